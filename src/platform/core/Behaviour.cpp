@@ -1,0 +1,77 @@
+#include "platform/core/Behaviour.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace gw {
+
+Behaviour::~Behaviour() {
+    if (!Engine::hasCurrent()) return;
+    Engine& e = Engine::current();
+    e.routines().stopAll(this);
+    if (registered_)
+        std::replace(e.behaviours_.begin(), e.behaviours_.end(), this, static_cast<Behaviour*>(nullptr));
+    if (startPending_)
+        std::replace(e.firstRuns_.begin(), e.firstRuns_.end(), this, static_cast<Behaviour*>(nullptr));
+}
+
+RoutineId Behaviour::startRoutine(Routine routine, std::string_view name) {
+    if (!object().activeInHierarchy() || isDestroyed()) {
+        Log::error("routine '" + std::string(name) + "' not started: '" + object().name() + "' is inactive");
+        return {};
+    }
+    return engine().routines().start(std::move(routine), this, name);
+}
+
+void Behaviour::stopAllRoutines() { engine().routines().stopAll(this); }
+void Behaviour::stopRoutine(std::string_view name) { engine().routines().stopByName(this, name); }
+void Behaviour::stopRoutine(RoutineId id) { engine().routines().stop(id); }
+
+void Behaviour::invoke(std::string_view method, float delaySeconds) {
+    invokeRepeating(method, delaySeconds, 0);
+}
+
+void Behaviour::invokeRepeating(std::string_view method, float delaySeconds, float periodSeconds) {
+    if (!hasCall(method)) {
+        Log::error("no method '" + std::string(method) + "' to call on '" + object().name() + "'");
+        return;
+    }
+    Engine& e = engine();
+    e.calls_.push_back({Handle<Behaviour>(this), std::string(method), e.time().time + delaySeconds,
+                        std::max(0.0f, periodSeconds), false});
+}
+
+void Behaviour::cancelInvoke(std::string_view method) {
+    for (auto& c : engine().calls_)
+        if (c.owner == this && c.method == method) c.cancelled = true;
+}
+
+void Behaviour::cancelInvoke() {
+    for (auto& c : engine().calls_)
+        if (c.owner == this) c.cancelled = true;
+}
+
+bool Behaviour::isInvoking(std::string_view method) const {
+    for (auto& c : engine().calls_)
+        if (!c.cancelled && c.owner == this && c.method == method) return true;
+    return false;
+}
+
+bool Behaviour::callByName(std::string_view method) {
+    for (auto& c : calls_)
+        if (c.name == method) {
+            c.call();
+            return true;
+        }
+    return false;
+}
+
+bool Behaviour::hasCall(std::string_view method) const {
+    for (auto& c : calls_)
+        if (c.name == method) return true;
+    return false;
+}
+
+} // namespace gw

@@ -1,0 +1,54 @@
+#pragma once
+// The base of everything attached to a scene object. The engine calls the lifecycle hooks of every
+// component: a collider, agent or audio source registers itself in onEnable and leaves in onDisable.
+#include <string>
+
+#include "platform/core/Handle.h"
+
+namespace gw {
+
+class Object;
+class Transform;
+class Engine;
+
+class Component {
+  public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    HandleId handleId() const { return id_; }
+    const std::string& name() const; // the object's name
+
+    bool isEnabled() const { return enabled_; }
+    // Enabling/disabling calls onEnable/onDisable when the object is active in the hierarchy.
+    void setEnabled(bool enabled);
+    // Enabled, object active in hierarchy, and not being destroyed.
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const { return destroyed_; }
+    // A short type name for logs and inspectors ("AI", "NavAgent").
+    virtual const char* typeName() const { return "Component"; }
+
+  protected:
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+  private:
+    friend class Object;
+    friend class Engine;
+    friend class Behaviour;
+    Object* object_ = nullptr;
+    HandleId id_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledCalled_ = false; // onEnable delivered and not yet matched by onDisable
+    bool destroyed_ = false;
+};
+
+} // namespace gw

@@ -1,0 +1,185 @@
+#pragma once
+// The engine: scenes, objects, the frame loop, clocks, routines, named calls, systems and services.
+// One engine is current at a time (Engine::current()).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/AppServices.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace gw {
+
+class Engine {
+  public:
+    explicit Engine(std::uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool hasCurrent();
+
+    // --- Scenes ---
+    void setBuildList(std::vector<SceneDefinition> scenes);
+    const std::vector<SceneDefinition>& buildList() const { return buildList_; }
+    int sceneIndexOf(std::string_view name) const; // -1 when not in the build list
+    // Loads at the start of the next frame (the current frame finishes first).
+    void loadScene(int buildIndex);
+    void loadScene(std::string_view name);
+    // Builds now; switches at the start of a later frame once every system is ready.
+    const SceneLoadProgress& loadSceneInBackground(int buildIndex);
+    const SceneLoadProgress& loadSceneInBackground(std::string_view name);
+    const SceneLoadProgress& backgroundLoad() const { return background_; }
+    // Loads at once, outside a frame (start-up and tests).
+    void loadSceneNow(int buildIndex);
+    Scene& activeScene();
+    Scene& persistentScene() { return *persistent_; }
+    // A scratch scene for tests and tools: running at once, no builder.
+    Scene& startEmptyScene(std::string name = "Test");
+    // Keeps a root object (and its children) across scene loads.
+    void keepAcrossLoads(Object& object);
+
+    // --- Objects ---
+    Object& createObject(std::string name, Transform* parent = nullptr);
+    // Marks for destruction at the end of the frame (or after `delay` game seconds).
+    void destroy(Object& object, float delay = 0);
+    void destroy(Component& component);
+    Object* find(std::string_view name) const; // active objects only
+    Object* findWithTag(std::string_view tag) const;
+    void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        forEachObject([&](Object& o) {
+            if (found || (!includeInactive && !o.activeInHierarchy())) return;
+            found = o.getComponent<T>();
+        });
+        return found;
+    }
+    template <class T> void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        forEachObject([&](Object& o) {
+            if (includeInactive || o.activeInHierarchy()) o.getComponents<T>(out);
+        });
+    }
+    // Active scene then persistent scene, creation order.
+    void forEachObject(const std::function<void(Object&)>& fn) const;
+
+    // --- Frame ---
+    // Runs one frame of `realSeconds` of real time (the unscaled delta is capped).
+    void step(float realSeconds);
+    void setTimeScale(float scale);
+    const Time& time() const { return time_; }
+    Time& mutableTime() { return time_; }
+    // Calls onApplicationQuit on every behaviour (once).
+    void quitApplication();
+
+    // --- Services ---
+    RoutineScheduler& routines() { return routines_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    AppServices& app() { return app_; }
+
+    template <class T> T& system() {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        systems_.emplace(std::type_index(typeid(T)), std::move(owned));
+        systemOrder_.push_back(&ref);
+        return ref;
+    }
+    template <class T> T* findSystem() const {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Runs fn, catching the engine's errors (a missing reference ends only this callback).
+    template <class F> void guarded(const Component* where, const char* callback, F&& fn) {
+        ++callbackDepth_;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportCallbackError(where, callback, e);
+        }
+        --callbackDepth_;
+    }
+    static void reportCallbackError(const Component* where, const char* callback, const std::exception& e);
+
+    // Counters for inspectors and tests.
+    std::size_t behaviourCount() const { return behaviours_.size(); }
+    std::size_t pendingCallCount() const { return calls_.size(); }
+
+  private:
+    friend class Object;
+    friend class Component;
+    friend class Behaviour;
+    friend class Scene;
+
+    struct ScheduledCall {
+        Handle<Behaviour> owner;
+        std::string method;
+        double due = 0;
+        double period = 0; // 0: once
+        bool cancelled = false;
+    };
+
+    void registerObject(Object& o);
+    void componentAttached(Component& c);
+    void activateTree(Object& o);   // wake + enable for a subtree that just became active
+    void deactivateTree(Object& o); // disable + stop routines for a subtree that went inactive
+    void wakeAndEnable(Component& c);
+    void enable(Component& c);
+    void disable(Component& c);
+    void startScene(Scene& scene);
+    void switchTo(std::unique_ptr<Scene> next);
+    void endScene(std::unique_ptr<Scene> scene);
+    void endObject(Object& o);
+    void runFirstRuns();
+    void runFixedSteps();
+    void runDueCalls();
+    void destroyPending();
+    std::unique_ptr<Scene> buildScene(int index);
+    float systemsProgress();
+
+    static Engine* current_;
+    std::vector<SceneDefinition> buildList_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> staged_;
+    std::optional<int> pendingLoad_;
+    SceneLoadProgress background_;
+    Time time_;
+    RoutineScheduler routines_;
+    Input input_;
+    Random random_;
+    AppServices app_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemOrder_;
+    std::vector<Behaviour*> behaviours_; // registered on first enable, scene order; null once gone
+    std::vector<Behaviour*> firstRuns_;
+    std::vector<ScheduledCall> calls_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<std::pair<Handle<Object>, double>> delayedDestroys_;
+    std::vector<Component*> componentDestroyQueue_;
+    bool inFrame_ = false;
+    int callbackDepth_ = 0; // destruction waits for the frame end while any callback runs
+    bool quitDone_ = false;
+    float smoothDelta_ = 0;
+};
+
+// Shorthand for game code: the current engine's pieces.
+inline const Time& gameTime() { return Engine::current().time(); }
+inline Input& input() { return Engine::current().input(); }
+inline Random& random() { return Engine::current().random(); }
+
+} // namespace gw

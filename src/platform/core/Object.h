@@ -1,0 +1,111 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a transform and its components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+
+namespace gw {
+
+class Scene;
+class Engine;
+class Collider;
+enum class TriggerPhase { Enter, Stay, Exit };
+
+class Object {
+  public:
+    Object(Scene& scene, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    HandleId handleId() const { return id_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer); ///< [Limit: 0..31]
+    std::uint32_t layerBit() const { return 1u << layer_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Activating wakes components that never woke and enables the enabled ones; deactivating disables
+    // them and stops the routines of every behaviour in the subtree.
+    void setActive(bool active);
+    bool isDestroyed() const { return destroyed_; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+    Engine& engine() const;
+
+    // Adds a component; in a running scene on an active object it wakes and enables at once.
+    template <class T, class... Args> T& addComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T> void getComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    }
+    // Self first, then children depth first; inactive children only when asked.
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (Transform* child : transform_.children_)
+            if (auto* t = child->object().getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        getComponents<T>(out);
+        for (Transform* child : transform_.children_)
+            child->object().getComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T> T* getComponentInParent() const {
+        for (const Object* o = this; o; o = o->transform_.parent_ ? o->transform_.parent_->object_ : nullptr)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls the method registered under `method` on every behaviour of this object.
+    // Returns whether any behaviour had it.
+    bool sendMessage(std::string_view method);
+    // Delivers a trigger callback to every enabled behaviour of this object.
+    void sendTriggerEvent(TriggerPhase phase, Collider& other);
+
+  private:
+    friend class Scene;
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+    void attach(std::unique_ptr<Component> component);
+    void refreshActiveInHierarchy(bool parentActive);
+
+    Scene* scene_;
+    HandleId id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace gw
