@@ -14,8 +14,10 @@ struct Mat4 {
     static Mat4 scaling(Vec3 s);
     static Mat4 trs(Vec3 t, Quat r, Vec3 s);
     // Perspective for a left-handed view space looking down +Z; clip z in [-1, 1]
-    // (near maps to -1). fovY in degrees.
+    // (near maps to -1). fovY in degrees. Degenerate parameters (fov outside (0, 180),
+    // aspect <= 0, near <= 0, far <= near) give the identity.
     static Mat4 perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);
+    // Identity when halfHeight or aspect is <= 0 or near == far.
     static Mat4 orthographic(float halfHeight, float aspect, float nearPlane, float farPlane);
     // World-to-camera matrix of a camera at `position` with `rotation`.
     static Mat4 lookAt(Vec3 position, Quat rotation);
@@ -29,7 +31,7 @@ struct Mat4 {
     Vec4 operator*(Vec4 v) const;
     Mat4 inverse() const;      // general inverse; zero matrix when singular
     Mat4 transposed() const;
-    Vec3 transformPoint(Vec3 p) const;      // with perspective divide
+    Vec3 transformPoint(Vec3 p) const;      // with perspective divide (none when w is 0)
     Vec3 transformDirection(Vec3 d) const;  // upper 3x3 only
     bool operator==(const Mat4&) const = default;
 };

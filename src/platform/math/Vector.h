@@ -62,7 +62,7 @@ Vec3 lerp(Vec3 a, Vec3 b, float t);           // t clamped to [0,1]
 Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t);
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta);
 Vec3 projectOnPlane(Vec3 v, Vec3 planeNormal);
-Vec3 reflect(Vec3 direction, Vec3 normal);
+Vec3 reflect(Vec3 direction, Vec3 normal); // normal of any length
 // Critically damped spring towards `target`; `velocity` is held by the caller.
 // smoothTime 0 reaches the target at once (velocity zeroed).
 Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime,
