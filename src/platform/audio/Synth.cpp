@@ -1,0 +1,611 @@
+#include "platform/audio/Synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+namespace gw::synth {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr float kRate = static_cast<float>(kAudioSampleRate);
+
+// Deterministic noise: each clip seeds its own generator.
+struct Noise {
+    uint32_t state;
+    explicit Noise(uint32_t seed) : state(seed * 2654435761u + 1u) {}
+    float next() { // uniform in [-1, 1]
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+// Second-order filter (the usual cookbook forms).
+struct Biquad {
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    float z1 = 0, z2 = 0;
+    enum class Kind { LowPass, HighPass, BandPass };
+
+    static Biquad make(Kind kind, float frequency, float q) {
+        Biquad f;
+        f.tune(kind, frequency, q);
+        return f;
+    }
+    void tune(Kind kind, float frequency, float q) {
+        const double w = kTwoPi * std::min(frequency, 0.45f * kRate) / kRate;
+        const double alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
+        double n0, n1, n2;
+        switch (kind) {
+        case Kind::LowPass:
+            n0 = (1 - c) / 2, n1 = 1 - c, n2 = (1 - c) / 2;
+            break;
+        case Kind::HighPass:
+            n0 = (1 + c) / 2, n1 = -(1 + c), n2 = (1 + c) / 2;
+            break;
+        default:
+            n0 = alpha, n1 = 0, n2 = -alpha;
+            break;
+        }
+        b0 = static_cast<float>(n0 / a0), b1 = static_cast<float>(n1 / a0), b2 = static_cast<float>(n2 / a0);
+        a1 = static_cast<float>(-2 * c / a0), a2 = static_cast<float>((1 - alpha) / a0);
+    }
+    float operator()(float x) { // transposed direct form II
+        const float y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+using Kind = Biquad::Kind;
+
+std::vector<float> samples(float seconds) { return std::vector<float>(static_cast<size_t>(seconds * kRate)); }
+float timeOf(size_t n) { return static_cast<float>(n) / kRate; }
+float decay(float t, float tau) { return t < 0 ? 0 : std::exp(-t / tau); }
+
+void normalize(std::vector<float>& s, float peak) {
+    float max = 0;
+    for (float v : s)
+        max = std::max(max, std::fabs(v));
+    if (max > 0)
+        for (float& v : s)
+            v *= peak / max;
+}
+
+// Short fades so a clip neither starts nor ends with a jump.
+void fadeEdges(std::vector<float>& s, float inSeconds, float outSeconds) {
+    const size_t in = std::min(s.size(), static_cast<size_t>(inSeconds * kRate));
+    const size_t out = std::min(s.size(), static_cast<size_t>(outSeconds * kRate));
+    for (size_t i = 0; i < in; ++i)
+        s[i] *= static_cast<float>(i) / static_cast<float>(in);
+    for (size_t i = 0; i < out; ++i)
+        s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+}
+
+AudioClipPtr finish(const char* name, std::vector<float> s, float peak, float fadeIn = 0.001f,
+                    float fadeOut = 0.01f) {
+    normalize(s, peak);
+    fadeEdges(s, fadeIn, fadeOut);
+    return AudioClip::create(name, 1, std::move(s));
+}
+
+// A sine whose frequency glides exponentially from `from` to `to` with time constant `tau`.
+struct Glide {
+    double phase = 0;
+    float operator()(float t, float from, float to, float tau) {
+        const float f = to + (from - to) * std::exp(-t / tau);
+        phase += kTwoPi * f / kRate;
+        return static_cast<float>(std::sin(phase));
+    }
+};
+
+float midiToHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
+
+} // namespace
+
+AudioClipPtr buttonClick() {
+    auto s = samples(0.035f);
+    Noise noise(1);
+    for (size_t n = 0; n < s.size(); ++n) {
+        const float t = timeOf(n);
+        s[n] = static_cast<float>(std::sin(kTwoPi * 2000 * t)) * decay(t, 0.004f) +
+               0.5f * static_cast<float>(std::sin(kTwoPi * 900 * t)) * decay(t, 0.008f) +
+               0.6f * noise.next() * decay(t, 0.001f);
+    }
+    return finish("button_click", std::move(s), 0.7f, 0.0002f, 0.005f);
+}
+
+AudioClipPtr typewriterTick() {
+    auto s = samples(0.045f);
+    Noise noise(2);
+    auto band = Biquad::make(Kind::BandPass, 3800, 2);
+    for (size_t n = 0; n < s.size(); ++n) {
+        const float t = timeOf(n);
+        // The strike, the type bar's thunk, then the key bottoming out.
+        s[n] = band(noise.next()) * decay(t, 0.003f) * 3 +
+               0.6f * static_cast<float>(std::sin(kTwoPi * 220 * t)) * decay(t, 0.01f) +
+               0.5f * noise.next() * decay(t - 0.012f, 0.002f);
+    }
+    return finish("typewriter_tick", std::move(s), 0.6f, 0.0002f, 0.005f);
+}
+
+AudioClipPtr gunShot() {
+    auto s = samples(0.75f);
+    Noise noise(3);
+    auto body = Biquad::make(Kind::LowPass, 2000, 0.7f);
+    auto tail = Biquad::make(Kind::LowPass, 600, 0.7f);
+    Glide boom;
+    for (size_t n = 0; n < s.size(); ++n) {
+        const float t = timeOf(n);
+        const float x = noise.next();
+        s[n] = x * decay(t, 0.004f) + 1.5f * body(x) * decay(t, 0.09f) +
+               boom(t, 90, 45, 0.05f) * decay(t, 0.12f) + 0.8f * tail(x) * decay(t, 0.25f);
+    }
+    return finish("gun_shot", std::move(s), 0.95f, 0.0002f, 0.05f);
+}
+
+AudioClipPtr silencedGunShot() {
+    auto s = samples(0.3f);
+    Noise noise(4);
+    auto band = Biquad::make(Kind::BandPass, 1500, 0.8f);
+    for (size_t n = 0; n < s.size(); ++n) {
+        const float t = timeOf(n);
+        // A soft "pfft" and the slide cycling a moment later.
+        s[n] = band(noise.next()) * std::min(1.0f, t / 0.002f) * decay(t, 0.025f) * 2 +
+               0.4f * static_cast<float>(std::sin(kTwoPi * 3000 * t)) * decay(t - 0.06f, 0.003f);
+    }
+    return finish("silenced_gun_shot", std::move(s), 0.5f);
+}
+
+AudioClipPtr bulletHitFlesh() {
+    auto s = samples(0.2f);
+    Noise noise(5);
+    auto low = Biquad::make(Kind::LowPass, 500, 0.7f);
+    auto squelch = Biquad::make(Kind::BandPass, 700, 4);
+    Glide thud;
+    for (size_t n = 0; n < s.size(); ++n) {
+        const float t = timeOf(n);
+        const float x = noise.next();
+        s[n] = 2 * low(x) * decay(t, 0.03f) + thud(t, 110, 70, 0.04f) * decay(t, 0.05f) +
+               1.5f * squelch(x) * decay(t - 0.02f, 0.04f);
+    }
+    return finish("bullet_hit_flesh", std::move(s), 0.6f);
+}
+
+AudioClipPtr bulletHitWall() {
+    auto s = samples(0.35f);
+    Noise noise(6);
+    auto crack = Biquad::make(Kind::HighPass, 2000, 0.7f);
+    auto debris = Biquad::make(Kind::BandPass, 5000, 1.5f);
+    Glide whine;
+    for (size_t n = 0; n < s.size(); ++n) {
+        const float t = timeOf(n);
+        const float x = noise.next();
+        s[n] = crack(x) * decay(t, 0.01f) +
+               0.4f * whine(t, 3200, 1800, 0.15f) * std::min(1.0f, t / 0.01f) * decay(t, 0.1f) +
+               0.6f * debris(x) * decay(t - 0.01f, 0.06f);
+    }
+    return finish("bullet_hit_wall", std::move(s), 0.7f);
+}
+
+AudioClipPtr door() {
+    auto s = samples(1.1f);
+    Noise noise(7);
+    auto wood1 = Biquad::make(Kind::BandPass, 1100, 6);
+    auto wood2 = Biquad::make(Kind::BandPass, 2300, 8);
+    auto slam = Biquad::make(Kind::LowPass, 250, 0.7f);
+    double stickPhase = 0;
+    for (size_t n = 0; n < s.size(); ++n) {
+        const float t = timeOf(n);
+        float creak = 0;
+        if (t < 0.75f) {
+            // Stick-slip of the hinge: an impulse train whose rate wanders between 30 and 60 Hz.
+            const double rate = 45 + 15 * std::sin(kTwoPi * 1.3 * t) + 5 * noise.next();
+            stickPhase += rate / kRate;
+            const float impulse = stickPhase >= 1 ? 1.0f : 0.0f;
+            if (stickPhase >= 1) stickPhase -= 1;
+            const float swell = static_cast<float>(std::sin(kTwoPi * 0.5 * t / 0.75)); // half a sine
+            creak = (wood1(impulse) * 4 + wood2(impulse) * 3) * swell;
+        }
+        const float x = noise.next();
+        s[n] = creak + 3 * slam(x) * decay(t - 0.8f, 0.08f) +
+               static_cast<float>(std::sin(kTwoPi * 60 * t)) * decay(t - 0.8f, 0.1f) +
+               0.5f * x * decay(t - 0.82f, 0.003f);
+    }
+    return finish("door", std::move(s), 0.8f);
+}
+
+AudioClipPtr alarm() {
+    // Each 0.25 s half holds a whole number of cycles (220 at 880 Hz, 165 at 660 Hz), so every half
+    // starts and ends at phase 0 and the clip loops without a seam.
+    auto s = samples(2.0f);
+    const size_t half = static_cast<size_t>(0.25f * kRate);
+    for (size_t n = 0; n < s.size(); ++n) {
+        const float f = (n / half) % 2 == 0 ? 880.0f : 660.0f;
+        const double phase = kTwoPi * f * static_cast<double>(n % half) / kRate;
+        s[n] = static_cast<float>(std::tanh(3 * std::sin(phase)));
+    }
+    normalize(s, 0.6f);
+    return AudioClip::create("alarm", 1, std::move(s));
+}
+
+AudioClipPtr footstep(int variant) {
+    const int v = ((variant % kFootstepVariants) + kFootstepVariants) % kFootstepVariants;
+    auto s = samples(0.2f);
+    Noise noise(100 + static_cast<uint32_t>(v));
+    auto heel = Biquad::make(Kind::LowPass, 250.0f + 90.0f * v, 0.8f);
+    auto toe = Biquad::make(Kind::LowPass, 500.0f + 120.0f * v, 0.8f);
+    auto grit = Biquad::make(Kind::HighPass, 3000, 0.7f);
+    const float toeAt = 0.05f + 0.012f * v;
+    const float heelHz = 80.0f + 10.0f * v;
+    for (size_t n = 0; n < s.size(); ++n) {
+        const float t = timeOf(n);
+        const float x = noise.next();
+        s[n] = 2 * heel(x) * decay(t, 0.015f) +
+               static_cast<float>(std::sin(kTwoPi * heelHz * t)) * decay(t, 0.02f) +
+               toe(x) * decay(t - toeAt, 0.012f) + (v % 2 ? 0.3f : 0.1f) * grit(x) * decay(t - toeAt, 0.01f);
+    }
+    static constexpr std::array<const char*, kFootstepVariants> names = {"footstep_1", "footstep_2",
+                                                                         "footstep_3", "footstep_4"};
+    return finish(names[static_cast<size_t>(v)], std::move(s), 0.5f);
+}
+
+namespace {
+
+struct Note {
+    float start, hz, length, level, pan; // pan 0 left .. 1 right
+    enum class Tone { Pluck, Pad, Bass, Kick, Hat } tone;
+};
+
+// Adds the note to interleaved stereo from `start` seconds on; `wrap` folds what runs past the end
+// back onto the start (for loops).
+void addNote(std::vector<float>& stereo, const Note& note, bool wrap, Noise& noise) {
+    const size_t frames = stereo.size() / 2;
+    const size_t start = static_cast<size_t>(note.start * kRate);
+    const size_t count = static_cast<size_t>(note.length * kRate);
+    auto hat = Biquad::make(Kind::HighPass, 7000, 0.7f);
+    Glide kick;
+    const float left = note.level * (1 - note.pan), right = note.level * note.pan;
+    for (size_t i = 0; i < count; ++i) {
+        size_t frame = start + i;
+        if (frame >= frames) {
+            if (!wrap) break;
+            frame %= frames;
+        }
+        const float t = timeOf(i);
+        const double ph = kTwoPi * note.hz * t;
+        float v = 0;
+        switch (note.tone) {
+        case Note::Tone::Pluck:
+            v = static_cast<float>(std::tanh(2 * std::sin(ph)) + 0.3 * std::sin(2 * ph)) *
+                std::min(1.0f, t / 0.003f) * decay(t, 0.12f);
+            break;
+        case Note::Tone::Pad: {
+            const float env = std::min(1.0f, t / 0.08f) * std::min(1.0f, (note.length - t) / 0.3f);
+            v = static_cast<float>(std::sin(ph) + 0.4 * std::sin(ph * 1.003) + 0.2 * std::sin(2 * ph)) * env;
+            break;
+        }
+        case Note::Tone::Bass:
+            v = static_cast<float>(std::sin(ph) + 0.3 * std::sin(2 * ph)) * std::min(1.0f, t / 0.005f) *
+                decay(t, 0.3f);
+            break;
+        case Note::Tone::Kick:
+            v = kick(t, 150, 45, 0.03f) * decay(t, 0.12f);
+            break;
+        case Note::Tone::Hat:
+            v = hat(noise.next()) * std::min(1.0f, t / 0.0005f) * decay(t, 0.015f);
+            break;
+        }
+        v *= std::min(1.0f, (note.length - t) / 0.01f); // every note fades to 0 before it ends
+        stereo[2 * frame] += v * left;
+        stereo[2 * frame + 1] += v * right;
+    }
+}
+
+AudioClipPtr finishStereo(const char* name, std::vector<float> stereo, float peak) {
+    normalize(stereo, peak);
+    return AudioClip::create(name, 2, std::move(stereo));
+}
+
+AudioClipPtr jingle(const char* name, const std::vector<int>& notes, float step, uint32_t seed) {
+    const float length = step * static_cast<float>(notes.size()) + 0.8f;
+    std::vector<float> stereo(2 * static_cast<size_t>(length * kRate));
+    Noise noise(seed);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const float at = step * static_cast<float>(i);
+        const bool last = i + 1 == notes.size();
+        addNote(stereo, {at, midiToHz(notes[i]), last ? 0.8f : step * 1.5f, 1.0f, 0.5f, Note::Tone::Pluck},
+                false, noise);
+        addNote(stereo, {at, midiToHz(notes[i] - 12), last ? 0.8f : step, 0.5f, 0.5f, Note::Tone::Pad}, false,
+                noise);
+    }
+    return finishStereo(name, std::move(stereo), 0.7f);
+}
+
+} // namespace
+
+AudioClipPtr levelSuccess() { return jingle("level_success", {72, 76, 79, 84}, 0.12f, 20); }
+AudioClipPtr levelFailed() { return jingle("level_failed", {67, 63, 60, 55}, 0.3f, 21); }
+
+AudioClipPtr menuMusic() {
+    // Two bars at 120 beats a minute, A minor - F - C - G. Notes are written around the loop, so a tail
+    // that runs past the end sounds at the start and the seam cannot be heard.
+    constexpr float beat = 0.5f;
+    constexpr int beats = 8;
+    std::vector<float> stereo(2 * static_cast<size_t>(beats * beat * kRate));
+    Noise noise(30);
+    static constexpr int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};
+    for (int c = 0; c < 4; ++c) {
+        const float at = 2 * beat * static_cast<float>(c);
+        for (int k = 0; k < 3; ++k)
+            addNote(stereo,
+                    {at, midiToHz(chords[c][k]), 2 * beat + 0.3f, 0.25f, 0.35f + 0.15f * k, Note::Tone::Pad},
+                    true, noise);
+        for (int b = 0; b < 2; ++b)
+            addNote(stereo, {at + beat * b, midiToHz(chords[c][0] - 24), 1.0f, 0.9f, 0.5f, Note::Tone::Bass},
+                    true, noise);
+        for (int e = 0; e < 4; ++e) // eighth-note arpeggio over the chord, up an octave
+            addNote(stereo,
+                    {at + 0.25f * e, midiToHz(chords[c][e % 3] + 12 * (e == 3 ? 2 : 1)), 0.6f, 0.45f, 0.7f,
+                     Note::Tone::Pluck},
+                    true, noise);
+    }
+    for (int b = 0; b < beats; ++b) {
+        addNote(stereo, {beat * b, 0, 0.4f, 0.9f, 0.5f, Note::Tone::Kick}, true, noise);
+        addNote(stereo, {beat * b + 0.25f, 0, 0.08f, 0.35f, 0.65f, Note::Tone::Hat}, true, noise);
+    }
+    return finishStereo("menu_music", std::move(stereo), 0.7f);
+}
+
+// ---- voices ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct VoiceKind {
+    float f0;        // Hz
+    float speed;     // > 1 speaks faster
+    float roughness; // 0 smooth .. 1 buzzing
+    float breath;    // noise mixed into voicing
+};
+constexpr VoiceKind kCompanion{135, 1.0f, 0.15f, 0.05f};
+constexpr VoiceKind kSoldier{92, 1.2f, 0.6f, 0.08f};
+constexpr VoiceKind kCivilian{215, 1.15f, 0.1f, 0.12f};
+
+struct LineSpec {
+    const char* name;
+    std::string_view words; // phonemes: vowels a e i o u (capital = stressed), consonants, ' ' '-' ','
+    const VoiceKind* voice;
+    std::array<float, 9> contour; // pitch multipliers spread over the line; 0 ends the list
+    uint32_t seed;
+};
+
+const std::array<LineSpec, kVoiceLineCount> kLines = {{
+    {"voice_yes_sir", "yEs sA", &kCompanion, {1.15f, 1.05f, 0.8f}, 40},
+    {"voice_following", "fAlo-win", &kCompanion, {1.0f, 1.2f, 1.05f, 0.85f}, 41},
+    {"voice_staying", "stEi-in", &kCompanion, {0.95f, 1.1f, 0.8f}, 42},
+    {"voice_moving_out", "mUvin Aut", &kCompanion, {1.1f, 1.0f, 1.25f, 0.8f}, 43},
+    {"voice_joke_cross_road",
+     "wai dId a sOlja, krOs da rOd, ha ha hA",
+     &kCompanion,
+     {1.0f, 1.3f, 0.9f, 1.2f, 1.0f, 1.4f, 1.1f, 1.5f, 1.2f},
+     44},
+    {"voice_joke_tank_bar",
+     "Oke, lisen, a tAnk wOks intu a bAr",
+     &kCompanion,
+     {1.1f, 0.9f, 1.0f, 1.2f, 0.9f, 1.3f, 0.8f},
+     45},
+    {"voice_help_me", "hElp mI, hElp", &kCivilian, {1.2f, 1.5f, 1.3f, 1.6f, 1.2f}, 46},
+    {"voice_taunt_come_on", "kAm On", &kSoldier, {1.2f, 1.0f, 1.4f, 0.9f}, 47},
+    {"voice_taunt_too_slow", "tu slO, tu slO", &kSoldier, {1.0f, 1.2f, 0.9f, 1.2f, 0.8f}, 48},
+    {"voice_taunt_missed", "ha ha, mIst mi", &kSoldier, {1.3f, 1.1f, 1.3f, 1.0f, 0.8f}, 49},
+    {"voice_alert_there", "dEa hI Is", &kSoldier, {1.3f, 1.6f, 1.2f, 1.5f}, 50},
+    {"voice_alert_contact", "kOntakt", &kSoldier, {1.2f, 1.4f, 1.0f}, 51},
+    {"voice_alert_halt", "hAlt", &kSoldier, {1.5f, 1.1f}, 52},
+}};
+
+struct Formants {
+    float f1, f2, f3;
+};
+
+// One stretch of the line with constant targets; the renderer glides between them.
+struct Segment {
+    float seconds;
+    float voicing; // glottal level
+    Formants formants;
+    enum class Hiss { None, Sibilant, Soft, Breath, Burst } hiss;
+    float hissLevel;
+};
+
+Formants vowelFormants(char c) {
+    switch (c) {
+    case 'a':
+        return {730, 1090, 2440};
+    case 'e':
+        return {530, 1840, 2480};
+    case 'i':
+        return {300, 2250, 3000};
+    case 'o':
+        return {570, 840, 2410};
+    case 'u':
+        return {320, 900, 2240};
+    default:
+        return {500, 1500, 2500};
+    }
+}
+
+bool isVowel(char c) { return std::string_view("aeiouAEIOU").find(c) != std::string_view::npos; }
+
+std::vector<Segment> parse(std::string_view words, float speed) {
+    std::vector<Segment> out;
+    Formants last = vowelFormants('e');
+    auto add = [&](float seconds, float voicing, Formants f, Segment::Hiss hiss, float hissLevel) {
+        out.push_back({seconds / speed, voicing, f, hiss, hissLevel});
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        const char c = words[i];
+        Formants next = last;
+        for (size_t k = i + 1; k < words.size(); ++k)
+            if (isVowel(words[k])) {
+                next = vowelFormants(static_cast<char>(std::tolower(static_cast<unsigned char>(words[k]))));
+                break;
+            }
+        if (isVowel(c)) {
+            const bool stressed = std::isupper(static_cast<unsigned char>(c));
+            last = vowelFormants(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            add(stressed ? 0.2f : 0.12f, stressed ? 1.0f : 0.75f, last, Segment::Hiss::None, 0);
+            continue;
+        }
+        switch (c) {
+        case 'y':
+            add(0.05f, 0.6f, vowelFormants('i'), Segment::Hiss::None, 0);
+            break;
+        case 'w':
+            add(0.05f, 0.6f, vowelFormants('u'), Segment::Hiss::None, 0);
+            break;
+        case 'l':
+            add(0.05f, 0.6f, {400, 1200, 2600}, Segment::Hiss::None, 0);
+            break;
+        case 'r':
+            add(0.05f, 0.6f, {420, 1300, 1600}, Segment::Hiss::None, 0);
+            break;
+        case 'm':
+            add(0.06f, 0.35f, {250, 1100, 2500}, Segment::Hiss::None, 0);
+            break;
+        case 'n':
+            add(0.06f, 0.35f, {250, 1700, 2600}, Segment::Hiss::None, 0);
+            break;
+        case 's':
+            add(0.09f, 0, last, Segment::Hiss::Sibilant, 0.35f);
+            break;
+        case 'f':
+            add(0.07f, 0, last, Segment::Hiss::Soft, 0.25f);
+            break;
+        case 'h':
+            add(0.05f, 0, next, Segment::Hiss::Breath, 0.5f);
+            break;
+        case 't':
+        case 'k':
+        case 'p':
+        case 'd':
+        case 'b':
+        case 'g': {
+            const bool voiced = c == 'd' || c == 'b' || c == 'g';
+            add(voiced ? 0.02f : 0.035f, voiced ? 0.2f : 0, next, Segment::Hiss::None, 0); // closure
+            add(0.015f, 0, next, Segment::Hiss::Burst, voiced ? 0.4f : 0.7f);
+            break;
+        }
+        case ',':
+            add(0.16f, 0, last, Segment::Hiss::None, 0);
+            break;
+        case '-':
+            add(0.03f, 0, last, Segment::Hiss::None, 0);
+            break;
+        default:
+            add(0.07f, 0, last, Segment::Hiss::None, 0);
+            break; // a blank between words
+        }
+    }
+    return out;
+}
+
+float contourAt(const std::array<float, 9>& contour, float u) {
+    int n = 0;
+    while (n < 9 && contour[static_cast<size_t>(n)] > 0)
+        ++n;
+    if (n == 1) return contour[0];
+    const float x = std::clamp(u, 0.0f, 1.0f) * static_cast<float>(n - 1);
+    const int i = std::min(static_cast<int>(x), n - 2);
+    const float t = x - static_cast<float>(i);
+    return contour[static_cast<size_t>(i)] * (1 - t) + contour[static_cast<size_t>(i + 1)] * t;
+}
+
+AudioClipPtr speak(const LineSpec& line) {
+    const VoiceKind& voice = *line.voice;
+    const std::vector<Segment> segments = parse(line.words, voice.speed);
+    float total = 0.05f; // a breath of silence to let the last sound ring out
+    for (const Segment& s : segments)
+        total += s.seconds;
+    auto out = samples(total);
+
+    Noise noise(line.seed);
+    std::array<Biquad, 3> formant;
+    auto sibilant = Biquad::make(Kind::HighPass, 4500, 0.7f);
+    auto soft = Biquad::make(Kind::BandPass, 2000, 0.7f);
+    auto burst = Biquad::make(Kind::BandPass, 2500, 0.9f);
+    Formants current = segments.empty() ? vowelFormants('e') : segments.front().formants;
+    float voicing = 0, hiss = 0, jitter = 0;
+    double phase = 0;
+    size_t seg = 0;
+    float segEnd = segments.empty() ? total : segments.front().seconds;
+    // Smoothing per sample: formants glide over ~15 ms, levels over ~6 ms.
+    const float glide = 1 - std::exp(-1 / (0.015f * kRate));
+    const float level = 1 - std::exp(-1 / (0.006f * kRate));
+    for (size_t n = 0; n < out.size(); ++n) {
+        const float t = timeOf(n);
+        while (seg < segments.size() && t >= segEnd) {
+            ++seg;
+            if (seg < segments.size()) segEnd += segments[seg].seconds;
+        }
+        const bool inLine = seg < segments.size();
+        const Segment* s = inLine ? &segments[seg] : nullptr;
+        if (s) {
+            current.f1 += (s->formants.f1 - current.f1) * glide;
+            current.f2 += (s->formants.f2 - current.f2) * glide;
+            current.f3 += (s->formants.f3 - current.f3) * glide;
+        }
+        voicing += ((s ? s->voicing : 0) - voicing) * level;
+        hiss += ((s ? s->hissLevel : 0) - hiss) * level;
+        if (n % 32 == 0) {
+            formant[0].tune(Kind::BandPass, current.f1, current.f1 / 80);
+            formant[1].tune(Kind::BandPass, current.f2, current.f2 / 100);
+            formant[2].tune(Kind::BandPass, current.f3, current.f3 / 150);
+        }
+
+        jitter = 0.995f * jitter + 0.005f * noise.next();
+        const float f0 = voice.f0 * contourAt(line.contour, t / total) *
+                         (1 + 0.012f * static_cast<float>(std::sin(kTwoPi * 5.5 * t)) + 0.3f * jitter);
+        phase += f0 / kRate;
+        phase -= std::floor(phase);
+        const float saw = static_cast<float>(2 * phase - 1);
+        const float buzz = phase < 0.5 ? 1.0f : -1.0f;
+        const float x = noise.next();
+        const float glottal =
+            ((1 - voice.roughness) * saw + voice.roughness * buzz) * voicing + voice.breath * x * voicing;
+
+        float fricative = 0;
+        Segment::Hiss kind = s ? s->hiss : Segment::Hiss::None;
+        if (kind == Segment::Hiss::Sibilant) fricative = sibilant(x);
+        if (kind == Segment::Hiss::Soft) fricative = soft(x);
+        if (kind == Segment::Hiss::Burst) fricative = burst(x);
+        const float aspirated = kind == Segment::Hiss::Breath ? x * hiss : 0;
+        const float tract = glottal + aspirated;
+        out[n] = formant[0](tract) + 0.6f * formant[1](tract) + 0.3f * formant[2](tract) + fricative * hiss;
+    }
+    return finish(line.name, std::move(out), 0.8f, 0.003f, 0.02f);
+}
+
+} // namespace
+
+AudioClipPtr voiceLine(VoiceLine line) {
+    const auto i = static_cast<size_t>(line);
+    return i < kLines.size() ? speak(kLines[i]) : nullptr;
+}
+
+std::vector<AudioClipPtr> allClips() {
+    std::vector<AudioClipPtr> clips = {buttonClick(),    typewriterTick(), gunShot(), silencedGunShot(),
+                                       bulletHitFlesh(), bulletHitWall(),  door(),    alarm()};
+    for (int v = 0; v < kFootstepVariants; ++v)
+        clips.push_back(footstep(v));
+    clips.push_back(levelSuccess());
+    clips.push_back(levelFailed());
+    for (int l = 0; l < kVoiceLineCount; ++l)
+        clips.push_back(voiceLine(static_cast<VoiceLine>(l)));
+    clips.push_back(menuMusic());
+    return clips;
+}
+
+} // namespace gw::synth
