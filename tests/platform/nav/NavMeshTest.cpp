@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavTestScene.h"
+
+namespace gw {
+namespace {
+
+struct LogCapture {
+    std::vector<LogLine> lines;
+    Log::Sink previous;
+    LogCapture() {
+        previous = Log::setSink([this](LogLevel level, std::string_view text) {
+            lines.push_back({level, std::string(text)});
+        });
+    }
+    ~LogCapture() { Log::setSink(previous); }
+    bool has(LogLevel level, std::string_view part) const {
+        for (const LogLine& line : lines)
+            if (line.level == level && line.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+std::unique_ptr<NavMesh> build(const NavGeometry& geometry) { return NavMeshBuilder().build(geometry); }
+
+TEST(NavMesh, BuildingIsSolidWhileItsWalkableRoofJoinsTheGroundByTheRamp) {
+    const auto mesh = build(test::buildingScene(true));
+    ASSERT_TRUE(mesh);
+    const Vec3 probe{1, 1, 1};
+    // Inside the building, at floor height: nothing.
+    EXPECT_FALSE(mesh->nearestPoint({0, 0.2f, 0}, probe));
+    EXPECT_FALSE(mesh->nearestPoint({3, 0.2f, -3}, probe));
+    // On the roof: the mesh, at roof height.
+    const auto roof = mesh->nearestPoint({0, 4.3f, 0}, probe);
+    ASSERT_TRUE(roof);
+    EXPECT_NEAR(roof->y, 4.1f, 0.25f);
+
+    std::array<Vec3, 64> corners;
+    const NavPathResult path = mesh->findPath({-20, 0, -20}, {-2, 4.1f, 2}, corners);
+    ASSERT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_NEAR(corners[path.cornerCount - 1].y, 4.1f, 0.25f);
+    bool viaRamp = false;
+    for (int i = 0; i < path.cornerCount; ++i)
+        viaRamp |= corners[i].x > 5.5f && std::abs(corners[i].z) < 2;
+    EXPECT_TRUE(viaRamp) << "the roof is reached only by the ramp";
+}
+
+TEST(NavMesh, ObstacleTopIsNotWalkableUnlessMarkedSo) {
+    const auto mesh = build(test::buildingScene(false));
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(mesh->nearestPoint({0, 4.2f, 0}, {1, 1, 1}));
+    EXPECT_FALSE(mesh->nearestPoint({0, 0.2f, 0}, {1, 1, 1}));
+    // Around it the ground is whole: a path from one side to the other goes round.
+    std::array<Vec3, 64> corners;
+    const NavPathResult path = mesh->findPath({-15, 0, 0}, {15, 0, 0}, corners);
+    ASSERT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_GT(path.cornerCount, 2);
+}
+
+TEST(NavMesh, QueriesOffTheMeshAndUnreachableEnds) {
+    NavGeometry geometry = test::buildingScene(false);
+    // A platform 3 m up with no way onto it.
+    geometry.addBox({25, 3, 25}, {3, 0.1f, 3}, Quat::identity(), NavArea::Walkable);
+    const auto mesh = build(geometry);
+    ASSERT_TRUE(mesh);
+
+    std::array<Vec3, 32> corners;
+    EXPECT_EQ(mesh->findPath({100, 0, 100}, {0, 0, 20}, corners).status, NavPathStatus::None);
+    EXPECT_EQ(mesh->findPath({0, 0, 20}, {100, 0, 100}, corners).status, NavPathStatus::None);
+    EXPECT_FALSE(mesh->nearestPoint({100, 0, 100}));
+
+    const NavPathResult partial = mesh->findPath({-20, 0, -20}, {25, 3.1f, 25}, corners);
+    EXPECT_EQ(partial.status, NavPathStatus::Partial);
+    ASSERT_GT(partial.cornerCount, 0);
+    EXPECT_LT(corners[partial.cornerCount - 1].y, 1);
+
+    // A too small buffer holds the first corners of the path.
+    std::array<Vec3, 2> two;
+    const NavPathResult cut = mesh->findPath({-15, 0, 0}, {15, 0, 0}, two);
+    EXPECT_EQ(cut.cornerCount, 2);
+}
+
+TEST(NavMesh, RandomPointsLieOnTheMeshAndFollowTheSource) {
+    const auto mesh = build(test::buildingScene(true));
+    ASSERT_TRUE(mesh);
+    std::mt19937 engine(7);
+    std::uniform_real_distribution<float> uniform(0, 0.999999f);
+    const std::function<float()> random01 = [&] { return uniform(engine); };
+    for (int i = 0; i < 50; ++i) {
+        const auto point = mesh->randomPoint(random01);
+        ASSERT_TRUE(point);
+        EXPECT_TRUE(mesh->nearestPoint(*point, {0.1f, 0.3f, 0.1f}));
+        const bool insideBuilding = std::abs(point->x) < 5 && std::abs(point->z) < 5 && point->y < 3;
+        EXPECT_FALSE(insideBuilding) << point->x << "," << point->y << "," << point->z;
+    }
+}
+
+TEST(NavMesh, WorkerCountDoesNotChangeTheMesh) {
+    NavBuildSettings settings;
+    settings.tileSize = 32; // many tiles for a small scene
+    const NavGeometry geometry = test::buildingScene(true);
+    NavMeshBuilder serial(settings), parallel(settings);
+    serial.setWorkerCount(1);
+    parallel.setWorkerCount(8);
+    const auto a = serial.build(geometry);
+    const auto b = parallel.build(geometry);
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(a->tileCount(), 16);
+    EXPECT_EQ(a->tileCount(), b->tileCount());
+    EXPECT_EQ(a->polygonCount(), b->polygonCount());
+    EXPECT_EQ(parallel.progress(), 1.0f);
+    std::array<Vec3, 64> pathA, pathB;
+    const NavPathResult ra = a->findPath({-20, 0, -20}, {-2, 4.1f, 2}, pathA);
+    const NavPathResult rb = b->findPath({-20, 0, -20}, {-2, 4.1f, 2}, pathB);
+    ASSERT_EQ(ra.status, NavPathStatus::Complete);
+    ASSERT_EQ(ra.cornerCount, rb.cornerCount);
+    for (int i = 0; i < ra.cornerCount; ++i)
+        EXPECT_EQ(pathA[i], pathB[i]);
+}
+
+TEST(NavMeshCache, SecondBuildLoadsAndChangedGeometryRebuilds) {
+    const std::string folder = test::scratchFolder("cache");
+    NavMeshBuilder builder;
+    const auto first = builder.build(test::buildingScene(true), folder);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(builder.lastBuildFromCache());
+    const std::string firstPath = builder.lastCachePath();
+    EXPECT_TRUE(std::filesystem::exists(firstPath));
+
+    const auto second = builder.build(test::buildingScene(true), folder);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(builder.lastBuildFromCache());
+    EXPECT_EQ(builder.lastCachePath(), firstPath);
+    EXPECT_EQ(second->polygonCount(), first->polygonCount());
+    std::array<Vec3, 64> corners;
+    EXPECT_EQ(second->findPath({-20, 0, -20}, {-2, 4.1f, 2}, corners).status, NavPathStatus::Complete);
+
+    // The building moved: a new key, a new build, and the old spot is walkable now.
+    const auto moved = builder.build(test::buildingScene(true, {10, 2, -10}), folder);
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(builder.lastBuildFromCache());
+    EXPECT_NE(builder.lastCachePath(), firstPath);
+    EXPECT_TRUE(moved->nearestPoint({0, 0.2f, 0}, {1, 1, 1}));
+
+    // Other settings are another key too.
+    NavBuildSettings wide;
+    wide.agentRadius = 0.8f;
+    NavMeshBuilder wideBuilder(wide);
+    ASSERT_TRUE(wideBuilder.build(test::buildingScene(true), folder));
+    EXPECT_FALSE(wideBuilder.lastBuildFromCache());
+}
+
+TEST(NavMeshCache, DamagedFileIsReportedAndRebuilt) {
+    const std::string folder = test::scratchFolder("damaged");
+    NavMeshBuilder builder;
+    const NavGeometry geometry = test::buildingScene(false);
+    ASSERT_TRUE(builder.build(geometry, folder));
+    const std::string path = builder.lastCachePath();
+    const auto size = std::filesystem::file_size(path);
+    for (const auto keep : {std::uintmax_t{0}, std::uintmax_t{10}, size / 2}) {
+        std::filesystem::resize_file(path, keep);
+        LogCapture log;
+        const auto mesh = builder.build(geometry, folder);
+        ASSERT_TRUE(mesh) << "truncated to " << keep;
+        EXPECT_FALSE(builder.lastBuildFromCache());
+        EXPECT_TRUE(log.has(LogLevel::Warning, "ignoring the navigation mesh cache")) << keep;
+        EXPECT_EQ(std::filesystem::file_size(path), size) << "rewritten whole";
+    }
+}
+
+TEST(NavMeshBuilder, BadInputIsReportedNotBuilt) {
+    struct Case {
+        const char* name;
+        NavBuildSettings settings;
+        const char* message;
+    };
+    NavBuildSettings zeroCell, steep, tiny;
+    zeroCell.cellSize = 0;
+    steep.agentMaxSlope = 120;
+    tiny.tileSize = 4;
+    const Case cases[] = {
+        {"zero cell", zeroCell, "cell size"}, {"slope", steep, "slope"}, {"tile", tiny, "tile size"}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(NavMeshBuilder(c.settings).build(test::buildingScene(false))) << c.name;
+        EXPECT_TRUE(log.has(LogLevel::Error, c.message)) << c.name;
+    }
+    LogCapture log;
+    EXPECT_FALSE(NavMeshBuilder().build(NavGeometry{}));
+    EXPECT_TRUE(log.has(LogLevel::Error, "no geometry"));
+
+    // Only walls: nothing to stand on.
+    NavGeometry walls;
+    const Vec3 wall[] = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}};
+    const int quad[] = {0, 1, 2, 0, 2, 3};
+    walls.addWalkable(wall, quad);
+    EXPECT_FALSE(NavMeshBuilder().build(walls));
+    EXPECT_TRUE(log.has(LogLevel::Error, "no walkable surface"));
+}
+
+TEST(NavGeometry, BadTrianglesAreSkippedWithAnError) {
+    LogCapture log;
+    NavGeometry geometry;
+    const Vec3 corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}};
+    const int indices[] = {0, 1, 2, 0, 1, 3, 2, 1, -1, 0, 1};
+    geometry.addWalkable(corners, indices);
+    EXPECT_EQ(geometry.triangleCount(), 1u);
+    EXPECT_TRUE(log.has(LogLevel::Error, "skipped 2 triangles"));
+    EXPECT_TRUE(log.has(LogLevel::Error, "not a multiple of 3"));
+}
+
+TEST(NavGeometry, RotatedObstacleBoxMarksItsTurnedFootprint) {
+    NavGeometry geometry;
+    test::addGround(geometry, 30);
+    // A long wall turned 45 degrees (its length along +x -z): blocked along the turned wall, free
+    // across it and where the unturned wall would have stood.
+    geometry.addBox({0, 2, 0}, {10, 2, 1}, Quat::euler(0, 45, 0), NavArea::Obstacle);
+    const auto mesh = NavMeshBuilder().build(geometry);
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(mesh->nearestPoint({4, 0.2f, -4}, {0.5f, 1, 0.5f}));
+    EXPECT_FALSE(mesh->nearestPoint({-4, 0.2f, 4}, {0.5f, 1, 0.5f}));
+    EXPECT_TRUE(mesh->nearestPoint({4, 0.2f, 4}, {0.3f, 1, 0.3f}));
+    EXPECT_TRUE(mesh->nearestPoint({8, 0.2f, -0.5f}, {0.3f, 1, 0.3f}));
+}
+
+} // namespace
+} // namespace gw
