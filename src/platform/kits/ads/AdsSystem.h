@@ -1,0 +1,22 @@
+#pragma once
+// The engine's hook for the ads SDK: owns the one SDK of the engine and delivers its events at the
+// start of every frame. Reach it with Engine::current().system<gw::ads::AdsSystem>().sdk().
+#include <memory>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/kits/ads/AdsSdk.h"
+
+namespace gw::ads {
+
+class AdsSystem : public EngineSystem {
+  public:
+    AdsSystem() : sdk_(AdsSdk::create()) {}
+
+    AdsSdk& sdk() { return *sdk_; }
+    void frameStart() override { sdk_->pump(); }
+
+  private:
+    std::shared_ptr<AdsSdk> sdk_;
+};
+
+} // namespace gw::ads
