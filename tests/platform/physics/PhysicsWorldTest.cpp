@@ -1,0 +1,407 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "AllocationCounter.h"
+#include "support/EngineFixture.h"
+
+namespace gw {
+namespace {
+
+constexpr float kTol = 1e-3f;
+
+class PhysicsWorldTest : public ::testing::Test {
+  protected:
+    PhysicsBodyId box(Vec3 at, Vec3 half, int layer = 0, bool trigger = false, bool isStatic = true) {
+        PhysicsBodyDesc d;
+        d.shape = PhysicsShape::box(half);
+        d.position = at;
+        d.layer = layer;
+        d.isTrigger = trigger;
+        d.isStatic = isStatic;
+        return world.add(d);
+    }
+    PhysicsBodyId body(PhysicsShape shape, Vec3 at, bool trigger = false, bool isStatic = false) {
+        PhysicsBodyDesc d;
+        d.shape = std::move(shape);
+        d.position = at;
+        d.isTrigger = trigger;
+        d.isStatic = isStatic;
+        return world.add(d);
+    }
+    // A 100 m x 100 m floor of two triangles at y = 0, facing up.
+    PhysicsBodyId ground() {
+        PhysicsBodyDesc d;
+        d.shape =
+            PhysicsShape::mesh({{-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}}, {0, 1, 2, 0, 2, 3});
+        d.isStatic = true;
+        return world.add(d);
+    }
+
+    test::LogCapture log;
+    PhysicsWorld world;
+};
+
+TEST_F(PhysicsWorldTest, ClosestRayHonoursLayerMasksAndTriggers) {
+    const PhysicsBodyId near = box({0, 0, 5}, {1, 1, 0.5f}, 0);
+    const PhysicsBodyId mid = box({0, 0, 10}, {1, 1, 0.5f}, 13);
+    const PhysicsBodyId trigger = box({0, 0, 2}, {1, 1, 0.5f}, 0, true);
+    const PhysicsBodyId far = box({0, 0, 20}, {1, 1, 0.5f}, 4);
+
+    struct Case {
+        std::uint32_t mask;
+        QueryTriggers triggers;
+        PhysicsBodyId expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {kAllLayers, QueryTriggers::Ignore, near, 4.5f}, {kAllLayers, QueryTriggers::Collide, trigger, 1.5f},
+        {1059841u, QueryTriggers::Ignore, near, 4.5f}, // layers 0, 10, 11, 13, 20
+        {1u << 13, QueryTriggers::Ignore, mid, 9.5f},    {1u << 4, QueryTriggers::Ignore, far, 19.5f},
+        {1u << 5, QueryTriggers::Ignore, {}, 0},         {0, QueryTriggers::Collide, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask);
+        RaycastHit hit;
+        const bool found = world.raycast({0, 0, 0}, {0, 0, 1}, 100, c.mask, hit, c.triggers);
+        ASSERT_EQ(found, c.expected.valid());
+        if (!found) continue;
+        EXPECT_EQ(hit.body, c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, kTol);
+        EXPECT_NEAR(hit.point.z, c.distance, kTol);
+        EXPECT_NEAR(hit.normal.z, -1, kTol);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 4.4f, kAllLayers, hit)) << "stops at maxDistance";
+    EXPECT_TRUE(world.raycast({0, 0, 0}, {0, 0, 7}, INFINITY, 1u << 4, hit)) << "any length, no limit";
+    EXPECT_NEAR(hit.distance, 19.5f, kTol);
+}
+
+TEST_F(PhysicsWorldTest, RayStartingInsideAShapeSkipsItAndHitsWhatIsBehind) {
+    const PhysicsBodyId wall = box({0, 0, 10}, {5, 5, 0.5f});
+    const PhysicsShape shapes[] = {PhysicsShape::box({1, 1, 1}), PhysicsShape::sphere(1),
+                                   PhysicsShape::capsule(0.5f, 2)};
+    for (const PhysicsShape& shape : shapes) {
+        const PhysicsBodyId inner = body(shape, {0, 0, 0});
+        RaycastHit hit;
+        ASSERT_TRUE(world.raycast({0, 0.2f, 0}, {0, 0, 1}, 50, kAllLayers, hit));
+        EXPECT_EQ(hit.body, wall) << "shape kind " << int(shape.kind);
+        EXPECT_NEAR(hit.distance, 9.5f, kTol);
+        world.remove(inner);
+    }
+}
+
+TEST_F(PhysicsWorldTest, AllHitsReturnsEachColliderOnceIncludingTheCastersOwn) {
+    ground();
+    // The caster's own body around the origin is skipped by the ray (it starts inside), but a collider
+    // of the caster in front of it (a held shield) is reported for the caller to skip.
+    const PhysicsBodyId own = body(PhysicsShape::capsule(0.4f, 1.8f), {0, 1, 0});
+    const PhysicsBodyId shield = body(PhysicsShape::box({0.3f, 0.3f, 0.05f}), {0, 1.5f, 0.6f});
+    const PhysicsBodyId a = box({0, 1.5f, 5}, {1, 1, 0.5f});
+    const PhysicsBodyId b = box({0, 1.5f, 9}, {1, 1, 0.5f}, 11);
+    box({0, 1.5f, 30}, {1, 1, 0.5f}); // beyond the ray
+
+    std::vector<RaycastHit> hits;
+    hits.reserve(16);
+    const auto capacity = hits.capacity();
+    // Eye at 1.5 m looking forward and slightly down, reaching the ground at z = 15.
+    const Vec3 origin{0, 1.5f, 0}, direction{0, -0.1f, 1};
+    world.raycastAll(origin, direction, 20, kAllLayers, hits);
+    EXPECT_EQ(hits.capacity(), capacity);
+
+    auto find = [&](PhysicsBodyId id) {
+        return std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& h) { return h.body == id; });
+    };
+    ASSERT_EQ(hits.size(), 4u) << "shield, two boxes, the ground (once although it has two triangles)";
+    EXPECT_NE(find(shield), hits.end());
+    EXPECT_NE(find(a), hits.end());
+    EXPECT_NE(find(b), hits.end());
+    EXPECT_EQ(find(own), hits.end());
+    for (const RaycastHit& h : hits) {
+        const Vec3 expected = origin + direction.normalized() * h.distance;
+        EXPECT_NEAR(distance(h.point, expected), 0, kTol);
+    }
+    const auto groundHit = std::find_if(hits.begin(), hits.end(), [](auto& h) { return h.normal.y > 0.9f; });
+    ASSERT_NE(groundHit, hits.end());
+    EXPECT_NEAR(groundHit->point.z, 15, 1e-2f);
+
+    world.raycastAll(origin, direction, 20, 1u << 11, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].body, b);
+    world.raycastAll(origin, direction, 20, 1u << 7, hits);
+    EXPECT_TRUE(hits.empty()) << "the buffer is cleared";
+}
+
+TEST_F(PhysicsWorldTest, LinecastStopsAtItsEnd) {
+    box({0, 0, 5}, {1, 1, 0.5f});
+    RaycastHit hit;
+    EXPECT_FALSE(world.linecast({0, 0, 0}, {0, 0, 4.4f}, kAllLayers, hit));
+    ASSERT_TRUE(world.linecast({0, 0, 0}, {0, 0, 4.6f}, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, kTol);
+    EXPECT_FALSE(world.linecast({0, 0, 3}, {0, 0, 3}, kAllLayers, hit)) << "a zero-length line hits nothing";
+}
+
+TEST_F(PhysicsWorldTest, PoseRotationAndScaleShapeTheHits) {
+    const PhysicsBodyId id = box({0, 0, 10}, {1, 1, 1}, 0, false, false);
+    RaycastHit hit;
+    // 45 degrees about Y turns the box into a diamond whose corner faces the ray.
+    world.setPose(id, {0, 0, 10}, Quat::angleAxis(45, Vec3::up()));
+    ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 50, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 10 - std::sqrt(2.0f), kTol);
+
+    world.setPose(id, {0, 0, 20}, Quat::identity());
+    world.setScale(id, {1, 1, 3});
+    ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 50, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 17, kTol);
+
+    // Capsule: radius by the larger of x and z scale, height by y.
+    const PhysicsBodyId capsule = body(PhysicsShape::capsule(0.5f, 2), {5, 0, 0});
+    world.setScale(capsule, {2, 3, 1});
+    ASSERT_TRUE(world.raycast({5, 10, 0}, {0, -1, 0}, 50, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 10 - 3, kTol);
+    ASSERT_TRUE(world.raycast({0, 0, 0}, {1, 0, 0}, 50, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 5 - 1, kTol);
+}
+
+TEST_F(PhysicsWorldTest, MeshIsHitFromBothSidesWithTheNormalFacingTheRay) {
+    const PhysicsBodyId floor = ground();
+    RaycastHit hit;
+    ASSERT_TRUE(world.raycast({3, 10, 4}, {0, -1, 0}, 50, kAllLayers, hit));
+    EXPECT_EQ(hit.body, floor);
+    EXPECT_NEAR(hit.distance, 10, kTol);
+    EXPECT_NEAR(hit.normal.y, 1, kTol);
+    ASSERT_TRUE(world.raycast({3, -2, 4}, {0, 1, 0}, 50, kAllLayers, hit));
+    EXPECT_NEAR(hit.normal.y, -1, kTol);
+}
+
+TEST_F(PhysicsWorldTest, SphereCastFindsWhatARayMissesAndSkipsStartOverlaps) {
+    ground();
+    const PhysicsBodyId post = box({0.5f, 1, 10}, {0.1f, 1, 0.1f});
+    RaycastHit hit;
+    EXPECT_FALSE(world.raycast({0, 1, 0}, {0, 0, 1}, 20, kAllLayers, hit))
+        << "the ray passes beside the post";
+    ASSERT_TRUE(world.sphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, 20, kAllLayers, hit));
+    EXPECT_EQ(hit.body, post);
+    // The sphere's edge meets the post's corner edge (x 0.4, z 9.9): the centre stops where
+    // (z - 9.9)^2 + 0.4^2 = 0.5^2.
+    EXPECT_NEAR(hit.distance, 9.9f - 0.3f, 1e-2f);
+    EXPECT_NEAR(hit.point.z, 9.9f, 1e-2f);
+    EXPECT_LT(hit.normal.z, -0.5f);
+
+    EXPECT_FALSE(world.sphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, 9.5f, kAllLayers, hit)) << "too short";
+
+    // Starting with the sphere already in the post: the post is not reported, the wall behind it is.
+    const PhysicsBodyId wall = box({0, 1, 15}, {3, 3, 0.5f});
+    ASSERT_TRUE(world.sphereCast({0.5f, 1, 10}, 0.3f, {0, 0, 1}, 20, kAllLayers, hit));
+    EXPECT_EQ(hit.body, wall);
+    EXPECT_NEAR(hit.distance, 4.5f - 0.3f, 1e-2f);
+
+    // Down onto the ground mesh.
+    ASSERT_TRUE(world.sphereCast({20, 5, 20}, 0.3f, {0, -1, 0}, 20, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 4.7f, 1e-2f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-2f);
+}
+
+TEST_F(PhysicsWorldTest, OverlapSphereListsTouchedBodiesOnce) {
+    const PhysicsBodyId floor = ground();
+    const PhysicsBodyId a = box({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 3);
+    const PhysicsBodyId t = box({1.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 3, true);
+    box({3.2f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 3); // 0.2 m beyond the sphere's reach
+
+    std::vector<PhysicsBodyId> found;
+    world.overlapSphere({1, 0.5f, 0}, 1.5f, kAllLayers, found);
+    std::vector<PhysicsBodyId> expected{floor, a};
+    auto sorted = [](std::vector<PhysicsBodyId> v) {
+        std::sort(v.begin(), v.end(), [](auto x, auto y) { return x.index < y.index; });
+        return v;
+    };
+    EXPECT_EQ(sorted(found), sorted(expected));
+    world.overlapSphere({1, 0.5f, 0}, 1.5f, 1u << 3, found, QueryTriggers::Collide);
+    expected = {a, t};
+    EXPECT_EQ(sorted(found), sorted(expected));
+}
+
+class TriggerTest : public PhysicsWorldTest {
+  protected:
+    struct Seen {
+        TriggerEvent::Phase phase;
+        PhysicsBodyId trigger, other;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> step() {
+        world.stepTriggers(events);
+        std::vector<Seen> seen;
+        for (const TriggerEvent& e : events)
+            seen.push_back({e.phase, e.trigger, e.other});
+        return seen;
+    }
+    std::vector<TriggerEvent> events;
+    using P = TriggerEvent::Phase;
+};
+
+TEST_F(TriggerTest, EnterStayExitAcrossSteps) {
+    const PhysicsBodyId zone = box({0, 1, 0}, {2, 1, 2}, 0, true, true);
+    const PhysicsBodyId walker = body(PhysicsShape::capsule(0.4f, 1.8f), {10, 1, 0});
+    EXPECT_TRUE(step().empty());
+
+    world.setPose(walker, {1.5f, 1, 0}, Quat::identity());
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Enter, zone, walker}}));
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Stay, zone, walker}}));
+    world.setPose(walker, {-1.5f, 1, 0}, Quat::identity());
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Stay, zone, walker}}));
+
+    world.setPose(walker, {2.5f, 1, 0}, Quat::identity()); // 0.1 m clear of the zone
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Exit, zone, walker}}));
+    EXPECT_TRUE(step().empty());
+}
+
+TEST_F(TriggerTest, DisablingOrRemovingEitherSideEndsThePairOnce) {
+    const PhysicsBodyId zone = box({0, 1, 0}, {2, 1, 2}, 0, true, false);
+    const PhysicsBodyId a = body(PhysicsShape::sphere(0.5f), {0, 1, 0});
+    step();
+
+    world.setEnabled(a, false);
+    std::vector<TriggerEvent> ended;
+    world.takeEndedPairs(ended);
+    ASSERT_EQ(ended.size(), 1u) << "handed out at once for owners that deliver immediately";
+    EXPECT_EQ(ended[0].phase, P::Exit);
+    EXPECT_TRUE(step().empty()) << "already taken";
+
+    world.setEnabled(a, true);
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Enter, zone, a}}));
+
+    world.setEnabled(zone, false); // the trigger itself goes
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Exit, zone, a}}));
+    EXPECT_TRUE(step().empty());
+    world.setEnabled(zone, true);
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Enter, zone, a}}));
+
+    world.remove(a);
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Exit, zone, a}}));
+    EXPECT_TRUE(step().empty());
+
+    const PhysicsBodyId b = body(PhysicsShape::sphere(0.5f), {0, 1, 0});
+    EXPECT_EQ(b.index, a.index) << "the slot is reused";
+    EXPECT_FALSE(world.contains(a)) << "but the old id stays dead";
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Enter, zone, b}}));
+    world.remove(zone);
+    EXPECT_EQ(step(), (std::vector<Seen>{{P::Exit, zone, b}}));
+}
+
+TEST_F(TriggerTest, PairingRules) {
+    ground();
+    const PhysicsBodyId staticZone = box({0, 0.5f, 0}, {2, 1, 2}, 0, true, true);
+    const PhysicsBodyId staticCrate = box({1, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    EXPECT_TRUE(step().empty()) << "a static trigger never pairs with static geometry";
+
+    // A moving trigger (a car's volume) pairs with the ground and a crate; a second moving trigger
+    // inside it pairs once, not once from each side.
+    const PhysicsBodyId carZone = box({10, 0.45f, 0}, {1, 0.5f, 2}, 0, true, false);
+    const PhysicsBodyId playerZone = body(PhysicsShape::sphere(0.5f), {10, 0.4f, 1}, true, false);
+    const PhysicsBodyId player = body(PhysicsShape::capsule(0.4f, 1.8f), {10, 0.95f, 1});
+    auto seen = step();
+    auto has = [&](PhysicsBodyId x, PhysicsBodyId y) {
+        return std::any_of(seen.begin(), seen.end(), [&](const Seen& s) {
+            return s.phase == P::Enter &&
+                   ((s.trigger == x && s.other == y) || (s.trigger == y && s.other == x));
+        });
+    };
+    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_TRUE(has(carZone, playerZone));
+    EXPECT_TRUE(has(carZone, player));
+    EXPECT_TRUE(has(playerZone, player));
+    EXPECT_TRUE(has(carZone, PhysicsBodyId{0, 1})) << "the ground";
+    EXPECT_TRUE(has(playerZone, PhysicsBodyId{0, 1}));
+    EXPECT_FALSE(has(staticZone, staticCrate));
+
+    // Ignoring a pair ends it and keeps it silent until the ignore is lifted.
+    world.ignoreCollision(player, carZone);
+    EXPECT_TRUE(world.isCollisionIgnored(carZone, player));
+    seen = step();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.phase == P::Exit; }), 1);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const Seen& s) {
+        return s.phase == P::Exit && s.trigger == carZone && s.other == player;
+    }));
+    world.ignoreCollision(carZone, player, false);
+    seen = step();
+    EXPECT_TRUE(has(carZone, player));
+
+    // Ignoring never hides a body from queries.
+    world.ignoreCollision(player, carZone);
+    RaycastHit hit;
+    EXPECT_TRUE(world.raycast({10, 5, 1}, {0, -1, 0}, 10, kAllLayers, hit));
+    EXPECT_EQ(hit.body, player);
+    world.remove(player);
+    EXPECT_FALSE(world.isCollisionIgnored(carZone, player));
+}
+
+TEST_F(PhysicsWorldTest, BadInputIsRefusedWithAnErrorLine) {
+    struct Case {
+        PhysicsBodyDesc desc;
+        const char* message;
+    };
+    PhysicsBodyDesc badIndex;
+    badIndex.shape = PhysicsShape::mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 3});
+    PhysicsBodyDesc badRadius;
+    badRadius.shape = PhysicsShape::sphere(-1);
+    PhysicsBodyDesc badLayer;
+    badLayer.layer = 32;
+    PhysicsBodyDesc badPose;
+    badPose.position = {NAN, 0, 0};
+    for (const Case& c : {Case{badIndex, "mesh index 3"}, Case{badRadius, "sphere radius"},
+                          Case{badLayer, "layer 32"}, Case{badPose, "non-finite pose"}}) {
+        log.clear();
+        EXPECT_FALSE(world.add(c.desc).valid());
+        EXPECT_TRUE(log.contains(c.message)) << log.dump();
+    }
+    EXPECT_EQ(world.bodyCount(), 0u);
+
+    box({0, 0, 5}, {1, 1, 1});
+    RaycastHit hit;
+    log.clear();
+    EXPECT_FALSE(world.raycast({0, NAN, 0}, {0, 0, 1}, 10, kAllLayers, hit));
+    EXPECT_FALSE(world.sphereCast({0, 0, 0}, -0.5f, {0, 0, 1}, 10, kAllLayers, hit));
+    EXPECT_EQ(log.count(LogLevel::Error), 2) << log.dump();
+    EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 0}, 10, kAllLayers, hit))
+        << "no direction: no hit, no error";
+    EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, -1, kAllLayers, hit));
+    EXPECT_EQ(log.count(LogLevel::Error), 2);
+}
+
+TEST_F(TriggerTest, QueriesAndTriggerStepsDoNotAllocate) {
+    ground();
+    for (int i = 0; i < 50; ++i)
+        box({float(i % 10) * 4, 1, float(i / 10) * 4 + 5}, {1, 1, 1});
+    box({0, 1, 0}, {2, 1, 2}, 0, true, true);
+    const PhysicsBodyId mover = body(PhysicsShape::capsule(0.4f, 1.8f), {0, 1, 0});
+    std::vector<RaycastHit> hits;
+    std::vector<PhysicsBodyId> overlaps;
+    RaycastHit hit;
+    auto run = [&](float t) {
+        world.setPose(mover, {t * 0.1f, 1, 0}, Quat::identity());
+        world.raycast({0, 1.5f, 0}, {0.1f, 0, 1}, 60, kAllLayers, hit);
+        world.raycastAll({0, 1.5f, 0}, {0.1f, -0.05f, 1}, 60, kAllLayers, hits);
+        world.linecast({0, 5, 0}, {30, 0.5f, 30}, kAllLayers, hit);
+        world.sphereCast({0, 1.5f, -2}, 0.3f, {0, 0, 1}, 30, kAllLayers, hit);
+        world.overlapSphere({4, 1, 5}, 2, kAllLayers, overlaps);
+        world.stepTriggers(events);
+    };
+    for (int i = 0; i < 3; ++i)
+        run(float(i)); // buffers and Bullet's pools warm up
+    test::AllocationScope scope;
+    for (int i = 0; i < 10; ++i)
+        run(float(i % 3));
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_FALSE(hits.empty());
+    EXPECT_FALSE(events.empty());
+
+    test::AllocationScope adding; // the counter does see Bullet's allocator and operator new
+    body(PhysicsShape::sphere(1), {0, 0, 0});
+    EXPECT_GT(adding.count(), 1u);
+}
+
+} // namespace
+} // namespace gw
