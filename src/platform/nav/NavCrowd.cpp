@@ -1,0 +1,306 @@
+#include "platform/nav/NavCrowd.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavMesh.h"
+
+namespace gw {
+
+namespace {
+
+constexpr int maxCorridorPolygons = 256; // Detour's corridor size for crowd agents
+
+Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+
+dtCrowdAgentParams detourParams(const NavAgentParams& p) {
+    dtCrowdAgentParams params{};
+    params.radius = std::max(p.radius, 0.01f);
+    params.height = std::max(p.height, 0.01f);
+    params.maxAcceleration = std::max(p.acceleration, 0.0f);
+    params.maxSpeed = std::max(p.speed, 0.0f);
+    params.collisionQueryRange = params.radius * 12;
+    params.pathOptimizationRange = params.radius * 30;
+    params.separationWeight = 2;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.obstacleAvoidanceType = 0;
+    params.queryFilterType = 0;
+    return params;
+}
+
+} // namespace
+
+NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius) : mesh_(mesh) {
+    capacity = std::max(capacity, 1);
+    crowd_ = dtAllocCrowd();
+    if (!crowd_ || !crowd_->init(capacity, maxAgentRadius, mesh.detourMesh())) {
+        Log::error("nav: could not create a crowd of " + std::to_string(capacity) + " agents");
+        dtFreeCrowd(crowd_);
+        crowd_ = nullptr;
+        capacity = 0;
+    } else {
+        // Medium-quality adaptive sampling: good avoidance at a cost that scales to a thousand agents.
+        dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
+        avoidance.adaptiveDivs = 5;
+        avoidance.adaptiveRings = 2;
+        avoidance.adaptiveDepth = 2;
+        crowd_->setObstacleAvoidanceParams(0, &avoidance);
+    }
+    slots_.resize(static_cast<std::size_t>(capacity));
+    freeIds_.reserve(slots_.size());
+    for (int id = capacity - 1; id >= 0; --id)
+        freeIds_.push_back(id);
+    cornerVerts_ = std::make_unique<float[]>((maxCorridorPolygons + 2) * 3);
+    cornerFlags_ = std::make_unique<unsigned char[]>(maxCorridorPolygons + 2);
+    cornerPolys_ = std::make_unique<unsigned int[]>(maxCorridorPolygons + 2);
+}
+
+NavCrowd::~NavCrowd() { dtFreeCrowd(crowd_); }
+
+NavCrowd::Slot* NavCrowd::slot(int id) {
+    return const_cast<Slot*>(static_cast<const NavCrowd*>(this)->slot(id));
+}
+
+const NavCrowd::Slot* NavCrowd::slot(int id) const {
+    if (id >= 0 && id < capacity() && slots_[id].used) return &slots_[id];
+    Log::error("nav: no agent with id " + std::to_string(id));
+    return nullptr;
+}
+
+int NavCrowd::addAgent(Vec3 position, const NavAgentParams& params) {
+    if (freeIds_.empty()) {
+        Log::error("nav: the crowd is full (" + std::to_string(capacity()) + " agents)");
+        return -1;
+    }
+    const int id = freeIds_.back();
+    freeIds_.pop_back();
+    slots_[id] = Slot{};
+    Slot& s = slots_[id];
+    s.used = true;
+    s.position = position;
+    s.params = params;
+    enterCrowd(s);
+    ++agentCount_;
+    return id;
+}
+
+void NavCrowd::removeAgent(int id) {
+    Slot* s = slot(id);
+    if (!s) return;
+    leaveCrowd(*s);
+    s->used = false;
+    freeIds_.push_back(id);
+    --agentCount_;
+}
+
+void NavCrowd::enterCrowd(Slot& s) {
+    const float position[3] = {s.position.x, s.position.y, s.position.z};
+    const dtCrowdAgentParams params = detourParams(s.params);
+    s.crowdIndex = crowd_ ? crowd_->addAgent(position, &params) : -1;
+}
+
+void NavCrowd::leaveCrowd(Slot& s) {
+    if (s.crowdIndex < 0) return;
+    s.position = toVec(crowd_->getAgent(s.crowdIndex)->npos);
+    crowd_->removeAgent(s.crowdIndex);
+    s.crowdIndex = -1;
+}
+
+void NavCrowd::setParams(int id, const NavAgentParams& params) {
+    Slot* s = slot(id);
+    if (!s) return;
+    s->params = params;
+    if (s->crowdIndex < 0) return;
+    const dtCrowdAgentParams detour = detourParams(params);
+    crowd_->updateAgentParameters(s->crowdIndex, &detour);
+}
+
+const NavAgentParams& NavCrowd::params(int id) const {
+    static const NavAgentParams none;
+    const Slot* s = slot(id);
+    return s ? s->params : none;
+}
+
+bool NavCrowd::requestMove(Slot& s) {
+    const dtCrowdAgent* agent = crowd_->getAgent(s.crowdIndex);
+    if (agent->state == DT_CROWDAGENT_STATE_INVALID) return false;
+    const float center[3] = {s.destination.x, s.destination.y, s.destination.z};
+    const float half[3] = {NavMesh::defaultSearchExtent.x, NavMesh::defaultSearchExtent.y,
+                           NavMesh::defaultSearchExtent.z};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(
+            crowd_->getNavMeshQuery()->findNearestPoly(center, half, &mesh_.detourFilter(), &ref, nearest)) ||
+        ref == 0)
+        return false;
+    s.destination = toVec(nearest);
+    if (!s.stopped) {
+        crowd_->requestMoveTarget(s.crowdIndex, ref, nearest);
+        s.moving = true;
+    }
+    return true;
+}
+
+bool NavCrowd::setDestination(int id, Vec3 destination) {
+    Slot* s = slot(id);
+    if (!s || s->crowdIndex < 0) return false;
+    const Vec3 previous = s->destination;
+    s->destination = destination;
+    if (requestMove(*s)) {
+        s->hasDestination = true;
+        return true;
+    }
+    s->destination = previous;
+    return false;
+}
+
+bool NavCrowd::hasDestination(int id) const {
+    const Slot* s = slot(id);
+    return s && s->hasDestination;
+}
+
+Vec3 NavCrowd::destination(int id) const {
+    const Slot* s = slot(id);
+    return s ? s->destination : Vec3{};
+}
+
+void NavCrowd::setStopped(int id, bool stopped) {
+    Slot* s = slot(id);
+    if (!s || s->stopped == stopped) return;
+    s->stopped = stopped;
+    if (s->crowdIndex < 0) return;
+    if (stopped) {
+        crowd_->resetMoveTarget(s->crowdIndex);
+        s->moving = false;
+    } else if (s->hasDestination) {
+        requestMove(*s);
+    }
+}
+
+bool NavCrowd::isStopped(int id) const {
+    const Slot* s = slot(id);
+    return s && s->stopped;
+}
+
+void NavCrowd::setEnabled(int id, bool enabled) {
+    Slot* s = slot(id);
+    if (!s || s->enabled == enabled) return;
+    s->enabled = enabled;
+    if (!enabled) {
+        leaveCrowd(*s);
+        return;
+    }
+    enterCrowd(*s);
+    if (s->moving && s->crowdIndex >= 0 && !requestMove(*s)) s->moving = false;
+}
+
+bool NavCrowd::isEnabled(int id) const {
+    const Slot* s = slot(id);
+    return s && s->enabled;
+}
+
+bool NavCrowd::warp(int id, Vec3 position) {
+    Slot* s = slot(id);
+    if (!s) return false;
+    leaveCrowd(*s);
+    s->position = position;
+    s->moving = false;
+    if (!s->enabled) return mesh_.nearestPoint(position).has_value();
+    enterCrowd(*s);
+    return isOnMesh(id);
+}
+
+bool NavCrowd::isOnMesh(int id) const {
+    const Slot* s = slot(id);
+    return s && s->crowdIndex >= 0 && crowd_->getAgent(s->crowdIndex)->state != DT_CROWDAGENT_STATE_INVALID;
+}
+
+bool NavCrowd::hasPath(int id) const {
+    const Slot* s = slot(id);
+    return s && s->moving && s->crowdIndex >= 0 &&
+           crowd_->getAgent(s->crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
+bool NavCrowd::isPathPartial(int id) const {
+    return hasPath(id) && crowd_->getAgent(slots_[id].crowdIndex)->partial;
+}
+
+bool NavCrowd::pathPending(int id) const {
+    const Slot* s = slot(id);
+    if (!s || !s->moving || s->crowdIndex < 0) return false;
+    const unsigned char state = crowd_->getAgent(s->crowdIndex)->targetState;
+    return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+float NavCrowd::pathLength(const Slot& s) const {
+    dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+    const int count =
+        agent->corridor.findCorners(cornerVerts_.get(), cornerFlags_.get(), cornerPolys_.get(),
+                                    maxCorridorPolygons + 2, mesh_.detourQuery(), &mesh_.detourFilter());
+    float length = 0;
+    Vec3 from = toVec(agent->npos);
+    for (int i = 0; i < count; ++i) {
+        const Vec3 corner = toVec(&cornerVerts_[i * 3]);
+        length += distance(from, corner);
+        from = corner;
+    }
+    return length;
+}
+
+float NavCrowd::remainingDistance(int id) const {
+    const Slot* s = slot(id);
+    if (!s || !s->hasDestination) return 0;
+    if (hasPath(id)) return pathLength(*s);
+    return distance(position(id), s->destination);
+}
+
+Vec3 NavCrowd::position(int id) const {
+    const Slot* s = slot(id);
+    if (!s) return {};
+    return s->crowdIndex >= 0 ? toVec(crowd_->getAgent(s->crowdIndex)->npos) : s->position;
+}
+
+Vec3 NavCrowd::velocity(int id) const {
+    const Slot* s = slot(id);
+    if (!s || s->crowdIndex < 0) return {};
+    return toVec(crowd_->getAgent(s->crowdIndex)->vel);
+}
+
+void NavCrowd::update(float dt) {
+    if (!crowd_ || agentCount_ == 0) return;
+    crowd_->update(dt, nullptr);
+    for (Slot& s : slots_) {
+        if (!s.used || !s.moving || s.crowdIndex < 0) continue;
+        const dtCrowdAgent* agent = crowd_->getAgent(s.crowdIndex);
+        if (agent->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            s.moving = false;
+            continue;
+        }
+        if (agent->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
+        // The crowd's own look-ahead corners reach the end only near it; that is when arrival can happen.
+        const int corners = agent->ncorners;
+        if (corners > 0 && !(agent->cornerFlags[corners - 1] & DT_STRAIGHTPATH_END)) continue;
+        float left = 0;
+        Vec3 from = toVec(agent->npos);
+        for (int i = 0; i < corners; ++i) {
+            const Vec3 corner = toVec(&agent->cornerVerts[i * 3]);
+            left += distance(from, corner);
+            from = corner;
+        }
+        // Brake early enough to come to rest at the stopping distance rather than past it.
+        const float speed = toVec(agent->vel).length();
+        const float braking = s.params.acceleration > 0 ? speed * speed / (2 * s.params.acceleration) : 0;
+        if (left <= std::max(s.params.stoppingDistance, arrivalTolerance) + braking) {
+            crowd_->resetMoveTarget(s.crowdIndex);
+            s.moving = false;
+        }
+    }
+}
+
+} // namespace gw

@@ -1,0 +1,109 @@
+#pragma once
+// Agents walking a navigation mesh together, steering around each other. The pool is sized once;
+// `update` allocates nothing. Agent ids stay valid across disable/enable and warps until removed.
+#include <memory>
+#include <vector>
+
+#include "platform/math/Vector.h"
+
+class dtCrowd;
+
+namespace gw {
+
+class NavMesh;
+
+struct NavAgentParams {
+    float radius = 0.5f;        ///< metres  [Limit: 0 < value <= the crowd's max radius]
+    float height = 2;           ///< metres  [Limit: > 0]
+    float speed = 3.5f;         ///< top speed, metres per second  [Limit: >= 0]
+    float acceleration = 8;     ///< metres per second squared  [Limit: >= 0]
+    float stoppingDistance = 0; ///< arrives this far (along the path) from the destination  [Limit: >= 0]
+};
+
+class NavCrowd {
+  public:
+    static constexpr int defaultCapacity = 1024;
+    // Arrival tolerance for a stopping distance of 0: Detour slows down close to the goal and
+    // would otherwise only approach it.
+    static constexpr float arrivalTolerance = 0.1f;
+
+    // `mesh` must outlive the crowd. `maxAgentRadius` also sets how far from the mesh an agent may
+    // be placed and still snap onto it (2 x radius across, 1.5 x radius vertically).
+    explicit NavCrowd(NavMesh& mesh, int capacity = defaultCapacity, float maxAgentRadius = 2);
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    // A new enabled agent at `position` (off the mesh it is kept, but never moves). -1 when full.
+    int addAgent(Vec3 position, const NavAgentParams& params);
+    void removeAgent(int id);
+
+    void setParams(int id, const NavAgentParams& params);
+    const NavAgentParams& params(int id) const;
+
+    // Heads for the mesh point nearest `destination` (kept while stopped, moving on resume). False,
+    // changing nothing, when the agent is disabled or off the mesh or no mesh is near `destination`.
+    bool setDestination(int id, Vec3 destination);
+    bool hasDestination(int id) const;
+    Vec3 destination(int id) const;
+
+    // Stop brakes at the agent's acceleration and keeps the destination; resume heads for it again.
+    void setStopped(int id, bool stopped);
+    bool isStopped(int id) const;
+
+    // A disabled agent leaves the crowd: it neither moves nor blocks others. Enabling puts it back
+    // where it was, heading on for its destination unless stopped or arrived.
+    void setEnabled(int id, bool enabled);
+    bool isEnabled(int id) const;
+
+    // Moves the agent to `position` at once, dropping its path; true when it lands on the mesh.
+    bool warp(int id, Vec3 position);
+
+    bool isOnMesh(int id) const; // enabled and standing on the mesh
+    bool hasPath(int id) const;  // following a found path (partial ones too) towards its destination
+    bool isPathPartial(int id) const;
+    bool pathPending(int id) const; // a destination was set and its path is not found yet
+    // Along the path while following one; otherwise the straight distance to the destination
+    // (0 without a destination).
+    float remainingDistance(int id) const;
+    Vec3 position(int id) const;
+    Vec3 velocity(int id) const;
+
+    int capacity() const { return static_cast<int>(slots_.size()); }
+    int agentCount() const { return agentCount_; }
+
+    // Steps every enabled agent by `dt` seconds and notes arrivals.
+    void update(float dt);
+
+  private:
+    struct Slot {
+        bool used = false;
+        bool enabled = true;
+        bool stopped = false;
+        bool hasDestination = false;
+        bool moving = false; // heading for the destination (cleared on arrival, warp, stop)
+        int crowdIndex = -1; // Detour's index while enabled
+        Vec3 position;       // where a disabled agent waits
+        Vec3 destination;
+        NavAgentParams params;
+    };
+
+    Slot* slot(int id);
+    const Slot* slot(int id) const;
+    void enterCrowd(Slot& s);
+    void leaveCrowd(Slot& s);
+    bool requestMove(Slot& s);
+    float pathLength(const Slot& s) const;
+
+    NavMesh& mesh_;
+    dtCrowd* crowd_ = nullptr;
+    std::vector<Slot> slots_;
+    std::vector<int> freeIds_;
+    int agentCount_ = 0;
+    // Corner buffers for path lengths, sized to the longest corridor once.
+    std::unique_ptr<float[]> cornerVerts_;
+    std::unique_ptr<unsigned char[]> cornerFlags_;
+    std::unique_ptr<unsigned int[]> cornerPolys_;
+};
+
+} // namespace gw

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavTestScene.h"
+
+namespace gw {
+namespace {
+
+constexpr float step = 0.02f;
+
+class NavCrowdTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { mesh = NavMeshBuilder().build(test::buildingScene(true)).release(); }
+    static void TearDownTestSuite() {
+        delete mesh;
+        mesh = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(mesh);
+        crowd = std::make_unique<NavCrowd>(*mesh, 16);
+    }
+    // Steps until `done` or `seconds` pass; returns the seconds taken (or `seconds` + 1 if never).
+    template <class Done> float run(float seconds, Done done) {
+        for (float t = 0; t < seconds; t += step) {
+            if (done()) return t;
+            crowd->update(step);
+        }
+        return done() ? seconds : seconds + 1;
+    }
+    static bool insideBuilding(Vec3 p) { return std::abs(p.x) < 5 && std::abs(p.z) < 5 && p.y < 3.5f; }
+
+    static NavMesh* mesh;
+    std::unique_ptr<NavCrowd> crowd;
+};
+NavMesh* NavCrowdTest::mesh = nullptr;
+
+TEST_F(NavCrowdTest, AgentWalksAroundTheBuildingToItsDestination) {
+    const int id = crowd->addAgent({-15, 0, 0}, {});
+    ASSERT_TRUE(crowd->isOnMesh(id));
+    ASSERT_TRUE(crowd->setDestination(id, {-2, 0, 15}));
+    EXPECT_TRUE(crowd->pathPending(id));
+    bool enteredBuilding = false;
+    bool sawPath = false;
+    const float taken = run(30, [&] {
+        enteredBuilding |= insideBuilding(crowd->position(id));
+        sawPath |= crowd->hasPath(id);
+        return sawPath && !crowd->hasPath(id);
+    });
+    EXPECT_LT(taken, 30) << "never arrived";
+    EXPECT_FALSE(enteredBuilding);
+    EXPECT_LT(distance(crowd->position(id), {-2, 0, 15}), 0.3f);
+    EXPECT_TRUE(crowd->hasDestination(id));
+
+    // The roof, by the ramp.
+    ASSERT_TRUE(crowd->setDestination(id, {0, 4.1f, 0}));
+    EXPECT_LT(run(60, [&] { return crowd->position(id).y > 3.9f && !crowd->hasPath(id); }), 60);
+    EXPECT_LT(distance(crowd->position(id), crowd->destination(id)), 0.3f);
+}
+
+TEST_F(NavCrowdTest, StopBrakesAndKeepsTheDestinationResumeArrives) {
+    NavAgentParams params;
+    params.speed = 4;
+    params.acceleration = 8;
+    const int id = crowd->addAgent({-15, 0, -15}, params);
+    ASSERT_TRUE(crowd->setDestination(id, {15, 0, 15}));
+    run(1.5f, [] { return false; });
+    EXPECT_NEAR(crowd->velocity(id).length(), 4, 0.5f);
+
+    crowd->setStopped(id, true);
+    EXPECT_TRUE(crowd->isStopped(id));
+    run(0.8f, [] { return false; }); // braking from 4 m/s at 8 m/s^2 takes 0.5 s
+    const Vec3 halted = crowd->position(id);
+    run(1, [] { return false; });
+    EXPECT_LT(distance(crowd->position(id), halted), 0.01f);
+    EXPECT_LT(crowd->velocity(id).length(), 0.01f);
+    EXPECT_FALSE(crowd->hasPath(id));
+    EXPECT_TRUE(crowd->hasDestination(id));
+
+    // A destination set while stopped is kept but not walked to.
+    ASSERT_TRUE(crowd->setDestination(id, {15, 0, -15}));
+    run(1, [] { return false; });
+    EXPECT_LT(distance(crowd->position(id), halted), 0.01f);
+
+    crowd->setStopped(id, false);
+    EXPECT_LT(run(30, [&] { return distance(crowd->position(id), {15, 0, -15}) < 0.3f; }), 30);
+}
+
+TEST_F(NavCrowdTest, RemainingDistanceFollowsThePathAndStopsShort) {
+    NavAgentParams params;
+    params.stoppingDistance = 2;
+    const int id = crowd->addAgent({0, 0, -12}, params);
+    const Vec3 goal{0, 0, 12};
+    EXPECT_EQ(crowd->remainingDistance(id), 0) << "no destination yet";
+    ASSERT_TRUE(crowd->setDestination(id, goal));
+    EXPECT_NEAR(crowd->remainingDistance(id), 24, 0.3f) << "straight while the path is pending";
+    run(1, [&] { return crowd->hasPath(id); });
+    ASSERT_TRUE(crowd->hasPath(id));
+    const float aroundBuilding = crowd->remainingDistance(id);
+    EXPECT_GT(aroundBuilding, 24.5f) << "the path goes round the building";
+    EXPECT_LT(aroundBuilding, 30);
+    run(2, [] { return false; });
+    EXPECT_LT(crowd->remainingDistance(id), aroundBuilding - 4);
+
+    EXPECT_LT(run(30, [&] { return !crowd->hasPath(id); }), 30);
+    run(2, [] { return false; });
+    const float left = crowd->remainingDistance(id);
+    EXPECT_GT(left, 1.7f) << "brakes early enough to stop at the stopping distance";
+    EXPECT_LE(left, 2.1f);
+}
+
+TEST_F(NavCrowdTest, AgentOffTheMeshSaysSoAndNeverMoves) {
+    const Vec3 far{200, 0, 200};
+    const int id = crowd->addAgent(far, {});
+    ASSERT_GE(id, 0);
+    EXPECT_FALSE(crowd->isOnMesh(id));
+    EXPECT_FALSE(crowd->setDestination(id, {0, 0, 20}));
+    EXPECT_FALSE(crowd->hasDestination(id));
+    EXPECT_FALSE(crowd->hasPath(id));
+    EXPECT_FALSE(crowd->pathPending(id));
+    crowd->setStopped(id, true);
+    crowd->setStopped(id, false);
+    run(1, [] { return false; });
+    EXPECT_EQ(crowd->position(id), far);
+
+    // Warped onto the mesh it works like any other agent.
+    EXPECT_TRUE(crowd->warp(id, {-15, 0, -15}));
+    EXPECT_TRUE(crowd->isOnMesh(id));
+    EXPECT_TRUE(crowd->setDestination(id, {-15, 0, -10}));
+    EXPECT_LT(run(10, [&] { return distance(crowd->position(id), {-15, 0, -10}) < 0.3f; }), 10);
+    // And off it again.
+    EXPECT_FALSE(crowd->warp(id, far));
+    EXPECT_FALSE(crowd->isOnMesh(id));
+
+    // A destination far from any mesh fails and keeps the old one.
+    const int other = crowd->addAgent({-15, 0, 15}, {});
+    ASSERT_TRUE(crowd->setDestination(other, {-10, 0, 15}));
+    EXPECT_FALSE(crowd->setDestination(other, {-10, 0, 200}));
+    EXPECT_EQ(crowd->destination(other).z, 15);
+}
+
+TEST_F(NavCrowdTest, DisabledAgentFreezesAndLeavesTheWayFree) {
+    const int walker = crowd->addAgent({-15, 0, 12}, {});
+    const int blocker = crowd->addAgent({0, 0, 12}, {});
+    crowd->setEnabled(blocker, false);
+    EXPECT_FALSE(crowd->isOnMesh(blocker));
+    EXPECT_FALSE(crowd->setDestination(blocker, {0, 0, 20}));
+
+    // Walking straight through the disabled agent's spot: no swerve around it.
+    ASSERT_TRUE(crowd->setDestination(walker, {15, 0, 12}));
+    float worstSwerve = 0;
+    run(15, [&] {
+        worstSwerve = std::max(worstSwerve, std::abs(crowd->position(walker).z - 12));
+        return !crowd->hasPath(walker) && crowd->position(walker).x > 14;
+    });
+    EXPECT_GT(crowd->position(walker).x, 14);
+    EXPECT_LT(worstSwerve, 0.1f);
+    EXPECT_LT(distance(crowd->position(blocker), {0, 0, 12}), 0.3f);
+
+    // Disabled mid-walk, it stays put; enabled, it walks on to the same destination.
+    ASSERT_TRUE(crowd->setDestination(walker, {-15, 0, 12}));
+    run(1, [] { return false; });
+    crowd->setEnabled(walker, false);
+    const Vec3 paused = crowd->position(walker);
+    EXPECT_EQ(crowd->velocity(walker), Vec3{});
+    run(1, [] { return false; });
+    EXPECT_EQ(crowd->position(walker), paused);
+    crowd->setEnabled(walker, true);
+    EXPECT_LT(run(20, [&] { return distance(crowd->position(walker), {-15, 0, 12}) < 0.3f; }), 20);
+}
+
+TEST_F(NavCrowdTest, PoolIsSizedOnceAndIdsAreChecked) {
+    for (int i = 0; i < crowd->capacity(); ++i)
+        ASSERT_GE(crowd->addAgent({-20, 0, -20 + i * 1.5f}, {}), 0);
+    EXPECT_EQ(crowd->addAgent({0, 0, 20}, {}), -1);
+    crowd->removeAgent(3);
+    EXPECT_EQ(crowd->agentCount(), crowd->capacity() - 1);
+    EXPECT_EQ(crowd->addAgent({0, 0, 20}, {}), 3);
+    // Unknown ids are refused, never read out of bounds.
+    for (int bad : {-1, crowd->capacity(), 1 << 20}) {
+        EXPECT_FALSE(crowd->setDestination(bad, {0, 0, 20}));
+        EXPECT_FALSE(crowd->isOnMesh(bad));
+        crowd->removeAgent(bad);
+    }
+}
+
+TEST_F(NavCrowdTest, ParamsChangeAtRunTime) {
+    const int id = crowd->addAgent({-15, 0, -15}, {});
+    ASSERT_TRUE(crowd->setDestination(id, {15, 0, -15}));
+    NavAgentParams fast = crowd->params(id);
+    fast.speed = 8;
+    fast.acceleration = 40;
+    crowd->setParams(id, fast);
+    run(1.5f, [] { return false; });
+    EXPECT_NEAR(crowd->velocity(id).length(), 8, 0.5f);
+}
+
+} // namespace
+} // namespace gw
