@@ -2,12 +2,15 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/core/Log.h"
 
 namespace gw {
 namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 std::string routineLabel(const detail::RoutineState& s) {
     return s.name.empty() ? std::string("an unnamed routine") : "routine '" + s.name + "'";
@@ -55,7 +58,10 @@ RoutineId RoutineScheduler::start(Routine routine, RoutineOwner owner, std::stri
     s.live = true;
     s.stopRequested = false;
     ++liveCount_;
-    active_.push_back(index);
+    // The entry is placed before the first step, so routines it starts come after it. Nothing moves
+    // entries while it runs: only resumeDue compacts, after its pass.
+    s.entry = static_cast<std::uint32_t>(wake_.size());
+    wake_.push_back({kNever, 0, index, detail::RoutineWait::Step});
 
     const RoutineId id{index, s.generation};
     runSteps(s);
@@ -83,8 +89,13 @@ void RoutineScheduler::runSteps(detail::RoutineState& s) {
 }
 
 void RoutineScheduler::arm(detail::RoutineState& s) {
-    s.frame = clock_.frame;
-    if (s.wait == detail::RoutineWait::NextFrame) return;
+    WakeEntry& e = wake_[s.entry];
+    e.wait = s.wait;
+    e.frame = clock_.frame;
+    if (s.wait == detail::RoutineWait::NextFrame) {
+        e.target = -kNever;
+        return;
+    }
     float seconds = s.seconds;
     if (std::isnan(seconds)) {
         Log::error(routineLabel(s) + " asked to wait NaN seconds; it waits one frame");
@@ -94,27 +105,20 @@ void RoutineScheduler::arm(detail::RoutineState& s) {
     // The float the game wrote stands for any value within its precision: 0.1f is a little above 0.1, and
     // six frames of 1/60 s must still reach it.
     const double span = static_cast<double>(seconds) * (1.0 - FLT_EPSILON);
-    s.target = (s.wait == detail::RoutineWait::GameSeconds ? clock_.gameTime : clock_.realTime) + span;
+    e.target = (s.wait == detail::RoutineWait::GameSeconds ? clock_.gameTime : clock_.realTime) + span;
 }
 
-bool RoutineScheduler::isDue(const detail::RoutineState& s) const {
-    if (s.frame >= clock_.frame) return false;
-    switch (s.wait) {
-    case detail::RoutineWait::GameSeconds:
-        return clock_.gameTime >= s.target;
-    case detail::RoutineWait::RealSeconds:
-        return clock_.realTime >= s.target;
-    case detail::RoutineWait::NextFrame:
-        return true;
-    default:
-        return false;
-    }
+bool RoutineScheduler::isDue(const WakeEntry& e) const {
+    // Without branches on the kind: a frame wait's target is -inf, an ended or starting routine's +inf.
+    const double now = e.wait == detail::RoutineWait::RealSeconds ? clock_.realTime : clock_.gameTime;
+    return (e.frame < clock_.frame) & (now >= e.target);
 }
 
 void RoutineScheduler::end(detail::RoutineState& s) {
     // Marked ended before the frames go, so a destructor that stops this routine again does nothing.
     s.live = false;
     s.running = false;
+    wake_[s.entry] = {kNever, 0, wake_[s.entry].slot, detail::RoutineWait::Finished};
     s.stopRequested = false;
     if (++s.generation == 0) s.generation = 1;
     --liveCount_;
@@ -167,27 +171,35 @@ void RoutineScheduler::resumeDue() {
         return;
     }
     resuming_ = true;
-    const std::size_t n = active_.size();
+    const std::size_t n = wake_.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t index = active_[i];
-        detail::RoutineState& s = slots_[index];
-        if (s.live && !s.running && isDue(s)) runSteps(s);
-        if (s.live)
-            active_[kept++] = index;
-        else
-            free_.push_back(index);
+        // By index and re-read: a step that starts routines may grow the list.
+        if (isDue(wake_[i])) {
+            detail::RoutineState& s = slots_[wake_[i].slot];
+            if (!s.running) runSteps(s);
+        }
+        keep(i, kept);
     }
     // Routines started during the pass keep their place after the ones that were there before.
-    for (std::size_t i = n; i < active_.size(); ++i) {
-        const std::uint32_t index = active_[i];
-        if (slots_[index].live)
-            active_[kept++] = index;
-        else
-            free_.push_back(index);
-    }
-    active_.resize(kept);
+    for (std::size_t i = n; i < wake_.size(); ++i)
+        keep(i, kept);
+    wake_.resize(kept);
     resuming_ = false;
+}
+
+void RoutineScheduler::keep(std::size_t from, std::size_t& kept) {
+    // A reference, not a copy: a wide load right after arm's narrow stores would stall on forwarding.
+    const WakeEntry& e = wake_[from];
+    if (e.wait == detail::RoutineWait::Finished) {
+        free_.push_back(e.slot);
+        return;
+    }
+    if (from != kept) {
+        wake_[kept] = e;
+        slots_[e.slot].entry = static_cast<std::uint32_t>(kept);
+    }
+    ++kept;
 }
 
 } // namespace gw

@@ -56,8 +56,7 @@ struct RoutineState {
     std::coroutine_handle<> innermost; // the frame to resume next
     RoutineWait wait = RoutineWait::Step;
     float seconds = 0;       // the requested wait, until the scheduler turns it into a target
-    double target = 0;       // game or real time at which the wait is over
-    std::uint64_t frame = 0; // the frame in which the routine suspended
+    std::uint32_t entry = 0; // its place in the scheduler's wake list
     RoutineOwner owner = nullptr;
     std::string name;
     std::uint32_t generation = 1;
@@ -222,14 +221,24 @@ class RoutineScheduler {
     void resumeDue();
 
   private:
-    bool isDue(const detail::RoutineState& s) const;
+    // The per-frame check reads only this packed list, one entry per routine in start order; the state
+    // itself is touched only when the routine is due. Ended entries drop out in resumeDue.
+    struct WakeEntry {
+        double target;       // game or real time at which the wait is over (+-inf: see isDue)
+        std::uint64_t frame; // the frame in which the routine suspended
+        std::uint32_t slot;
+        detail::RoutineWait wait; // Finished: the routine has ended
+    };
+
+    bool isDue(const WakeEntry& e) const;
     void runSteps(detail::RoutineState& s);
     void arm(detail::RoutineState& s);
     void end(detail::RoutineState& s);
     void requestStop(detail::RoutineState& s);
+    void keep(std::size_t from, std::size_t& kept);
 
     std::deque<detail::RoutineState> slots_; // a deque: states stay put while routines start others
-    std::vector<std::uint32_t> active_;      // slot indices in start order; ended ones drop out in resumeDue
+    std::vector<WakeEntry> wake_;
     std::vector<std::uint32_t> free_;
     std::size_t liveCount_ = 0;
     RoutineClock clock_;
