@@ -142,11 +142,11 @@ void TweenPool::advance(float gameDelta, float unscaledDelta) {
             const float inRound = std::fmod(t, round);
             r.elapsed = r.delay + inRound;
             const float leg = inRound < r.duration ? inRound / r.duration : 2 - inRound / r.duration;
-            if (!r.apply(r.from + (r.to - r.from) * evaluateEase(r.ease, leg))) release(i);
+            if (!r.apply(lerpUnclamped(r.from, r.to, evaluateEase(r.ease, leg)))) release(i);
             continue;
         }
         if (t < r.duration) {
-            if (!r.apply(r.from + (r.to - r.from) * evaluateEase(r.ease, t / r.duration))) release(i);
+            if (!r.apply(lerpUnclamped(r.from, r.to, evaluateEase(r.ease, t / r.duration)))) release(i);
             continue;
         }
 
