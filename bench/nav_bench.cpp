@@ -7,6 +7,8 @@
 #include <new>
 #include <random>
 
+#include <recastnavigation/DetourAlloc.h>
+
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMeshBuilder.h"
 
@@ -14,15 +16,22 @@ namespace {
 
 std::atomic<long> allocations{0};
 
+// Detour allocates through its own hook rather than operator new: count those too.
+void* detourAlloc(std::size_t size, dtAllocHint) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+const bool detourCounted = (dtAllocSetCustom(detourAlloc, std::free), true);
+
 } // namespace
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
