@@ -1,0 +1,52 @@
+#pragma once
+// The engine's audio: owns the mixer, keeps source and listener poses current after the late
+// per-frame calls, and (headless) renders each frame's real time of sound into a capture ring that
+// tests read as what a player would hear. Sound runs on real time, so a paused game still plays.
+#include "platform/audio/AudioCapture.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/EngineSystem.h"
+
+#include <vector>
+
+namespace gw {
+
+class AudioSource;
+class AudioListener;
+
+enum class AudioOutput {
+    Capture, // the frame renders into capture(): headless runs and tests
+    Device,  // a sound device's thread pulls from mixer().render(); frames only push poses
+};
+
+class AudioSystem : public EngineSystem {
+  public:
+    AudioSystem();
+
+    Mixer& mixer() { return mixer_; }
+    AudioCapture& capture() { return capture_; }
+    AudioOutput output() const { return output_; }
+    void setOutput(AudioOutput output);
+
+    // The listener in use: the first enabled one, or null.
+    AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
+
+    void afterLateUpdate(float dt) override;
+
+  private:
+    friend class AudioSource;
+    friend class AudioListener;
+    void addSource(AudioSource& source);
+    void removeSource(AudioSource& source);
+    void addListener(AudioListener& listener);
+    void removeListener(AudioListener& listener);
+
+    Mixer mixer_;
+    AudioCapture capture_;
+    AudioOutput output_ = AudioOutput::Capture;
+    std::vector<AudioSource*> sources_;     // registered (woken, not destroyed)
+    std::vector<AudioListener*> listeners_; // enabled, in enable order
+    std::vector<float> scratch_;            // one render chunk, sized once
+    double pendingFrames_ = 0;              // fraction of a frame carried to the next engine frame
+};
+
+} // namespace gw
