@@ -16,14 +16,15 @@ endfunction()
 
 # One test program per test folder, each test registered with ctest.
 function(gw_test_folder NAME DIR)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${DIR}/*.cpp)
   if(NOT _sources)
     return()
   endif()
+  set(_labels unit ${ARG_LABELS})
   add_executable(${NAME} ${_sources})
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} gw_test_support GTest::gtest_main)
   gtest_discover_tests(${NAME} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ENVIRONMENT "GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" LABELS "${_labels}")
 endfunction()

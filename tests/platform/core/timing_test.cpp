@@ -58,7 +58,9 @@ TEST_P(RoutineScaleTest, GameTimeWaitFollowsTheScale) {
     ticker().startRoutine(ticker().waitGame(1.0f), "wait");
     stepSeconds(2.0f);
     EXPECT_EQ(ticker().doneAt >= 0, GetParam().finishedWithinTwoSeconds);
-    if (GetParam().scale == 1.0f) EXPECT_NEAR(ticker().doneAt, 1.0, 1.0 / 60 + 1e-6);
+    if (GetParam().scale == 1.0f) {
+        EXPECT_NEAR(ticker().doneAt, 1.0, 1.0 / 60 + 1e-6);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RoutineScaleTest,

@@ -1,0 +1,143 @@
+#include "GameApp.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/backend/headless/HeadlessRunner.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsSystem.h"
+#include "scenes/BuildList.h"
+
+namespace gw::app {
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the --exec file '" + path + "'";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
+    std::uint64_t seed =
+        options_.seed
+            ? *options_.seed
+            : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine_ = std::make_unique<Engine>(seed);
+    engine_->system<SettingsSystem>().store().open(resolveDataFolder(options_.dataDir));
+    engine_->app().setOpenSystemLinks(!options_.headless);
+    engine_->setBuildList(scenes::buildList());
+    registerCommands();
+}
+
+GameApp::~GameApp() = default;
+
+void GameApp::registerCommands() {
+    Engine& e = *engine_;
+    using Args = Console::Args;
+    console_.add("help", "help", [this](const Args&, std::string& out, std::string&) {
+        out = "commands:\n" + console_.usage();
+        return true;
+    });
+    console_.add("status", "status", [&e](const Args& args, std::string& out, std::string& error) {
+        if (!args.empty()) return error = "takes no arguments", false;
+        nlohmann::json j;
+        Scene& s = e.activeScene();
+        j["scene"] = s.buildIndex();
+        j["sceneName"] = s.name();
+        j["frame"] = e.time().frameCount;
+        j["time"] = e.time().time;
+        j["realTime"] = e.time().realtimeSinceStartup;
+        j["timeScale"] = e.time().timeScale;
+        out = j.dump();
+        return true;
+    });
+    console_.add("prefs", "prefs", [&e](const Args& args, std::string& out, std::string& error) {
+        if (!args.empty()) return error = "takes no arguments", false;
+        nlohmann::json j = nlohmann::json::object();
+        for (const StoreEntry& entry : e.system<SettingsSystem>().store().entries())
+            std::visit([&](const auto& v) { j[entry.key] = v; }, entry.value);
+        out = j.dump();
+        return true;
+    });
+    console_.add("set", "set KEY VALUE   (a whole number is stored as an integer, anything else as text)",
+                 [&e](const Args& args, std::string&, std::string& error) {
+                     if (args.size() != 2 || args[0].empty()) return error = "needs KEY and VALUE", false;
+                     long long n = 0;
+                     std::string ignored;
+                     SettingsStore& store = e.system<SettingsSystem>().store();
+                     if (parseIntArg(args[1], INT32_MIN, INT32_MAX, n, ignored))
+                         store.setInt(args[0], static_cast<std::int32_t>(n));
+                     else
+                         store.setText(args[0], args[1]);
+                     return true;
+                 });
+    console_.add("timescale", "timescale V   (0..100)",
+                 [&e](const Args& args, std::string&, std::string& error) {
+                     double v = 0;
+                     if (args.size() != 1) return error = "needs one value", false;
+                     if (!parseFloatArg(args[0], 0, 100, v, error)) return false;
+                     e.setTimeScale(static_cast<float>(v));
+                     return true;
+                 });
+    console_.add("key", "key NAME   (the key goes down this frame)",
+                 [&e](const Args& args, std::string&, std::string& error) {
+                     if (args.size() != 1 || args[0].empty()) return error = "needs one key name", false;
+                     e.input().tap(args[0]);
+                     return true;
+                 });
+    console_.add("quit", "quit", [&e](const Args& args, std::string&, std::string& error) {
+        if (!args.empty()) return error = "takes no arguments", false;
+        e.quitApplication();
+        return true;
+    });
+}
+
+int GameApp::runHeadless(const ConsoleScript& script) {
+    HeadlessLimits limits;
+    limits.frameSeconds = options_.dt;
+    limits.seconds = options_.seconds;
+    limits.frames = options_.frames;
+    // With a script and no limit, the run ends a second after its last command.
+    if (!limits.seconds && !limits.frames && !script.commands.empty())
+        limits.seconds = script.commands.back().at + 1.0;
+    std::size_t next = 0;
+    HeadlessRunner::run(*engine_, limits, [&](double now) {
+        while (next < script.commands.size() && script.commands[next].at <= now + 1e-9) {
+            console_.execute(script.commands[next].words);
+            ++next;
+            if (engine_->app().quitRequested()) return false;
+        }
+        return true;
+    });
+    engine_->quitApplication();
+    return 0;
+}
+
+int GameApp::run() {
+    ConsoleScript script;
+    if (!options_.execFile.empty()) {
+        std::string text, error;
+        if (!readScriptFile(options_.execFile, text, error)) {
+            Log::error(error);
+            return 2;
+        }
+        script = parseConsoleScript(text);
+        for (const std::string& e : script.errors)
+            Log::error("--exec " + options_.execFile + " " + e);
+    }
+    engine_->loadSceneNow(0);
+    int code = runHeadless(script);
+    engine_->system<SettingsSystem>().store().save();
+    if (!script.errors.empty() || console_.failures() > 0) return 2;
+    return code;
+}
+
+} // namespace gw::app

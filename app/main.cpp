@@ -1,0 +1,27 @@
+// gatewatch: the game. See `gatewatch --help`.
+#include <cstdio>
+
+#include "CommandLine.h"
+#include "GameApp.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    gw::app::ParsedCommandLine parsed = gw::app::parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "gatewatch: %s\n%s", parsed.error.c_str(), gw::app::usageText());
+        return 2;
+    }
+    if (parsed.help) {
+        std::fputs(gw::app::usageText(), stdout);
+        return 0;
+    }
+    if (!parsed.options.execFile.empty()) {
+        std::string text, error;
+        if (!gw::app::readScriptFile(parsed.options.execFile, text, error)) {
+            std::fprintf(stderr, "gatewatch: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    gw::app::GameApp app(parsed.options);
+    return app.run();
+}
