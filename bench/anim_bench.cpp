@@ -1,0 +1,74 @@
+// Cost of advancing animation state machines the way a level's soldiers drive them: 100 controllers
+// sharing one graph, each step setting "AnimState" and now and then the "Attack" trigger, with
+// looping footstep events. Also counts heap allocations per step (should be 0).
+#include "platform/anim/AnimationStateMachine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// Every allocation of the program is counted; GCC takes the malloc/free pair below for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::shared_ptr<const gw::AnimationGraph> soldierGraph() {
+    using C = gw::AnimationCondition;
+    gw::AnimationControllerDefinition d;
+    d.parameters = {{"AnimState", gw::AnimationParameterType::Int},
+                    {"Attack", gw::AnimationParameterType::Trigger}};
+    d.states = {
+        {.name = "Idle", .length = 2, .loop = true},
+        {.name = "Walk", .length = 1, .loop = true, .events = {{0.25f, "FootStep"}, {0.75f, "FootStep"}}},
+        {.name = "Run", .length = 0.6f, .loop = true, .events = {{0.5f, "FootStep"}}},
+        {.name = "Attack", .length = 0.7f, .events = {{0.5f, "Fire"}}}};
+    d.transitions = {{.to = "Idle", .conditions = {C::intEquals("AnimState", 0)}},
+                     {.to = "Walk", .conditions = {C::intEquals("AnimState", 1)}},
+                     {.to = "Run", .conditions = {C::intEquals("AnimState", 2)}},
+                     {.to = "Attack", .conditions = {C::trigger("Attack")}, .canTransitionToSelf = true}};
+    return gw::AnimationGraph::build(d);
+}
+
+void advance100Controllers(benchmark::State& state) {
+    const auto graph = soldierGraph();
+    std::vector<gw::AnimationStateMachine> machines(100);
+    for (auto& m : machines)
+        m.setGraph(graph);
+    long events = 0;
+    const gw::AnimationStateMachine::EventCallback onEvent = [&events](const std::string&) { ++events; };
+    long step = 0;
+    long allocationsBefore = 0;
+    for (auto _ : state) {
+        if (step == 1) allocationsBefore = allocations.load();
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            auto& m = machines[i];
+            m.setInteger("AnimState", int((step / 30 + i) % 3));
+            if ((step + long(i)) % 120 == 0) m.setTrigger("Attack");
+            m.advance(1.0f / 60, onEvent);
+        }
+        ++step;
+    }
+    state.counters["allocs_per_step"] =
+        step > 1 ? double(allocations.load() - allocationsBefore) / double(step - 1) : 0.0;
+    state.counters["events"] = double(events);
+}
+BENCHMARK(advance100Controllers)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
