@@ -264,7 +264,7 @@ void AdsSdk::deliver(const QueuedEvent& queued) {
 std::optional<ShownAd> AdsSdk::shownAd() const {
     if (!showing_) return std::nullopt;
     const double left = std::chrono::duration<double>(showing_->ends - Clock::now()).count();
-    return ShownAd{showing_->format, showing_->unitId, std::max(0.0, left)};
+    return ShownAd{showing_->format, std::max(0.0, left)};
 }
 
 void AdsSdk::closeShownAd() {
@@ -291,7 +291,7 @@ std::optional<BannerOnScreen> AdsSdk::bannerOnScreen() const {
     }
     if (!first) return std::nullopt;
     const Slot& slot = *first->second;
-    return BannerOnScreen{slot.unitId, slot.size, slot.position};
+    return BannerOnScreen{slot.size, slot.position};
 }
 
 AdsState AdsSdk::state() const {
@@ -337,7 +337,7 @@ std::string AdsSdk::stateJson() const {
     j["rewardedVideo"] = kind(AdFormat::RewardedVideo, s.videoLoaded);
     if (s.showing) {
         j["showing"] = {{"format", formatName(s.showing->format)},
-                        {"unitId", s.showing->unitId},
+                        {"unitId", showing_->unitId},
                         {"secondsLeft", s.showing->secondsLeft}};
     } else {
         j["showing"] = nullptr;

@@ -19,14 +19,13 @@
 
 namespace gw::ads {
 
+// Read every frame by the window's overlay, so they hold no strings.
 struct ShownAd {
     AdFormat format = AdFormat::Interstitial;
-    std::string unitId;
     double secondsLeft = 0; // real time until it closes itself
 };
 
 struct BannerOnScreen {
-    std::string unitId;
     AdSize size;
     AdPosition position = AdPosition::Top;
 };

@@ -69,12 +69,11 @@ class AdsSdkTest : public ::testing::Test {
         }
         return true;
     }
-    const AdFormatCounts& counts(AdFormat f) { return lastState = sdk->state(), lastState.counts[int(f)]; }
+    AdFormatCounts counts(AdFormat f) const { return sdk->state().counts[static_cast<int>(f)]; }
 
     test::LogCapture log;
     std::shared_ptr<AdsSdk> sdk = AdsSdk::create(quickNetwork());
     AdRequest request = AdRequestBuilder().build();
-    AdsState lastState;
 };
 
 TEST_F(AdsSdkTest, LoadsAnswerAfterTheDelayAndReachHandlersOnlyInPumpOnTheMainThread) {
