@@ -56,11 +56,12 @@ bool parseIntArg(std::string_view text, long long min, long long max, long long&
     long long v = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
-        error = "'" + std::string(text) + "' is not a whole number";
+        error.assign("'").append(text).append("' is not a whole number");
         return false;
     }
     if (v < min || v > max) {
-        error = std::string(text) + " is outside " + std::to_string(min) + ".." + std::to_string(max);
+        error.assign(text);
+        error.append(" is outside ").append(std::to_string(min)).append("..").append(std::to_string(max));
         return false;
     }
     out = v;
@@ -72,8 +73,9 @@ std::optional<TimedCommand> parseTimedCommand(std::string_view line, int lineNum
     std::vector<std::string> words = splitConsoleWords(line);
     if (words.empty() || words[0].starts_with("#")) return std::nullopt;
     double at = 0;
-    if (!parseFloatArg(words[0], 0, 1e9, at, error)) {
-        error = "line " + std::to_string(lineNumber) + ": the time " + error +
+    std::string why;
+    if (!parseFloatArg(words[0], 0, 1e9, at, why)) {
+        error = "line " + std::to_string(lineNumber) + ": the time " + why +
                 " (expected SECONDS COMMAND ARGS...)";
         return std::nullopt;
     }
