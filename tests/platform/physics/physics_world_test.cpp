@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AllocationCounter.h"
+#include "allocation_counter.h"
 #include "support/EngineFixture.h"
 
 namespace gw {
