@@ -1,0 +1,111 @@
+#pragma once
+// The key-value settings store: 32-bit integers and short texts by key, kept in one SQLite file
+// in the data folder. Everything the game keeps across restarts goes through it.
+//
+// Contract:
+// - A set is durable when it returns (the process may be killed right after and the value is there).
+// - Integers and texts are kept apart: reading a key stored as the other type gives the default.
+// - A damaged file is never overwritten: it is moved aside (with its -wal/-shm) under a timestamped
+//   name, one error line names both paths, and the store goes on empty. Damage found during a write
+//   is handled the same way and the write is then made on the fresh file.
+// - A folder that cannot be created or written leaves the store in memory (one error line); whatever
+//   was readable in it is loaded, and the file itself is left as it was.
+// - Safe to call from several threads; the game calls it from the main thread.
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gw {
+
+using StoreValue = std::variant<std::int32_t, std::string>;
+
+struct StoreEntry {
+    std::string key;
+    StoreValue value;
+};
+
+// The data-folder rule: `--data-dir DIR` when given (non-empty), else $XDG_DATA_HOME/gatewatch (an
+// absolute, non-empty XDG_DATA_HOME), else $HOME/.local/share/gatewatch. Empty when none applies.
+std::filesystem::path resolveDataFolder(std::string_view dataDirOption);
+// The same rule with the environment passed in (null for an unset variable).
+std::filesystem::path resolveDataFolder(std::string_view dataDirOption, const char* xdgDataHome,
+                                        const char* home);
+
+class SettingsStore {
+  public:
+    static constexpr std::string_view kFileName = "prefs.sqlite";
+
+    // Opens (creating the folder if needed) `folder`/prefs.sqlite. An empty folder keeps the store in
+    // memory with an error line.
+    explicit SettingsStore(const std::filesystem::path& folder);
+    // A store that lives in memory only (tools, tests of other modules).
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Closes whatever the store held and opens `folder` as the constructor does; references to the
+    // store stay valid.
+    void open(const std::filesystem::path& folder);
+
+    std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
+    std::string getText(std::string_view key, std::string_view fallback = {}) const;
+    void setInt(std::string_view key, std::int32_t value);
+    void setText(std::string_view key, std::string_view value);
+    // True for a key holding either type.
+    bool has(std::string_view key) const;
+    void remove(std::string_view key);
+    // Folds the write-ahead log into the main file; sets are already durable without it.
+    void save();
+    // Every key with its value, in key order.
+    std::vector<StoreEntry> entries() const;
+
+    // False when the store runs in memory (its changes end with the process).
+    bool persistent() const;
+    // The file the store keeps (empty in memory).
+    std::filesystem::path filePath() const;
+
+  private:
+    enum class OpenResult { Ok, Damaged, Unwritable };
+    struct Statements {
+        sqlite3_stmt* get = nullptr;
+        sqlite3_stmt* upsert = nullptr;
+        sqlite3_stmt* erase = nullptr;
+        sqlite3_stmt* list = nullptr;
+    };
+
+    // Everything below may change inside a const read too: a read that finds damage moves the file
+    // aside and goes on with a fresh one.
+    void openFolder() const;
+    OpenResult openFile(std::string& problem) const;
+    void openMemory(bool copyFromFile) const;
+    bool prepareStatements(std::string& problem) const;
+    void close() const;
+    bool moveAside(const std::string& problem) const;
+    // Checks a result code from any statement: true when it was damage and the store now runs on a
+    // fresh file (the caller retries once).
+    bool recoverIfDamaged(int code, const std::string& problem) const;
+    // sqlite3_step, keeping the error message (`problem`) on failure.
+    int step(sqlite3_stmt* statement, std::string& problem) const;
+    // Runs the upsert (binding the value with `bindValue`) or the delete for `key`, retrying once on a
+    // fresh file after damage.
+    template <class BindValue> void write(bool erase, std::string_view key, BindValue bindValue);
+    // Looks `key` up; on true the lookup row is current (column 0 is the value) and the caller resets.
+    bool find(std::string_view key) const;
+
+    mutable std::mutex mutex_;
+    std::filesystem::path folder_;
+    mutable std::filesystem::path file_;
+    mutable sqlite3* db_ = nullptr;
+    mutable Statements statements_;
+    mutable bool persistent_ = false;
+};
+
+} // namespace gw
