@@ -1,0 +1,30 @@
+#pragma once
+// The damage interface of the shooter kit: whatever can be hurt (the player, NPCs, targets) implements
+// it beside its component base, and weapons find it on the hit object (or its parents) with
+// getComponentInParent<Damageable>().
+#include "platform/math/Vector.h"
+
+namespace gw {
+
+class Object;
+
+enum class DamageKind {
+    Bullet,    ///< hit-scan weapons, the NPCs' shots
+    Melee,     ///< the unarmed swing and melee attacks
+    Explosion, ///< grenades and blasts (NPCs do not turn on an explosion's attacker)
+    Fall,      ///< landing from a height (no attacker)
+    Cheat,     ///< the console's kill command (no attacker)
+};
+
+class Damageable {
+  public:
+    virtual ~Damageable() = default;
+    // Subtracts `amount` (> 0) of hit points. `attackerPosition` is where the blow came from;
+    // `attacker` is the root object of who dealt it (the player's object, an NPC's object) or null.
+    // The pointer is valid only during the call: keep a Handle if it must be remembered.
+    virtual void applyDamage(float amount, Vec3 attackerPosition, Object* attacker, DamageKind kind) = 0;
+    virtual float hitPoints() const = 0;
+    virtual bool isDead() const { return hitPoints() <= 0; }
+};
+
+} // namespace gw
