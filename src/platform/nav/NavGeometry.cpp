@@ -127,8 +127,24 @@ void NavGeometry::addBox(Vec3 center, Vec3 halfExtents, Quat rotation, NavArea a
     };
     if (area == NavArea::Obstacle)
         addObstacle(corners, faces);
-    else
+    else if (area == NavArea::Walkable)
         addWalkable(corners, faces);
+}
+
+void NavGeometry::addShape(std::span<const NavTriangle> triangles) {
+    for (NavArea area : {NavArea::Walkable, NavArea::Obstacle}) {
+        std::vector<Vec3> corners;
+        for (const NavTriangle& t : triangles)
+            if (t.area == area) corners.insert(corners.end(), {t.a, t.b, t.c});
+        if (corners.empty()) continue;
+        std::vector<int> indices(corners.size());
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            indices[i] = static_cast<int>(i);
+        if (area == NavArea::Obstacle)
+            addObstacle(corners, indices);
+        else
+            addWalkable(corners, indices);
+    }
 }
 
 std::uint64_t NavGeometry::hash(const NavBuildSettings& settings) const {

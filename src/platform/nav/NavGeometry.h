@@ -7,6 +7,7 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
+#include "platform/physics/Collider.h" // NavArea, NavTriangle: how colliders hand over their surfaces
 
 namespace gw {
 
@@ -18,12 +19,6 @@ struct NavBuildSettings {
     float cellSize = 0.3f;      ///< horizontal voxel size, metres  [Limit: > 0]
     float cellHeight = 0.2f;    ///< vertical voxel size, metres  [Limit: > 0]
     int tileSize = 128;         ///< tile edge in cells  [Limit: 16..1024]
-};
-
-// Why a triangle is in the soup.
-enum class NavArea : std::uint8_t {
-    Walkable, // a surface agents may stand on (where its slope allows)
-    Obstacle, // part of a solid volume: blocks, and nothing inside or on top of it is walkable
 };
 
 // A solid volume: everything above `bottom` and below `top` inside the convex footprint is unwalkable.
@@ -42,6 +37,9 @@ class NavGeometry {
     void addObstacle(std::span<const Vec3> vertices, std::span<const int> indices);
     // An oriented box as a walkable block (a step, a platform) or as a solid obstacle.
     void addBox(Vec3 center, Vec3 halfExtents, Quat rotation, NavArea area);
+    // The triangles of one shape (a collider): walkable ones as surfaces, obstacle ones as one closed
+    // volume; `None` ones are left out.
+    void addShape(std::span<const NavTriangle> triangles);
 
     bool empty() const { return areas_.empty(); }
     std::size_t triangleCount() const { return areas_.size(); }

@@ -4,7 +4,7 @@
 
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMeshBuilder.h"
-#include "platform/nav/NavTestScene.h"
+#include "platform/nav/nav_test_scene.h"
 
 namespace gw {
 namespace {

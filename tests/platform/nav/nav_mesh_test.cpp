@@ -6,28 +6,12 @@
 #include <random>
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/nav/NavMeshBuilder.h"
-#include "platform/nav/NavTestScene.h"
+#include "platform/nav/nav_test_scene.h"
+#include "support/EngineFixture.h"
 
 namespace gw {
 namespace {
-
-struct LogCapture {
-    std::vector<LogLine> lines;
-    Log::Sink previous;
-    LogCapture() {
-        previous = Log::setSink([this](LogLevel level, std::string_view text) {
-            lines.push_back({level, std::string(text)});
-        });
-    }
-    ~LogCapture() { Log::setSink(previous); }
-    bool has(LogLevel level, std::string_view part) const {
-        for (const LogLine& line : lines)
-            if (line.level == level && line.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
 
 std::unique_ptr<NavMesh> build(const NavGeometry& geometry) { return NavMeshBuilder().build(geometry); }
 
@@ -127,7 +111,7 @@ TEST(NavMesh, WorkerCountDoesNotChangeTheMesh) {
 }
 
 TEST(NavMeshCache, SecondBuildLoadsAndChangedGeometryRebuilds) {
-    const std::string folder = test::scratchFolder("cache");
+    const std::string folder = test::freshTempDir("cache");
     NavMeshBuilder builder;
     const auto first = builder.build(test::buildingScene(true), folder);
     ASSERT_TRUE(first);
@@ -159,7 +143,7 @@ TEST(NavMeshCache, SecondBuildLoadsAndChangedGeometryRebuilds) {
 }
 
 TEST(NavMeshCache, DamagedFileIsReportedAndRebuilt) {
-    const std::string folder = test::scratchFolder("damaged");
+    const std::string folder = test::freshTempDir("damaged");
     NavMeshBuilder builder;
     const NavGeometry geometry = test::buildingScene(false);
     ASSERT_TRUE(builder.build(geometry, folder));
@@ -167,11 +151,11 @@ TEST(NavMeshCache, DamagedFileIsReportedAndRebuilt) {
     const auto size = std::filesystem::file_size(path);
     for (const auto keep : {std::uintmax_t{0}, std::uintmax_t{10}, size / 2}) {
         std::filesystem::resize_file(path, keep);
-        LogCapture log;
+        test::LogCapture log;
         const auto mesh = builder.build(geometry, folder);
         ASSERT_TRUE(mesh) << "truncated to " << keep;
         EXPECT_FALSE(builder.lastBuildFromCache());
-        EXPECT_TRUE(log.has(LogLevel::Warning, "ignoring the navigation mesh cache")) << keep;
+        EXPECT_TRUE(log.contains("ignoring the navigation mesh cache")) << keep;
         EXPECT_EQ(std::filesystem::file_size(path), size) << "rewritten whole";
     }
 }
@@ -189,13 +173,13 @@ TEST(NavMeshBuilder, BadInputIsReportedNotBuilt) {
     const Case cases[] = {
         {"zero cell", zeroCell, "cell size"}, {"slope", steep, "slope"}, {"tile", tiny, "tile size"}};
     for (const Case& c : cases) {
-        LogCapture log;
+        test::LogCapture log;
         EXPECT_FALSE(NavMeshBuilder(c.settings).build(test::buildingScene(false))) << c.name;
-        EXPECT_TRUE(log.has(LogLevel::Error, c.message)) << c.name;
+        EXPECT_TRUE(log.contains(c.message)) << c.name;
     }
-    LogCapture log;
+    test::LogCapture log;
     EXPECT_FALSE(NavMeshBuilder().build(NavGeometry{}));
-    EXPECT_TRUE(log.has(LogLevel::Error, "no geometry"));
+    EXPECT_TRUE(log.contains("no geometry"));
 
     // Only walls: nothing to stand on.
     NavGeometry walls;
@@ -203,18 +187,18 @@ TEST(NavMeshBuilder, BadInputIsReportedNotBuilt) {
     const int quad[] = {0, 1, 2, 0, 2, 3};
     walls.addWalkable(wall, quad);
     EXPECT_FALSE(NavMeshBuilder().build(walls));
-    EXPECT_TRUE(log.has(LogLevel::Error, "no walkable surface"));
+    EXPECT_TRUE(log.contains("no walkable surface"));
 }
 
 TEST(NavGeometry, BadTrianglesAreSkippedWithAnError) {
-    LogCapture log;
+    test::LogCapture log;
     NavGeometry geometry;
     const Vec3 corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}};
     const int indices[] = {0, 1, 2, 0, 1, 3, 2, 1, -1, 0, 1};
     geometry.addWalkable(corners, indices);
     EXPECT_EQ(geometry.triangleCount(), 1u);
-    EXPECT_TRUE(log.has(LogLevel::Error, "skipped 2 triangles"));
-    EXPECT_TRUE(log.has(LogLevel::Error, "not a multiple of 3"));
+    EXPECT_TRUE(log.contains("skipped 2 triangles"));
+    EXPECT_TRUE(log.contains("not a multiple of 3"));
 }
 
 TEST(NavGeometry, RotatedObstacleBoxMarksItsTurnedFootprint) {

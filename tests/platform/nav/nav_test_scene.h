@@ -1,10 +1,6 @@
 #pragma once
 // A small walled-in test world: 60 m ground, a 10 x 4 x 10 m building in the middle, and
 // optionally a walkable roof on it reached by a ramp climbing from +x.
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "platform/nav/NavGeometry.h"
 
 namespace gw::test {
@@ -31,16 +27,6 @@ inline NavGeometry buildingScene(bool roofAndRamp, Vec3 buildingCenter = {0, 2, 
         geometry.addWalkable(ramp, indices);
     }
     return geometry;
-}
-
-// A fresh folder under the test scratch area.
-inline std::string scratchFolder(const std::string& name) {
-    const char* root = std::getenv("GW_TEST_TMP");
-    const std::filesystem::path folder =
-        std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) / "nav" / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
 }
 
 } // namespace gw::test

@@ -1,0 +1,156 @@
+#include "platform/nav/NavSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/math/MathUtil.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+
+namespace gw {
+
+NavSystem::~NavSystem() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void NavSystem::collectGeometry(const Scene& scene, NavGeometry& out) {
+    std::vector<Collider*> colliders;
+    std::vector<NavTriangle> triangles;
+    for (const auto& object : scene.objects()) {
+        if (!object->activeInHierarchy()) continue;
+        colliders.clear();
+        object->getComponents<Collider>(colliders);
+        for (const Collider* collider : colliders) {
+            if (!collider->isStatic() || !collider->isEnabled() || collider->navArea() == NavArea::None)
+                continue;
+            triangles.clear();
+            collider->appendNavTriangles(triangles);
+            out.addShape(triangles);
+        }
+    }
+}
+
+void NavSystem::rebuild() { buildNow(Engine::current().activeScene()); }
+
+void NavSystem::buildNow(const Scene& scene) {
+    finishBackgroundBuild();
+    pendingScene_ = nullptr;
+    pendingMesh_.reset();
+    NavGeometry geometry;
+    collectGeometry(scene, geometry);
+    lastFromCache_ = false;
+    // A scene without walkable colliders (a menu) simply has no mesh; its agents read off-mesh.
+    if (geometry.empty()) {
+        install(nullptr);
+        return;
+    }
+    NavMeshBuilder builder(settings_);
+    install(builder.build(geometry, cacheFolder_));
+    lastFromCache_ = builder.lastBuildFromCache();
+}
+
+void NavSystem::finishBackgroundBuild() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void NavSystem::beginSceneLoad(Scene& staged) {
+    finishBackgroundBuild(); // a newer load replaces an unfinished one
+    pendingMesh_.reset();
+    pendingGeometry_ = NavGeometry{};
+    collectGeometry(staged, pendingGeometry_);
+    pendingScene_ = &staged;
+    pendingBuilder_ = std::make_unique<NavMeshBuilder>(settings_);
+    if (pendingGeometry_.empty()) return;
+    workerDone_ = false;
+    auto work = [this, folder = cacheFolder_] {
+        pendingMesh_ = pendingBuilder_->build(pendingGeometry_, folder);
+        workerDone_ = true;
+    };
+    try {
+        worker_ = std::thread(work);
+    } catch (const std::system_error&) {
+        work(); // no thread to spare: build now, the load just takes longer
+    }
+}
+
+float NavSystem::sceneLoadProgress() {
+    if (!pendingScene_ || workerDone_) return 1;
+    return std::min(pendingBuilder_->progress(), 0.99f);
+}
+
+void NavSystem::sceneActivated(Scene& scene) {
+    if (pendingScene_ != &scene) {
+        buildNow(scene); // a scene that did not load through us (an empty test scene, say)
+        return;
+    }
+    finishBackgroundBuild();
+    pendingScene_ = nullptr;
+    lastFromCache_ = pendingBuilder_->lastBuildFromCache();
+    install(std::move(pendingMesh_));
+}
+
+void NavSystem::install(std::unique_ptr<NavMesh> mesh) {
+    crowd_.reset();
+    mesh_ = std::move(mesh);
+    if (mesh_) crowd_ = std::make_unique<NavCrowd>(*mesh_, crowdCapacity_);
+    // Agents kept across the load stand on the new mesh where their objects are.
+    for (NavAgent* agent : agents_) {
+        agent->crowdId_ = -1;
+        addToCrowd(*agent);
+    }
+}
+
+void NavSystem::addToCrowd(NavAgent& agent) {
+    if (!crowd_) return;
+    agent.crowdId_ = crowd_->addAgent(agent.transform().position(), agent.params_);
+    if (agent.crowdId_ < 0) return;
+    if (agent.stopped_) crowd_->setStopped(agent.crowdId_, true);
+    if (!agent.isActiveAndEnabled()) crowd_->setEnabled(agent.crowdId_, false);
+}
+
+void NavSystem::registerAgent(NavAgent& agent) {
+    if (!agent.system_) {
+        agent.system_ = this;
+        agents_.push_back(&agent);
+        addToCrowd(agent);
+        return;
+    }
+    if (!crowd_ || agent.crowdId_ < 0) return;
+    // Moved while disabled (a respawn, say): start afresh where the object now stands.
+    const Vec3 here = agent.transform().position();
+    if (distance(crowd_->position(agent.crowdId_), here) > 1e-3f) crowd_->warp(agent.crowdId_, here);
+    crowd_->setEnabled(agent.crowdId_, true);
+}
+
+void NavSystem::unregisterAgent(NavAgent& agent) {
+    if (crowd_ && agent.crowdId_ >= 0) crowd_->removeAgent(agent.crowdId_);
+    agent.crowdId_ = -1;
+    agent.system_ = nullptr;
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+}
+
+void NavSystem::beforeUpdate(float dt) {
+    if (!crowd_ || dt <= 0) return;
+    crowd_->update(dt);
+    for (NavAgent* agent : agents_)
+        if (agent->crowdId_ >= 0 && agent->isActiveAndEnabled() && crowd_->isOnMesh(agent->crowdId_))
+            follow(*agent, dt);
+}
+
+void NavSystem::follow(NavAgent& agent, float dt) {
+    Transform& transform = agent.transform();
+    transform.setPosition(crowd_->position(agent.crowdId_));
+    if (!agent.updateRotation_) return;
+    const Vec3 velocity = crowd_->velocity(agent.crowdId_);
+    // Below a crawl the direction is noise (braking, jostling): keep the heading.
+    if (velocity.x * velocity.x + velocity.z * velocity.z < 0.01f) return;
+    const float heading = std::atan2(velocity.x, velocity.z) * math::kRad2Deg;
+    const Vec3 euler = transform.eulerAngles();
+    const float yaw = math::moveTowardsAngle(euler.y, heading, agent.angularSpeed_ * dt);
+    transform.setRotation(Quat::euler(euler.x, yaw, euler.z));
+}
+
+} // namespace gw

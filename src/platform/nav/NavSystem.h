@@ -1,0 +1,75 @@
+#pragma once
+// The engine's navigation: builds the mesh of each scene from its static colliders marked walkable or
+// obstacle (in the background while the scene loads, cached on disk), runs the crowd before the
+// per-frame calls and moves the agents' objects.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavMeshBuilder.h"
+
+namespace gw {
+
+class NavAgent;
+
+class NavSystem : public EngineSystem {
+  public:
+    NavSystem() = default;
+    ~NavSystem() override;
+
+    // Where built meshes are cached (the data folder + "/navcache"); empty: no cache.
+    void setCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
+    const std::string& cacheFolder() const { return cacheFolder_; }
+    // Applies from the next build.
+    void setBuildSettings(const NavBuildSettings& settings) { settings_ = settings; }
+    const NavBuildSettings& buildSettings() const { return settings_; }
+    // Agents a crowd holds; applies from the next mesh.
+    void setCrowdCapacity(int capacity) { crowdCapacity_ = capacity; }
+
+    // The current scene's mesh and crowd (null while the scene has no walkable geometry).
+    NavMesh* mesh() const { return mesh_.get(); }
+    NavCrowd* crowd() const { return crowd_.get(); }
+    bool lastBuildFromCache() const { return lastFromCache_; }
+
+    // Builds the active scene's mesh now, from its colliders as they are (tests, tools, changed levels).
+    void rebuild();
+    // The static colliders of `scene` that navigation sees, one shape at a time.
+    static void collectGeometry(const Scene& scene, NavGeometry& out);
+
+    void beginSceneLoad(Scene& staged) override;
+    float sceneLoadProgress() override;
+    void sceneActivated(Scene& scene) override;
+    void beforeUpdate(float dt) override;
+
+  private:
+    friend class NavAgent;
+    void registerAgent(NavAgent& agent);
+    void unregisterAgent(NavAgent& agent);
+    void addToCrowd(NavAgent& agent);
+    void buildNow(const Scene& scene);
+    void install(std::unique_ptr<NavMesh> mesh);
+    void finishBackgroundBuild();
+    void follow(NavAgent& agent, float dt);
+
+    std::string cacheFolder_;
+    NavBuildSettings settings_;
+    int crowdCapacity_ = NavCrowd::defaultCapacity;
+    std::unique_ptr<NavMesh> mesh_;
+    std::unique_ptr<NavCrowd> crowd_;
+    std::vector<NavAgent*> agents_; // every live agent that was ever enabled, in order
+    bool lastFromCache_ = false;
+
+    // The background build of a staged scene: the worker owns geometry and builder until it is done.
+    const Scene* pendingScene_ = nullptr;
+    std::thread worker_;
+    std::atomic<bool> workerDone_{true};
+    NavGeometry pendingGeometry_;
+    std::unique_ptr<NavMeshBuilder> pendingBuilder_;
+    std::unique_ptr<NavMesh> pendingMesh_;
+};
+
+} // namespace gw
