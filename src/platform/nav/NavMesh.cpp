@@ -5,12 +5,10 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <type_traits>
-#include <vector>
 
 #include "platform/core/Log.h"
 
