@@ -228,8 +228,8 @@ void SettingsStore::openFolder() const {
         return;
     }
     file_ = folder_ / kFileName;
-    std::string problem = walDamage(withSuffix(file_, "-wal"));
-    OpenResult result = problem.empty() ? openFile(problem) : OpenResult::Damaged;
+    std::string problem;
+    OpenResult result = openFile(problem);
     if (result == OpenResult::Damaged) {
         close();
         if (!moveAside(problem)) {
@@ -256,6 +256,9 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& problem) const {
     int rc = sqlite3_open_v2(file_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return failure(rc);
+    // Until the file is known sound, closing must not fold the log into it: a damaged file and its
+    // log are moved aside exactly as they were found.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Another copy of the game may hold the file for a moment.
     sqlite3_busy_timeout(db_, 2000);
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -267,6 +270,16 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& problem) const {
     if (rows.empty() || rows.front() != "wal") {
         problem = "the folder is not writable";
         return OpenResult::Unwritable;
+    }
+    // The log is read while holding the write lock, so no other copy of the game appends to it
+    // meanwhile. Busy for longer than the timeout: the other copy is alive and its log in use.
+    rc = runOnce(db_, "BEGIN IMMEDIATE", nullptr);
+    if (rc == SQLITE_OK) {
+        problem = walDamage(withSuffix(file_, "-wal"));
+        runOnce(db_, "ROLLBACK", nullptr);
+        if (!problem.empty()) return OpenResult::Damaged;
+    } else if ((rc & 0xff) != SQLITE_BUSY) {
+        return failure(rc);
     }
     // FULL: a set survives power loss too, not only a killed process.
     if ((rc = runOnce(db_, "PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return failure(rc);
@@ -282,7 +295,9 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& problem) const {
                  nullptr);
     if (rc != SQLITE_OK) return failure(rc);
     // A sound database that is not ours (other columns) is as unreadable as a damaged one.
-    return prepareStatements(problem) ? OpenResult::Ok : OpenResult::Damaged;
+    if (!prepareStatements(problem)) return OpenResult::Damaged;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return OpenResult::Ok;
 }
 
 void SettingsStore::openMemory(bool copyFromFile) const {

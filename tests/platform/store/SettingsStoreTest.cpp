@@ -210,8 +210,8 @@ TEST_F(StoreTest, SetIsDurableWhenTheProcessIsKilledRightAfter) {
 
 struct DamageCase {
     const char* name;
-    // Leaves a damaged store in the folder; returns the file (main or log) whose bytes must be kept aside.
-    std::function<fs::path(const fs::path& folder)> damage;
+    // Leaves a damaged store in the folder.
+    std::function<void(const fs::path& folder)> damage;
 };
 
 const DamageCase kDamageCases[] = {
@@ -219,27 +219,28 @@ const DamageCase kDamageCases[] = {
      [](const fs::path& folder) {
          fillWithRows(folder);
          fs::resize_file(mainFile(folder), fs::file_size(mainFile(folder)) / 2);
-         return mainFile(folder);
      }},
     {"ZeroFilled",
      [](const fs::path& folder) {
          fs::create_directories(folder);
          writeBytes(mainFile(folder), Bytes(64 * 1024, 0));
-         return mainFile(folder);
      }},
     {"GarbageHeader",
      [](const fs::path& folder) {
          fillWithRows(folder, 50);
          const std::string junk = "not a database!!";
          overwrite(mainFile(folder), 0, Bytes(junk.begin(), junk.end()));
-         return mainFile(folder);
      }},
     {"DamagedPage",
      [](const fs::path& folder) {
          fillWithRows(folder);
+         // A live log too: closing the damaged file must not fold it in.
+         runThenKill(folder, [](SettingsStore& store) {
+             for (int i = 0; i < 5; ++i)
+                 store.setInt("late" + std::to_string(i), i);
+         });
          const std::size_t middle = fs::file_size(mainFile(folder)) / 2 / 4096 * 4096;
          overwrite(mainFile(folder), middle, Bytes(4096, char(0xA5)));
-         return mainFile(folder);
      }},
     {"DamagedLog",
      [](const fs::path& folder) {
@@ -251,7 +252,6 @@ const DamageCase kDamageCases[] = {
          });
          const fs::path wal = withWal(mainFile(folder));
          overwrite(wal, fs::file_size(wal) / 2, Bytes(16, char(0x5A)));
-         return wal;
      }},
 };
 
@@ -260,8 +260,9 @@ void PrintTo(const DamageCase& damageCase, std::ostream* out) { *out << damageCa
 class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedStoreTest, MovesTheFileAsideWithOneErrorAndStartsEmpty) {
-    const fs::path damaged = GetParam().damage(folder_);
-    const Bytes damagedBytes = readBytes(damaged);
+    GetParam().damage(folder_);
+    const Bytes damagedFile = readBytes(file());
+    const Bytes damagedLog = readBytes(withWal(file()));
     clearErrors();
     {
         SettingsStore store(folder_);
@@ -271,8 +272,9 @@ TEST_P(DamagedStoreTest, MovesTheFileAsideWithOneErrorAndStartsEmpty) {
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_NE(lines[0].find(file().string()), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(aside[0].string()), std::string::npos) << lines[0];
-        const fs::path keptCopy = damaged == file() ? aside[0] : withWal(aside[0]);
-        EXPECT_EQ(readBytes(keptCopy), damagedBytes) << "the damaged bytes must be kept as they were";
+        // Kept exactly as found (a missing log reads as empty).
+        EXPECT_EQ(readBytes(aside[0]), damagedFile);
+        EXPECT_EQ(readBytes(withWal(aside[0])), damagedLog);
 
         EXPECT_TRUE(store.persistent());
         EXPECT_TRUE(store.entries().empty());
