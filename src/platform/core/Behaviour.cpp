@@ -34,18 +34,19 @@ void Behaviour::invoke(std::string_view method, float delaySeconds) {
 }
 
 void Behaviour::invokeRepeating(std::string_view method, float delaySeconds, float periodSeconds) {
-    if (!hasCall(method)) {
+    std::size_t index = findCall(method);
+    if (index == calls_.size()) {
         Log::error("no method '" + std::string(method) + "' to call on '" + object().name() + "'");
         return;
     }
     Engine& e = engine();
-    e.calls_.push_back({Handle<Behaviour>(this), std::string(method), e.time().time + delaySeconds,
-                        std::max(0.0f, periodSeconds), false});
+    e.calls_.push_back(
+        {Handle<Behaviour>(this), index, e.time().time + delaySeconds, std::max(0.0f, periodSeconds), false});
 }
 
 void Behaviour::cancelInvoke(std::string_view method) {
     for (auto& c : engine().calls_)
-        if (c.owner == this && c.method == method) c.cancelled = true;
+        if (c.owner == this && calls_[c.callIndex].name == method) c.cancelled = true;
 }
 
 void Behaviour::cancelInvoke() {
@@ -55,23 +56,23 @@ void Behaviour::cancelInvoke() {
 
 bool Behaviour::isInvoking(std::string_view method) const {
     for (auto& c : engine().calls_)
-        if (!c.cancelled && c.owner == this && c.method == method) return true;
+        if (!c.cancelled && c.owner == this && calls_[c.callIndex].name == method) return true;
     return false;
+}
+
+std::size_t Behaviour::findCall(std::string_view method) const {
+    for (std::size_t i = 0; i < calls_.size(); ++i)
+        if (calls_[i].name == method) return i;
+    return calls_.size();
 }
 
 bool Behaviour::callByName(std::string_view method) {
-    for (auto& c : calls_)
-        if (c.name == method) {
-            c.call();
-            return true;
-        }
-    return false;
+    std::size_t index = findCall(method);
+    if (index == calls_.size()) return false;
+    calls_[index].call();
+    return true;
 }
 
-bool Behaviour::hasCall(std::string_view method) const {
-    for (auto& c : calls_)
-        if (c.name == method) return true;
-    return false;
-}
+bool Behaviour::hasCall(std::string_view method) const { return findCall(method) != calls_.size(); }
 
 } // namespace gw

@@ -68,14 +68,16 @@ class Behaviour : public Component {
   private:
     friend class Engine;
     friend class Object;
+    // Index of the registered call, or calls_.size() when there is none.
+    std::size_t findCall(std::string_view method) const;
     struct NamedCall {
         std::string name;
         std::function<void()> call;
     };
     std::vector<NamedCall> calls_;
-    bool started_ = false;
     bool startPending_ = false;
     bool registered_ = false;
+    std::size_t updateSlot_ = 0; // index in the engine's behaviour list while registered
 };
 
 } // namespace gw

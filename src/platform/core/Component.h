@@ -49,6 +49,10 @@ class Component {
     bool awoken_ = false;
     bool enabledCalled_ = false; // onEnable delivered and not yet matched by onDisable
     bool destroyed_ = false;
+    bool dying_ = false; // its object is destroyed this frame: no more per-frame calls
+    // A behaviour's first run happened. Kept here, beside the other flags and the vtable pointer, so the
+    // per-frame test reads one cache line per behaviour.
+    bool started_ = false;
 };
 
 } // namespace gw

@@ -27,6 +27,7 @@ Engine* Engine::current_ = nullptr;
 
 namespace {
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+
 constexpr int kMaxRepeatsPerCallPerFrame = 16;
 } // namespace
 
@@ -245,6 +246,7 @@ void Engine::enable(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (!b->registered_) {
             b->registered_ = true;
+            b->updateSlot_ = behaviours_.size();
             behaviours_.push_back(b);
         }
         if (!b->started_ && !b->startPending_) {
@@ -368,7 +370,12 @@ void Engine::destroyPending() {
             }
         }
     }
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    if (behaviourListHasGaps_) {
+        behaviourListHasGaps_ = false;
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+        for (std::size_t i = 0; i < behaviours_.size(); ++i)
+            behaviours_[i]->updateSlot_ = i;
+    }
 }
 
 Object* Engine::find(std::string_view name) const {
@@ -454,9 +461,9 @@ void Engine::runDueCalls() {
                 call.due += call.period;
             else
                 call.cancelled = true;
-            std::string method = call.method;
+            std::size_t index = call.callIndex;
             if (owner->object().activeInHierarchy())
-                guarded(owner, "named call", [&] { owner->callByName(method); });
+                guarded(owner, "named call", [&] { owner->calls_[index].call(); });
             if (calls_[i].period <= 0) break;
         }
     }
@@ -511,11 +518,7 @@ void Engine::step(float realSeconds) {
     const float dt = time_.deltaTime;
     for (EngineSystem* s : systemOrder_)
         s->beforeUpdate(dt);
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) guarded(b, "update", [b] { b->update(); });
-    }
+    forEachRunning("update", [](Behaviour* b) { b->update(); });
 
     // 6-7. named calls, routines
     runDueCalls();
@@ -524,11 +527,7 @@ void Engine::step(float realSeconds) {
     // 8. late per-frame calls
     for (EngineSystem* s : systemOrder_)
         s->afterUpdate(dt);
-    n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) guarded(b, "lateUpdate", [b] { b->lateUpdate(); });
-    }
+    forEachRunning("lateUpdate", [](Behaviour* b) { b->lateUpdate(); });
     for (EngineSystem* s : systemOrder_)
         s->afterLateUpdate(dt);
 
@@ -537,11 +536,7 @@ void Engine::step(float realSeconds) {
         s->render();
 
     // 10. GUI
-    n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) guarded(b, "onGUI", [b] { b->onGUI(); });
-    }
+    forEachRunning("onGUI", [](Behaviour* b) { b->onGUI(); });
 
     // 11. destruction
     destroyPending();

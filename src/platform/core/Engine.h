@@ -127,14 +127,36 @@ class Engine {
 
     struct ScheduledCall {
         Handle<Behaviour> owner;
-        std::string method;
+        std::size_t callIndex = 0; // into the owner's registered calls: no name copied per call
         double due = 0;
         double period = 0; // 0: once
         bool cancelled = false;
     };
 
-    void registerObject(Object& o);
-    void componentAttached(Component& c);
+    // The per-frame test reads only the behaviour itself (one cache line): onEnable delivered and not yet
+    // matched by onDisable means enabled, awake and on an active object.
+    static bool runsThisFrame(const Behaviour* b) {
+        return b && b->started_ && b->enabledCalled_ && !b->destroyed_ && !b->dying_;
+    }
+    // Calls every behaviour that runs this frame; the callback depth is raised once for the whole walk.
+    template <class F> void forEachRunning(const char* callback, F&& call) {
+        ++callbackDepth_;
+        const std::size_t n = behaviours_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (!runsThisFrame(b)) continue;
+            try {
+                call(b);
+            } catch (const std::exception& e) {
+                reportCallbackError(b, callback, e);
+            }
+        }
+        --callbackDepth_;
+    }
+    void forgetBehaviour(Behaviour& b) {
+        behaviours_[b.updateSlot_] = nullptr;
+        behaviourListHasGaps_ = true;
+    }
     void activateTree(Object& o);   // wake + enable for a subtree that just became active
     void deactivateTree(Object& o); // disable + stop routines for a subtree that went inactive
     void wakeAndEnable(Component& c);
@@ -172,6 +194,7 @@ class Engine {
     std::vector<std::pair<Handle<Object>, double>> delayedDestroys_;
     std::vector<Component*> componentDestroyQueue_;
     bool inFrame_ = false;
+    bool behaviourListHasGaps_ = false;
     int callbackDepth_ = 0; // destruction waits for the frame end while any callback runs
     bool quitDone_ = false;
     float smoothDelta_ = 0;
