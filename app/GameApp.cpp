@@ -6,8 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/core/Log.h"
+#include "platform/kits/ads/AdsSystem.h"
+#include "platform/kits/tween/TweenSystem.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/store/SettingsSystem.h"
 #include "scenes/BuildList.h"
 
@@ -31,7 +37,16 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
             ? *options_.seed
             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine_ = std::make_unique<Engine>(seed);
-    engine_->system<SettingsSystem>().store().open(resolveDataFolder(options_.dataDir));
+    // Systems run their frame hooks in the order they were made: make them here, before any scene, in
+    // the order the frame needs (ads events first, physics before navigation, audio last).
+    std::filesystem::path dataFolder = resolveDataFolder(options_.dataDir);
+    engine_->system<SettingsSystem>().store().open(dataFolder);
+    engine_->system<ads::AdsSystem>();
+    engine_->system<PhysicsSystem>();
+    if (!dataFolder.empty()) engine_->system<NavSystem>().setCacheFolder((dataFolder / "navcache").string());
+    engine_->system<AnimationSystem>();
+    engine_->system<TweenSystem>();
+    engine_->system<AudioSystem>().setOutput(AudioOutput::Capture);
     engine_->app().setOpenSystemLinks(!options_.headless);
     engine_->setBuildList(scenes::buildList());
     registerCommands();
