@@ -506,6 +506,83 @@ struct AllHitsRay : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Exact ray entry into a box (Bullet's general convex cast costs ~20x more). False when the ray misses,
+// ends first, or starts inside the box: the same answers Bullet gives.
+bool rayEntersBox(const btCollisionObject& object, const btBoxShape& box, const btVector3& from,
+                  const btVector3& to, btScalar& fraction, btVector3& normal) {
+    const btTransform& pose = object.getWorldTransform();
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btVector3 origin = pose.invXform(from);
+    const btVector3 delta = pose.getBasis().transpose() * (to - from);
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(delta[i]) < btScalar(1e-12)) {
+            if (btFabs(origin[i]) > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - origin[i]) / delta[i];
+        btScalar t1 = (half[i] - origin[i]) / delta[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            side = delta[i] > 0 ? btScalar(-1) : btScalar(1);
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0 || enter < 0 || enter > 1) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = side;
+    fraction = enter;
+    normal = pose.getBasis() * local;
+    return true;
+}
+
+// Walks the broadphase along a ray and hands each candidate's hit to a Bullet result callback, as
+// btCollisionWorld::rayTest does, with boxes answered by rayEntersBox.
+struct RayWalk : btBroadphaseRayCallback {
+    btVector3 from, to;
+    btTransform fromPose, toPose;
+    btCollisionWorld::RayResultCallback& result;
+
+    RayWalk(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r)
+        : from(f), to(t), result(r) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction;
+            btVector3 normal;
+            if (rayEntersBox(*object, *static_cast<const btBoxShape*>(shape), from, to, fraction, normal) &&
+                fraction <= result.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
+                result.addSingleResult(hit, true);
+            }
+            return true;
+        }
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, object->getWorldTransform(), result);
+        return true;
+    }
+};
+
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
     std::uint32_t layerMask;
     QueryTriggers triggers;
@@ -581,7 +658,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     impl_->prepareQueries();
     const btVector3 from = toBt(origin), to = toBt(origin + unit * length);
     ClosestRay cb(from, to, layerMask, triggers);
-    impl_->world.rayTest(from, to, cb);
+    RayWalk walk(from, to, cb);
+    impl_->broadphase.rayTest(from, to, walk);
     if (!cb.hasHit()) return false;
     out.point = fromBt(cb.m_hitPointWorld);
     out.normal = fromBt(cb.m_hitNormalWorld.normalized());
@@ -600,7 +678,8 @@ void PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, st
     impl_->prepareQueries();
     const btVector3 from = toBt(origin), to = toBt(origin + unit * length);
     AllHitsRay cb(from, to, length, layerMask, triggers, out, *impl_);
-    impl_->world.rayTest(from, to, cb);
+    RayWalk walk(from, to, cb);
+    impl_->broadphase.rayTest(from, to, walk);
     for (RaycastHit& hit : out)
         hit.normal = fromBt(toBt(hit.normal).normalized());
 }

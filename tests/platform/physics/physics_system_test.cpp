@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "platform/physics/Physics.h"
 #include "support/EngineFixture.h"
 
@@ -228,6 +229,48 @@ TEST_F(PhysicsSystemTest, LeavingASceneDeliversNoExitsIntoIt) {
     EXPECT_EQ(lines, Lines{});
     EXPECT_EQ(stepOnce(), Lines{});
     EXPECT_EQ(engine.system<PhysicsSystem>().world().bodyCount(), 0u);
+}
+
+// Counts trigger callbacks without allocating.
+class TriggerCounter : public Behaviour {
+  public:
+    void onTriggerEnter(Collider&) override { ++calls; }
+    void onTriggerStay(Collider&) override { ++calls; }
+    void onTriggerExit(Collider&) override { ++calls; }
+    int calls = 0;
+};
+
+TEST_F(PhysicsSystemTest, StepsAndQueriesWithMovingCollidersDoNotAllocate) {
+    Object& zone = create("zone");
+    auto& box = zone.addComponent<BoxCollider>(Vec3{4, 2, 4});
+    box.setTrigger(true);
+    auto& counter = zone.addComponent<TriggerCounter>();
+    std::vector<Object*> movers;
+    for (int i = 0; i < 20; ++i) {
+        Object& m = create("mover");
+        m.transform().setPosition({float(i % 5) - 2, 1, float(i / 5) * 1.5f});
+        m.addComponent<CapsuleCollider>(0.4f, 1.8f);
+        movers.push_back(&m);
+    }
+    PhysicsSystem& physics = engine.system<PhysicsSystem>();
+    RaycastHit hit;
+    std::vector<RaycastHit> hits;
+    auto frame = [&](int i) {
+        // Movers step in and out of the zone, so pairs begin and end throughout.
+        Object& m = *movers[std::size_t(i) % movers.size()];
+        m.transform().setPosition(m.transform().position() + Vec3{0, 0, i % 40 < 20 ? 0.3f : -0.3f});
+        Physics::raycast({-10, 1, 0}, {1, 0, 0}, 60, kAllLayers, hit);
+        Physics::raycastAll({-10, 1, 3}, {1, 0, 0}, 60, kAllLayers, hits);
+        Physics::sphereCast({0, 5, 0}, 0.3f, {0, -1, 0}, 10, kAllLayers, hit);
+        physics.fixedStep(0.02f);
+    };
+    for (int i = 0; i < 80; ++i)
+        frame(i);
+    test::AllocationScope scope;
+    for (int i = 0; i < 400; ++i)
+        frame(i);
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_GT(counter.calls, 400);
 }
 
 TEST_F(PhysicsSystemTest, NavGeometryComesFromStaticCollidersWithAnArea) {

@@ -1,11 +1,13 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "allocation_counter.h"
+#include "platform/math/MathUtil.h"
 #include "support/EngineFixture.h"
 
 namespace gw {
@@ -135,6 +137,81 @@ TEST_F(PhysicsWorldTest, AllHitsReturnsEachColliderOnceIncludingTheCastersOwn) {
     EXPECT_TRUE(hits.empty()) << "the buffer is cleared";
 }
 
+// Boxes are answered by an exact slab test rather than Bullet's iterative cast. Checked against the
+// geometry itself (hit point on the surface, face normal, nothing entered earlier by 2 cm samples) and
+// against Bullet's own ray test, which agrees within its few-cm tolerance.
+TEST_F(PhysicsWorldTest, BoxRaysHitTheExactSurfaceFirst) {
+    struct Box {
+        Vec3 position, half;
+        Quat rotation;
+        PhysicsBodyId id;
+        Vec3 local(Vec3 p) const { return rotation.inverse() * (p - position); }
+        bool contains(Vec3 p) const {
+            const Vec3 l = local(p);
+            return std::fabs(l.x) < half.x && std::fabs(l.y) < half.y && std::fabs(l.z) < half.z;
+        }
+    };
+    std::uint32_t seed = 99;
+    auto next = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    std::vector<Box> boxes;
+    for (int i = 0; i < 30; ++i) {
+        Box b{{next(-15, 15), next(-4, 4), next(-15, 15)},
+              {next(0.2f, 3), next(0.2f, 3), next(0.2f, 3)},
+              Quat::euler(next(0, 360), next(0, 360), next(0, 360)),
+              {}};
+        PhysicsBodyDesc d;
+        d.shape = PhysicsShape::box(b.half);
+        d.position = b.position;
+        d.rotation = b.rotation;
+        b.id = world.add(d);
+        boxes.push_back(b);
+    }
+    auto* bullet = static_cast<btCollisionWorld*>(world.nativeWorld());
+    int hitsChecked = 0;
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(testing::Message() << "ray " << i);
+        const Vec3 from{next(-18, 18), next(-5, 5), next(-18, 18)};
+        const Vec3 to{next(-18, 18), next(-5, 5), next(-18, 18)};
+        const Vec3 dir = (to - from).normalized();
+        RaycastHit hit;
+        const bool found = world.linecast(from, to, kAllLayers, hit);
+        const float reach = found ? hit.distance - 0.02f : distance(from, to);
+        std::vector<const Box*> near; // boxes the segment comes close to and does not start in
+        for (const Box& b : boxes) {
+            const float along = std::clamp(dot(b.position - from, dir), 0.0f, distance(from, to));
+            if (distance(from + dir * along, b.position) <= b.half.length() && !b.contains(from))
+                near.push_back(&b);
+        }
+        for (float t = 0; t < reach; t += 0.02f)
+            for (const Box* b : near)
+                ASSERT_FALSE(b->contains(from + dir * t)) << "entered a box unreported";
+
+        btCollisionWorld::ClosestRayResultCallback reference({from.x, from.y, from.z}, {to.x, to.y, to.z});
+        bullet->rayTest(reference.m_rayFromWorld, reference.m_rayToWorld, reference);
+        if (found && reference.hasHit()) {
+            EXPECT_NEAR(hit.distance, reference.m_closestHitFraction * distance(from, to), 0.05f);
+        }
+        if (!found) continue;
+        ++hitsChecked;
+        const Box& b =
+            *std::find_if(boxes.begin(), boxes.end(), [&](const Box& x) { return x.id == hit.body; });
+        EXPECT_FALSE(b.contains(from));
+        const Vec3 l = b.local(hit.point);
+        const Vec3 excess{std::fabs(l.x) - b.half.x, std::fabs(l.y) - b.half.y, std::fabs(l.z) - b.half.z};
+        EXPECT_NEAR(std::max({excess.x, excess.y, excess.z}), 0, 1e-3f) << "on the surface";
+        const int face = excess.x > excess.y ? (excess.x > excess.z ? 0 : 2) : (excess.y > excess.z ? 1 : 2);
+        Vec3 faceNormal;
+        if (face == 0) faceNormal = {l.x > 0 ? 1.0f : -1.0f, 0, 0};
+        if (face == 1) faceNormal = {0, l.y > 0 ? 1.0f : -1.0f, 0};
+        if (face == 2) faceNormal = {0, 0, l.z > 0 ? 1.0f : -1.0f};
+        EXPECT_NEAR(distance(hit.normal, b.rotation * faceNormal), 0, 1e-3f);
+    }
+    EXPECT_GT(hitsChecked, 80);
+}
+
 TEST_F(PhysicsWorldTest, LinecastStopsAtItsEnd) {
     box({0, 0, 5}, {1, 1, 0.5f});
     RaycastHit hit;
@@ -151,6 +228,12 @@ TEST_F(PhysicsWorldTest, PoseRotationAndScaleShapeTheHits) {
     world.setPose(id, {0, 0, 10}, Quat::angleAxis(45, Vec3::up()));
     ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 50, kAllLayers, hit));
     EXPECT_NEAR(hit.distance, 10 - std::sqrt(2.0f), kTol);
+    // Turned 30 degrees, the near face still meets the ray; its normal turns with the box.
+    const Quat turn = Quat::angleAxis(30, Vec3::up());
+    world.setPose(id, {0, 0, 10}, turn);
+    ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 50, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 10 - 1 / std::cos(30 * math::kDeg2Rad), kTol);
+    EXPECT_NEAR(distance(hit.normal, turn * Vec3{0, 0, -1}), 0, kTol);
 
     world.setPose(id, {0, 0, 20}, Quat::identity());
     world.setScale(id, {1, 1, 3});
