@@ -9,7 +9,8 @@
 // - Ignored pairs (ignoreCollision) affect trigger pairing only, never queries: a cast is not made "by"
 //   a collider, so there is no pair to ignore. Callers skip their own colliders from all-hits results.
 // - Triangle meshes are hit from both sides; the normal always faces the ray's origin side.
-// - Query calls do not allocate once the caller's buffers have grown to the result size.
+// - Query calls do not allocate once the caller's buffers have grown to the result size (the first query
+//   after static bodies join rebalances the broadphase tree once, which does).
 #include <cstdint>
 #include <memory>
 #include <vector>
