@@ -232,9 +232,10 @@ Routine patrol(int* alive, int* steps) {
 }
 
 TEST(RoutineStop, StopAllAndStopByNameEndWholeChainsOfThatOwnerOnly) {
-    Frames f;
+    // The counters outlive the scheduler, whose teardown ends the routines still holding them.
     int alive = 0;
     int stepsA = 0, lookSteps = 0, stepsB = 0;
+    Frames f;
     const RoutineId patrolA = f.scheduler.start(patrol(&alive, &stepsA), ownerA, "patrol");
     const RoutineId lookA = f.scheduler.start(patrolLeg(&alive, &lookSteps), ownerA, "look");
     const RoutineId patrolB = f.scheduler.start(patrol(&alive, &stepsB), ownerB, "patrol");
