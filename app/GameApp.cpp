@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/kits/ads/AdsSystem.h"
 #include "platform/kits/tween/TweenSystem.h"
 #include "platform/nav/NavSystem.h"
@@ -99,13 +100,22 @@ void GameApp::registerCommands() {
                      double v = 0;
                      if (args.size() != 1) return error = "needs one value", false;
                      if (!parseFloatArg(args[0], 0, 100, v, error)) return false;
-                     e.setTimeScale(static_cast<float>(v));
+                     e.setTimeScale(static_cast<float>(v), "console");
                      return true;
                  });
     console_.add("key", "key NAME   (the key goes down this frame)",
                  [&e](const Args& args, std::string&, std::string& error) {
                      if (args.size() != 1 || args[0].empty()) return error = "needs one key name", false;
                      e.input().tap(args[0]);
+                     return true;
+                 });
+    console_.add("trace", "trace on|off   (needs --trace FILE for on)",
+                 [](const Args& args, std::string&, std::string& error) {
+                     if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
+                         return error = "needs on or off", false;
+                     if (args[0] == "on" && !Trace::hasSink())
+                         return error = "no trace file: start with --trace FILE", false;
+                     Trace::setEnabled(args[0] == "on");
                      return true;
                  });
     console_.add("quit", "quit", [&e](const Args& args, std::string&, std::string& error) {
@@ -148,8 +158,10 @@ int GameApp::run() {
         for (const std::string& e : script.errors)
             Log::error("--exec " + options_.execFile + " " + e);
     }
+    if (!options_.traceFile.empty() && !Trace::startFile(options_.traceFile)) return 2;
     engine_->loadSceneNow(0);
     int code = runHeadless(script);
+    Trace::stop();
     engine_->system<SettingsSystem>().store().save();
     if (!script.errors.empty() || console_.failures() > 0) return 2;
     return code;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace gw {
 
@@ -92,7 +93,9 @@ void Engine::loadScene(std::string_view name) {
 }
 
 std::unique_ptr<Scene> Engine::buildScene(int index) {
+    loadStartedAt_ = time_.realtimeSinceStartup;
     auto scene = std::make_unique<Scene>(*this, index, buildList_[static_cast<std::size_t>(index)].name);
+    if (Trace::on()) Trace::event("scene load started", {{"index", index}, {"name", scene->name()}});
     if (auto& build = buildList_[static_cast<std::size_t>(index)].build) {
         try {
             build(*scene);
@@ -157,6 +160,10 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
     if (active_) endScene(std::move(active_));
     active_ = std::move(next);
     startScene(*active_);
+    if (Trace::on() && active_->buildIndex() >= 0)
+        Trace::event("scene load finished", {{"index", active_->buildIndex()},
+                                             {"name", active_->name()},
+                                             {"seconds", time_.realtimeSinceStartup - loadStartedAt_}});
 }
 
 void Engine::startScene(Scene& scene) {
@@ -408,11 +415,13 @@ void Engine::forEachObject(const std::function<void(Object&)>& fn) const {
 
 // ---------------------------------------------------------------- the frame
 
-void Engine::setTimeScale(float scale) {
+void Engine::setTimeScale(float scale, std::string_view by) {
     if (!(scale >= 0)) {
         Log::error("time scale must be 0 or more; kept " + std::to_string(time_.timeScale));
         return;
     }
+    if (Trace::on() && scale != time_.timeScale)
+        Trace::event("time scale changed", {{"from", time_.timeScale}, {"to", scale}, {"by", by}});
     time_.timeScale = scale;
 }
 
@@ -488,6 +497,7 @@ void Engine::step(float realSeconds) {
     time_.smoothDeltaTime = smoothDelta_;
     ++time_.frameCount;
     routines_.setClock({time_.time, time_.realtimeSinceStartup, time_.frameCount});
+    Trace::setClock(time_.frameCount, time_.time, time_.realtimeSinceStartup);
     for (EngineSystem* s : systemOrder_)
         s->frameStart();
 

@@ -77,7 +77,8 @@ class Engine {
     // --- Frame ---
     // Runs one frame of `realSeconds` of real time (the unscaled delta is capped).
     void step(float realSeconds);
-    void setTimeScale(float scale);
+    // `by` names who changed it, for the trace ("console", "GamePlaymanager", ...).
+    void setTimeScale(float scale, std::string_view by = "game");
     const Time& time() const { return time_; }
     Time& mutableTime() { return time_; }
     // Calls onApplicationQuit on every behaviour (once).
@@ -198,6 +199,7 @@ class Engine {
     int callbackDepth_ = 0; // destruction waits for the frame end while any callback runs
     bool quitDone_ = false;
     float smoothDelta_ = 0;
+    double loadStartedAt_ = 0;
 };
 
 // Shorthand for game code: the current engine's pieces.

@@ -1,11 +1,12 @@
 #pragma once
-// Replaces the global operator new/delete of the one benchmark program that includes this header, so a
-// benchmark can report heap allocations per frame or per query. Include it in exactly one file.
+// Replaces the global operator new/delete of the one program (a test or a benchmark) that includes this
+// header, so it can count heap allocations per frame or per query. Include it in exactly one file.
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace gw::bench {
+// Heap allocations since the program started.
 inline std::atomic<long> allocationCount{0};
 } // namespace gw::bench
 
