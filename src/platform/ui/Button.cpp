@@ -1,0 +1,48 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace gw {
+
+void Button::bindOnClick(Behaviour& target, std::string method) {
+    target_ = Handle<Behaviour>(target);
+    handler_ = std::move(method);
+}
+
+void Button::unbindOnClick() {
+    target_.reset();
+    handler_.clear();
+}
+
+Button::ListenerId Button::addListener(std::function<void()> listener) {
+    listeners_.push_back({nextListener_, std::move(listener)});
+    return nextListener_++;
+}
+
+void Button::removeListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+bool Button::press() {
+    if (!canPress()) return false;
+    Engine& e = engine();
+    if (!handler_.empty()) {
+        if (Behaviour* target = target_.get(); !target || target->isDestroyed()) {
+            Log::error("Button '" + name() + "': the target of handler '" + handler_ + "' is gone");
+        } else {
+            e.guarded(target, "onClick", [&] {
+                if (!target->callByName(handler_))
+                    Log::error("Button '" + name() + "': " + target->name() + " has no handler '" + handler_ +
+                               "'");
+            });
+        }
+    }
+    // Copies, so a listener may add or remove listeners (or rebind) without disturbing this press.
+    const std::vector<Listener> listeners = listeners_;
+    for (const Listener& l : listeners)
+        e.guarded(this, "onClick", l.call);
+    return true;
+}
+
+} // namespace gw

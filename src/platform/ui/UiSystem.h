@@ -1,0 +1,84 @@
+#pragma once
+// The UI's hook into the engine: the canvases of the running scenes, the questions the console,
+// the bot and the window build ask of them, and the immediate-mode GUI's draw list.
+//
+// Order: canvases in ascending sort order (ties: the order they woke), and inside a canvas the
+// hierarchy depth first, parents before children: what comes later is drawn on top.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/math/Vector.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/UiTypes.h"
+
+namespace gw {
+
+class Button;
+class Canvas;
+class Image;
+class Object;
+class Text;
+
+// One widget to draw, with its rectangle in canvas pixels. Exactly one of image and text is set.
+struct UiDrawItem {
+    const Canvas* canvas = nullptr; ///< the root canvas it belongs to
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    PixelRect rect;
+};
+
+class UiSystem : public EngineSystem {
+  public:
+    // The console's `button HANDLER`: presses the first shown, interactable button bound to that
+    // handler. False with `error` set when there is none.
+    bool pressButton(std::string_view handler, std::string& error);
+    // The console's `click OBJECT`: presses the button on the active object of that name.
+    bool click(std::string_view objectName, std::string& error);
+    // The console's `ui` line: every shown text (object, text), every shown button (object, handler,
+    // interactable) and every shown image that is partly filled or has a fill method (object, fill).
+    std::string describe() const;
+
+    // The button that takes a pointer at (x, y) in canvas pixels of the topmost canvas there: the
+    // topmost shown button or pointer-blocking image under the point decides; an image answers for
+    // the button it belongs to (on its object or an ancestor), or for nothing. The caller presses it
+    // (press() refuses a button that is not interactable).
+    Button* buttonAt(float x, float y) const;
+    // Everything shown, back to front, into a buffer the caller reuses.
+    void collectDrawItems(std::vector<UiDrawItem>& out) const;
+
+    GuiDrawList& gui() { return gui_; }
+    const GuiDrawList& gui() const { return gui_; }
+    // The screen's size in pixels, set by the window build; GUI layout starts from it.
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+
+    // The rendering stage comes right before the GUI passes: the new pass starts clean.
+    void render() override { gui_.beginPass(screenSize_); }
+
+    // For Canvas.
+    void addCanvas(Canvas& canvas);
+    void removeCanvas(Canvas& canvas);
+
+  private:
+    // Calls visit(object, frame, rootCanvas) for every active object under an enabled canvas, in
+    // drawing order.
+    template <class Visit> void walk(Visit&& visit) const;
+    void sortedRoots(std::vector<Canvas*>& out) const;
+    Button* findShown(std::string_view handler, std::string_view objectName, bool byHandler,
+                      bool& sawNotInteractable) const;
+
+    struct WalkEntry {
+        const Object* object;
+        UiFrame parentFrame;
+    };
+    std::vector<Canvas*> canvases_; ///< in the order they woke
+    mutable std::vector<Canvas*> roots_;
+    mutable std::vector<WalkEntry> walkStack_;
+    GuiDrawList gui_;
+    Vec2 screenSize_ = {1280, 720};
+};
+
+} // namespace gw
