@@ -1,0 +1,52 @@
+#pragma once
+// The player's input component: one sample of the engine's Input per frame, taken before the per-frame
+// calls (ShooterSystem), so every reader of a frame sees the same presses. Keyboard and mouse, gamepad,
+// touch controls, the console and the bot all feed the same engine Input names:
+//
+//   axes  "Horizontal", "Vertical"   move x (right +) and y (forward +), each clamped to [-1, 1]
+//         "Mouse X", "Mouse Y"       look deltas in degrees this frame (right +, up +), scaled by the
+//                                    look component's sensitivity; the backend marks them per frame
+//         "Lean"                     -1 (left) .. 1 (right); keys "q" and "e" add -1 and +1
+//   keys  action name or its key:    "fire" "mouse0", "aim" "mouse1", "use" "f", "jump" "space",
+//                                    "crouch" "c", "prone" "z", "sprint" "left shift", "reload" "r",
+//                                    "grenade" "g", "melee" "b", "view" "tab" (camera toggle),
+//                                    "weapon1".."weapon5" "1".."5" (weapon slots 0..4)
+#include "platform/core/Behaviour.h"
+
+namespace gw {
+
+class Input;
+
+class PlayerInput : public Behaviour {
+  public:
+    const char* typeName() const override { return "PlayerInput"; }
+
+    bool toggleCameraPressed = false; ///< the camera toggle went down this frame
+    bool toggleCameraHeld = false;
+    float moveX = 0; ///< [Limit: -1..1]
+    float moveY = 0; ///< [Limit: -1..1]
+    float lookX = 0; ///< degrees this frame, before sensitivity
+    float lookY = 0;
+    float lean = 0; ///< [Limit: -1..1]
+    bool firePressed = false;
+    bool fireHeld = false;
+    bool aimHeld = false;
+    bool usePressed = false;
+    bool jumpPressed = false;
+    bool crouchPressed = false;
+    bool pronePressed = false;
+    bool sprintHeld = false;
+    bool reloadPressed = false;
+    bool grenadeHeld = false;
+    bool meleePressed = false;
+    int slotPressed = -1; ///< weapon slot whose key went down this frame, or -1
+
+    // Reads every value from `input` (ShooterSystem calls this once per frame).
+    void sample(const Input& input);
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+} // namespace gw

@@ -1,0 +1,44 @@
+#pragma once
+// Builds the player's objects the way the camera and the NPCs expect them:
+//
+//   "Player" (tag "Player", layer 11): CapsuleCollider, PlayerInput, PlayerWalker, PlayerAiming,
+//            ShooterPlayer, PlayerMover; child "Lean Point" (layer 11, SphereCollider, off)
+//   "Camera Pivot": PlayerLook, CameraAnimation; child "Main Camera" (tag "MainCamera"):
+//            AnimationController; child "Weapon Holder": WeaponInventory, WeaponSway, and the weapons
+//            (slots 0..4: "Pistol", "Rifle", "SMG", "Machine Gun", "Sniper"; then "Unarmed").
+//
+// The game adds its camera behaviour to the main camera; nothing is owned until the loadout runs.
+#include <array>
+#include <functional>
+
+#include "platform/math/Vector.h"
+
+namespace gw {
+
+class Scene;
+class Object;
+class ShooterPlayer;
+class PlayerWalker;
+class PlayerLook;
+class WeaponInventory;
+class Weapon;
+
+struct PlayerRig {
+    Object* player = nullptr;
+    Object* leanPoint = nullptr;
+    Object* pivot = nullptr;
+    Object* camera = nullptr;
+    Object* weaponHolder = nullptr;
+    ShooterPlayer* shooter = nullptr;
+    PlayerWalker* walker = nullptr;
+    PlayerLook* look = nullptr;
+    WeaponInventory* inventory = nullptr;
+    std::array<Weapon*, 5> weapons{};
+    Weapon* unarmed = nullptr;
+};
+
+// `position` is where the capsule's centre starts; `loadout` becomes the inventory's wake hook (the weapon
+// holder wakes only once it is complete, also in a running scene).
+PlayerRig buildPlayerRig(Scene& scene, Vec3 position, std::function<void(WeaponInventory&)> loadout = {});
+
+} // namespace gw

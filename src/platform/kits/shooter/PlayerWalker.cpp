@@ -1,0 +1,234 @@
+#include "platform/kits/shooter/PlayerWalker.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/kits/shooter/PlayerInput.h"
+#include "platform/kits/shooter/PlayerLook.h"
+#include "platform/kits/shooter/ShooterPlayer.h"
+#include "platform/math/MathUtil.h"
+#include "platform/physics/Physics.h"
+
+namespace gw {
+
+namespace {
+constexpr float kSkin = 0.02f;     // gap kept between the capsule and what it touches
+constexpr float kLeanProbe = 0.2f; // radius of the head probe that stops a lean at walls
+constexpr int kSlideIterations = 3;
+} // namespace
+
+float PlayerWalker::capsuleHeight() const {
+    const CapsuleCollider* c = capsule.get();
+    return c ? c->height() : standingHeight;
+}
+
+void PlayerWalker::start() {
+    if (!capsule) capsule = object().getComponent<CapsuleCollider>();
+    if (!look) look = engine().findObjectOfType<PlayerLook>();
+    input_ = object().getComponent<PlayerInput>();
+    player_ = object().getComponent<ShooterPlayer>();
+    require(capsule.get()).setHeight(heightFor(crouched, prone));
+    midPos = heightFor(crouched, prone) * 0.5f - headRoom;
+    airTopY_ = transform().position().y;
+}
+
+float PlayerWalker::heightFor(bool crouch, bool lieProne) const {
+    return lieProne ? proneHeight : crouch ? crouchHeight : standingHeight;
+}
+
+bool PlayerWalker::sweep(Vec3 centre, Vec3 dir, float distance, float& hitDistance, Vec3& hitNormal) const {
+    const CapsuleCollider& c = capsule.deref();
+    const float r = c.radius();
+    const float half = std::max(c.height() * 0.5f - r, 0.0f);
+    const Vec3 up = transform().up();
+    const Vec3 centres[3] = {centre - up * half, centre + up * half, centre};
+    const int count = half > r ? 3 : 2;
+    bool any = false;
+    hitDistance = distance + kSkin;
+    RaycastHit hit;
+    for (int i = 0; i < count; ++i) {
+        if (Physics::sphereCast(centres[i], r, dir, distance + kSkin, collisionMask, hit) &&
+            hit.distance < hitDistance) {
+            hitDistance = hit.distance;
+            hitNormal = hit.normal;
+            any = true;
+        }
+    }
+    return any;
+}
+
+Vec3 PlayerWalker::slide(Vec3 centre, Vec3 move, bool& hitWall) const {
+    const float minGroundY = std::cos(maxSlope * math::kDeg2Rad);
+    for (int i = 0; i < kSlideIterations; ++i) {
+        const float len = move.length();
+        if (len < 1e-6f) break;
+        const Vec3 dir = move / len;
+        float d;
+        Vec3 n;
+        if (!sweep(centre, dir, len, d, n)) return centre + move;
+        const float travel = std::max(d - kSkin, 0.0f);
+        centre += dir * travel;
+        if (n.y < minGroundY) {
+            hitWall = true;
+            n.y = 0; // a wall never lifts the body: slide along it horizontally
+            n = n.normalized();
+        }
+        Vec3 rest = dir * (len - travel);
+        move = rest - n * dot(rest, n);
+    }
+    return centre;
+}
+
+bool PlayerWalker::roomToGrow(float newHeight) const {
+    const float grow = newHeight - capsuleHeight();
+    if (grow <= 0) return true;
+    float d;
+    Vec3 n;
+    return !sweep(transform().position(), transform().up(), grow, d, n);
+}
+
+void PlayerWalker::applyHeight(float newHeight) {
+    CapsuleCollider& c = capsule.deref();
+    const Vec3 up = transform().up();
+    const Vec3 feet = transform().position() - up * (c.height() * 0.5f);
+    c.setHeight(newHeight);
+    transform().setPosition(feet + up * (newHeight * 0.5f));
+    midPos = newHeight * 0.5f - headRoom;
+}
+
+bool PlayerWalker::setStance(bool crouch, bool lieProne) {
+    const float h = heightFor(crouch, lieProne);
+    if (!roomToGrow(h)) return false;
+    applyHeight(h);
+    crouched = crouch && !lieProne;
+    prone = lieProne;
+    return true;
+}
+
+void PlayerWalker::teleport(Vec3 position) {
+    transform().setPosition(position);
+    velocity = Vec3::zero();
+    jumping = false;
+    fallingDistance = 0;
+    airTopY_ = position.y;
+}
+
+void PlayerWalker::updateLean(float dt) {
+    const PlayerInput* in = input_.get();
+    float wanted = in && !sprintActive ? in->lean : 0.0f;
+    const Vec3 right = transform().right();
+    const Vec3 head = transform().position() + transform().up() * midPos;
+    if (wanted != 0) {
+        RaycastHit hit;
+        const Vec3 side = right * math::sign(wanted);
+        if (Physics::sphereCast(head, kLeanProbe, side, leanDistance, collisionMask, hit))
+            wanted *= math::clamp((hit.distance - 0.05f) / leanDistance, 0, 1);
+    }
+    leanPos = math::lerp(leanPos, wanted * leanDistance, dt * leanSpeed);
+    leanAmt = leanDistance > 0 ? leanPos / leanDistance * leanAngle : 0.0f;
+    if (Object* point = leanObj.get()) point->transform().setPosition(head + right * leanPos);
+    if (Collider* col = leanCol.get()) col->setEnabled(std::fabs(leanAmt) > 0.1f);
+}
+
+void PlayerWalker::update() {
+    const float dt = engine().time().deltaTime;
+    if (dt <= 0) return;
+    const PlayerInput* in = input_.get();
+    const bool alive = !player_ || !player_->dead;
+    const bool act = in && alive;
+    inputX = act ? in->moveX : 0.0f;
+    inputY = act ? in->moveY : 0.0f;
+
+    if (const PlayerLook* l = look.get())
+        transform().setRotation(Quat::euler(0, l->transform().eulerAngles().y, 0));
+
+    if (act && in->crouchPressed) setStance(prone || !crouched, false);
+    if (act && in->pronePressed && !setStance(false, !prone)) setStance(true, false);
+    if (act && in->jumpPressed && grounded) {
+        if (crouched || prone) {
+            setStance(false, false);
+        } else {
+            velocity.y = jumpSpeed;
+            jumping = true;
+            grounded = false;
+        }
+    }
+    sprintActive = act && in->sprintHeld && inputY > 0 && !crouched && !prone;
+    const float speed = prone ? proneSpeed : crouched ? crouchSpeed : sprintActive ? sprintSpeed : walkSpeed;
+
+    Vec3 wish = transform().right() * inputX + transform().forward() * inputY;
+    if (wish.length() > 1) wish = wish.normalized();
+    velocity.x = wish.x * speed;
+    velocity.z = wish.z * speed;
+
+    Vec3 pos = transform().position();
+    const Vec3 start = pos;
+    const Vec3 horizontal{velocity.x * dt, 0, velocity.z * dt};
+    const float minGroundY = std::cos(maxSlope * math::kDeg2Rad);
+    float d;
+    Vec3 n;
+    if (horizontal.length() > 1e-6f) {
+        bool wall = false;
+        Vec3 moved = slide(pos, horizontal, wall);
+        if (wall && grounded && stepHeight > 0) {
+            const float lift =
+                sweep(pos, Vec3::up(), stepHeight, d, n) ? std::max(d - kSkin, 0.0f) : stepHeight;
+            bool wall2 = false;
+            Vec3 stepped = slide(pos + Vec3::up() * lift, horizontal, wall2);
+            if (sweep(stepped, Vec3::down(), lift, d, n) && n.y >= minGroundY) {
+                stepped.y -= std::max(d - kSkin, 0.0f);
+                const Vec3 flatA{moved.x - pos.x, 0, moved.z - pos.z};
+                const Vec3 flatB{stepped.x - pos.x, 0, stepped.z - pos.z};
+                if (flatB.length() > flatA.length() + 1e-4f) moved = stepped;
+            }
+        }
+        pos = moved;
+    }
+
+    if (!grounded) velocity.y -= gravity * dt;
+    const float dy = velocity.y * dt;
+    bool landed = false;
+    if (grounded) {
+        // Stay on the ground down slopes and steps; walking off a ledge starts a fall.
+        if (sweep(pos, Vec3::down(), stepHeight, d, n) && n.y >= minGroundY) {
+            pos.y -= std::max(d - kSkin, 0.0f);
+        } else {
+            grounded = false;
+            airTopY_ = pos.y;
+        }
+    } else if (dy > 0) {
+        if (sweep(pos, Vec3::up(), dy, d, n)) {
+            pos.y += std::max(d - kSkin, 0.0f);
+            velocity.y = 0;
+        } else {
+            pos.y += dy;
+        }
+    } else if (sweep(pos, Vec3::down(), -dy, d, n) && n.y >= minGroundY) {
+        pos.y -= std::max(d - kSkin, 0.0f);
+        landed = true;
+    } else {
+        pos.y += dy;
+    }
+
+    if (!grounded) {
+        airTopY_ = std::max(airTopY_, pos.y);
+        fallingDistance = airTopY_ - pos.y;
+    }
+    if (landed) {
+        const float fall = airTopY_ - pos.y;
+        grounded = true;
+        jumping = false;
+        velocity.y = 0;
+        fallingDistance = 0;
+        if (fall > fallDamageHeight)
+            if (ShooterPlayer* p = player_.get())
+                p->applyDamage((fall - fallDamageHeight) * fallDamagePerMetre, pos, nullptr,
+                               DamageKind::Fall);
+    }
+    const Vec3 flat{pos.x - start.x, 0, pos.z - start.z};
+    moving = grounded && flat.length() > 0.1f * dt;
+    transform().setPosition(pos);
+    updateLean(dt);
+}
+
+} // namespace gw

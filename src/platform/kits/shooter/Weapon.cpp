@@ -1,0 +1,132 @@
+#include "platform/kits/shooter/Weapon.h"
+
+#include "platform/core/Engine.h"
+#include "platform/kits/shooter/Damageable.h"
+#include "platform/kits/shooter/PlayerInput.h"
+#include "platform/kits/shooter/PlayerLook.h"
+#include "platform/kits/shooter/ShooterPlayer.h"
+#include "platform/kits/shooter/WeaponInventory.h"
+#include "platform/physics/Physics.h"
+
+namespace gw {
+
+void Weapon::awake() { inventory_ = object().getComponentInParent<WeaponInventory>(); }
+
+void Weapon::onDisable() {
+    // Put away: a reload or swing in progress is abandoned.
+    reloading = false;
+    meleeHitTime_ = -1;
+    triggerHeld_ = false;
+}
+
+Vec3 Weapon::lookDirection() const {
+    const WeaponInventory* inv = inventory_.get();
+    const ShooterPlayer* p = inv ? inv->player.get() : nullptr;
+    const Object* cam = p ? p->cameraObj.get() : nullptr;
+    return cam ? cam->transform().forward() : transform().forward();
+}
+
+void Weapon::startReload() {
+    if (reloading || isMelee() || bulletsLeft >= magazineSize || ammo <= 0) return;
+    reloading = true;
+    reloadEndTime_ = static_cast<float>(engine().time().time) + reloadTime;
+}
+
+bool Weapon::castFromView(float distance, float spreadDegrees, RaycastHit& hit) const {
+    const ShooterPlayer& p = require(require(inventory_.get()).player.get());
+    const Transform& view = p.cameraObj.deref().transform();
+    Quat aim = view.rotation();
+    if (spreadDegrees > 0) {
+        Random& rng = engine().random();
+        aim = aim * Quat::euler(rng.range(-spreadDegrees, spreadDegrees),
+                                rng.range(-spreadDegrees, spreadDegrees), 0);
+    }
+    return Physics::raycast(view.position(), aim * Vec3::forward(), distance, hitMask, hit);
+}
+
+void Weapon::shoot(float now) {
+    ShooterPlayer& p = require(require(inventory_.get()).player.get());
+    if (!shotThisPress_) shootStartTime = now;
+    shotThisPress_ = true;
+    lastShotTime = now;
+    --bulletsLeft;
+    ++shotsFired;
+    RaycastHit hit;
+    if (castFromView(range, p.zoomed ? aimSpread : spread, hit)) {
+        lastHitPoint = hit.point;
+        Object* target = hit.object();
+        lastHitObject = target;
+        if (Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr)
+            d->applyDamage(damage, p.transform().position(), &p.object(), DamageKind::Bullet);
+    } else {
+        lastHitObject.reset();
+    }
+    if (Object* cam = p.cameraObj.get())
+        if (PlayerLook* look = cam->getComponentInParent<PlayerLook>())
+            look->addRecoil(recoilUp, engine().random().range(-recoilSide, recoilSide));
+}
+
+void Weapon::meleeHit() {
+    ShooterPlayer& p = require(require(inventory_.get()).player.get());
+    RaycastHit hit;
+    if (!castFromView(meleeRange, 0, hit)) {
+        lastHitObject.reset();
+        return;
+    }
+    lastHitPoint = hit.point;
+    Object* target = hit.object();
+    lastHitObject = target;
+    if (Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr)
+        d->applyDamage(damage, p.transform().position(), &p.object(), DamageKind::Melee);
+}
+
+void Weapon::update() {
+    const Time& t = engine().time();
+    if (t.deltaTime <= 0) return;
+    const float now = static_cast<float>(t.time);
+    WeaponInventory& inv = require(inventory_.get());
+    if (inv.currentWeapon.get() != this) return;
+    const ShooterPlayer& p = require(inv.player.get());
+    const PlayerInput* in = p.object().getComponent<PlayerInput>();
+    if (!in || p.dead) return;
+
+    if (reloading && now >= reloadEndTime_) {
+        const int take = std::min(magazineSize - bulletsLeft, ammo);
+        bulletsLeft += take;
+        ammo -= take;
+        reloading = false;
+    }
+    if (meleeHitTime_ >= 0 && now >= meleeHitTime_) {
+        meleeHitTime_ = -1;
+        meleeHit();
+    }
+    if (!in->fireHeld && triggerHeld_ && shotThisPress_) {
+        fireReleaseTime = now;
+        shotThisPress_ = false;
+    }
+    triggerHeld_ = in->fireHeld;
+    if (in->reloadPressed) startReload();
+
+    const bool ready = now >= inv.switchTime + readyTime && !inv.offhandThrowActive;
+    if (!ready || now < lastShotTime + fireRate) return;
+    const bool trigger = automatic ? in->fireHeld : in->firePressed;
+    if (isMelee()) {
+        if (trigger || in->meleePressed) {
+            lastShotTime = now;
+            meleeHitTime_ = now + meleeSwingDelay;
+        }
+        return;
+    }
+    if (in->meleePressed) { // a bash with the gun
+        lastShotTime = now;
+        meleeHit();
+        return;
+    }
+    if (!trigger || reloading) return;
+    if (bulletsLeft > 0)
+        shoot(now);
+    else
+        startReload();
+}
+
+} // namespace gw

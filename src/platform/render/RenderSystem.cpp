@@ -1,0 +1,161 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace gw {
+
+RenderSystem::RenderSystem() {
+    // Reserved once so that a nested pass never moves the level list an outer pass is walking.
+    visible_.reserve(kMaxNesting);
+}
+
+// Components that outlive the system (never the case in a running engine) must not call back.
+RenderSystem::~RenderSystem() {
+    for (Camera* c : cameras_)
+        if (c) c->system_ = nullptr;
+    for (Renderer* r : renderers_)
+        if (r) r->system_ = nullptr;
+    for (ParticleSystem* p : particles_)
+        if (p) p->system_ = nullptr;
+}
+
+template <class T> void RenderSystem::compact(std::vector<T*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+void RenderSystem::frameStart() {
+    compact(cameras_);
+    compact(renderers_);
+    compact(particles_);
+    passes_.clear();
+    items_.clear();
+    materials_.clear();
+}
+
+void RenderSystem::afterLateUpdate(float dt) {
+    for (std::size_t i = 0, n = particles_.size(); i < n; ++i)
+        if (ParticleSystem* p = particles_[i]) p->simulate(dt);
+}
+
+void RenderSystem::render() {
+    cameraOrder_.clear();
+    for (Camera* c : cameras_)
+        if (c && c->isActiveAndEnabled()) cameraOrder_.push_back(c);
+    std::sort(cameraOrder_.begin(), cameraOrder_.end(), [](const Camera* a, const Camera* b) {
+        return a->depth() != b->depth() ? a->depth() < b->depth() : a->instanceId() < b->instanceId();
+    });
+    // A callback may disable a camera later in the order; it is then skipped.
+    for (std::size_t i = 0; i < cameraOrder_.size(); ++i)
+        if (cameraOrder_[i]->isActiveAndEnabled()) renderCamera(*cameraOrder_[i]);
+}
+
+void RenderSystem::renderCamera(Camera& camera) {
+    if (nesting_ >= kMaxNesting) {
+        Log::error("RenderSystem: camera passes nested " + std::to_string(kMaxNesting) + " deep; camera \"" +
+                   camera.name() + "\" not drawn");
+        return;
+    }
+    Camera* outer = current_;
+    current_ = &camera;
+    const std::size_t level = static_cast<std::size_t>(nesting_++);
+    if (visible_.size() <= level) visible_.emplace_back();
+    std::vector<Renderer*>& visible = visible_[level];
+    visible.clear();
+    const std::uint32_t mask = camera.cullingMask();
+    for (Renderer* r : renderers_)
+        if (r && r->isVisibleTo(mask)) visible.push_back(r);
+
+    for (std::size_t i = 0; i < visible.size(); ++i)
+        notifyReceivers(*visible[i]);
+    recordPass(camera, visible);
+
+    --nesting_;
+    current_ = outer;
+}
+
+void RenderSystem::notifyReceivers(Renderer& renderer) {
+    Object& object = renderer.object();
+    const std::size_t count = object.components().size();
+    if (renderer.scannedComponents_ != count) {
+        renderer.scannedComponents_ = count;
+        renderer.hasReceiver_ = false;
+        for (const auto& c : object.components())
+            if (dynamic_cast<RenderCallbackReceiver*>(c.get())) renderer.hasReceiver_ = true;
+    }
+    if (!renderer.hasReceiver_) return;
+    // By index: a callback may add components to the object.
+    for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        auto* receiver = dynamic_cast<RenderCallbackReceiver*>(c);
+        if (receiver && c->isActiveAndEnabled())
+            object.engine().guarded(c, "onWillRenderObject", [receiver] { receiver->onWillRenderObject(); });
+    }
+}
+
+void RenderSystem::recordPass(Camera& camera, const std::vector<Renderer*>& visible) {
+    RenderPass& pass = passes_.emplace_back();
+    pass.camera = Handle<Camera>(camera);
+    pass.cameraId = camera.instanceId();
+    if (const auto& target = camera.targetTexture(); target && !target->isDestroyed()) {
+        target->create();
+        pass.target = target;
+    }
+    pass.clearMode = camera.clearMode();
+    pass.background = camera.backgroundColor();
+    if (pass.clearMode == CameraClearMode::Skybox) {
+        const SkyBox* own = camera.object().getComponent<SkyBox>();
+        pass.sky = own && own->isEnabled() && own->material() ? own->material() : activeSettings().skybox;
+    }
+    pass.worldToCamera = camera.worldToCameraMatrix();
+    pass.projection = camera.projectionMatrix();
+    pass.invertCulling = invertCulling_;
+    pass.pixelLightCount = quality_.pixelLightCount;
+    const FlareLayer* flares = camera.object().getComponent<FlareLayer>();
+    pass.drawFlares = flares && flares->isEnabled();
+    pass.firstItem = static_cast<std::uint32_t>(items_.size());
+
+    const std::uint32_t mask = camera.cullingMask();
+    for (Renderer* r : visible) {
+        if (!r->isVisibleTo(mask)) continue; // turned off by a callback of this pass
+        const auto firstMaterial = static_cast<std::uint32_t>(materials_.size());
+        for (const MaterialPtr& m : r->sharedMaterials())
+            if (m) materials_.push_back(m);
+        const auto materialCount = static_cast<std::uint32_t>(materials_.size()) - firstMaterial;
+        if (materialCount == 0) continue;
+        DrawItem& item = items_.emplace_back();
+        item.renderer = Handle<Renderer>(*r);
+        item.localToWorld = r->transform().localToWorld();
+        item.firstMaterial = firstMaterial;
+        item.materialCount = materialCount;
+    }
+    pass.itemCount = static_cast<std::uint32_t>(items_.size()) - pass.firstItem;
+    if (backend_) backend_->drawPass(*this, pass);
+}
+
+void RenderSystem::sceneUnloaded(Scene& scene) { settings_.erase(&scene); }
+
+RenderSettings& RenderSystem::settings(const Scene& scene) { return settings_[&scene]; }
+
+RenderSettings& RenderSystem::activeSettings() { return settings(Engine::current().activeScene()); }
+
+void RenderSystem::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::error("RenderSystem: screen size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is not positive; unchanged");
+        return;
+    }
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
+RenderSystem& renderSystem() { return Engine::current().system<RenderSystem>(); }
+RenderSettings& renderSettings() { return renderSystem().activeSettings(); }
+QualitySettings& qualitySettings() { return renderSystem().quality(); }
+
+} // namespace gw

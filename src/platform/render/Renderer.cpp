@@ -1,0 +1,54 @@
+#include "platform/render/Renderer.h"
+
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/render/RenderSystem.h"
+
+namespace gw {
+
+Mesh Mesh::primitive(PrimitiveKind kind, Vec3 size) {
+    Mesh m;
+    m.kind = kind;
+    m.size = size;
+    return m;
+}
+
+Mesh Mesh::triangles(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices) {
+    Mesh m;
+    m.kind = PrimitiveKind::Triangles;
+    if (indices.size() % 3 != 0) {
+        Log::error("Mesh: " + std::to_string(indices.size()) + " indices is not a whole number of triangles");
+        return m;
+    }
+    for (std::uint32_t i : indices)
+        if (i >= vertices.size()) {
+            Log::error("Mesh: index " + std::to_string(i) + " is past the " +
+                       std::to_string(vertices.size()) + " vertices");
+            return m;
+        }
+    m.vertices = std::move(vertices);
+    m.indices = std::move(indices);
+    return m;
+}
+
+Renderer::~Renderer() {
+    if (system_) system_->remove(system_->renderers_, *this);
+}
+
+bool Renderer::isVisibleTo(std::uint32_t cullingMask) const {
+    return isActiveAndEnabled() && (cullingMask & object().layerBit()) != 0;
+}
+
+void Renderer::onEnable() {
+    RenderSystem& system = engine().system<RenderSystem>();
+    system.add(system.renderers_, *this);
+}
+
+void Renderer::onDisable() {
+    if (system_) system_->remove(system_->renderers_, *this);
+}
+
+} // namespace gw

@@ -1,0 +1,82 @@
+#pragma once
+// A visible object: a mesh description drawn with the renderer's shared materials, on its object's
+// layer. Cameras draw every enabled renderer of an active object whose layer is in their culling mask
+// (no frustum culling: the headless build draws nothing and the window build is small enough).
+//
+// The "about to draw" callback: before a camera draws a renderer, every active and enabled component
+// of the renderer's object that implements RenderCallbackReceiver is called, once per camera pass,
+// with Camera::current() set to that camera. A receiver may render another camera from there (a
+// mirror); that pass is complete before the outer camera draws anything. A receiver is a mix-in rather
+// than a Behaviour hook so that only the few behaviours that care pay for the call.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Vector.h"
+#include "platform/render/Material.h"
+
+namespace gw {
+
+class RenderSystem;
+
+class RenderCallbackReceiver {
+  public:
+    virtual void onWillRenderObject() = 0;
+
+  protected:
+    ~RenderCallbackReceiver() = default;
+};
+
+enum class PrimitiveKind { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Triangles };
+
+// What to draw, in the object's local space. Primitives are centred on the origin with `size` as their
+// full extents (a plane lies in XZ facing +Y, a quad in XY facing -Z); a triangle mesh lists its own
+// vertices and, three per triangle, indices into them.
+struct Mesh {
+    PrimitiveKind kind = PrimitiveKind::Cube;
+    Vec3 size{1, 1, 1};
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+
+    static Mesh primitive(PrimitiveKind kind, Vec3 size = Vec3::one());
+    // A bad index list (not a multiple of 3, or an index out of range) gives an error line and an empty
+    // mesh.
+    static Mesh triangles(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices);
+};
+
+class Renderer : public Component {
+  public:
+    explicit Renderer(Mesh mesh = {}) : mesh_(std::move(mesh)) {}
+    ~Renderer() override;
+    const char* typeName() const override { return "Renderer"; }
+
+    const Mesh& mesh() const { return mesh_; }
+    void setMesh(Mesh mesh) { mesh_ = std::move(mesh); }
+
+    // The materials drawn, one per sub-mesh; entries may be empty (nothing drawn for them).
+    const std::vector<MaterialPtr>& sharedMaterials() const { return materials_; }
+    void setSharedMaterials(std::vector<MaterialPtr> materials) { materials_ = std::move(materials); }
+    // The first material, or null.
+    Material* sharedMaterial() const { return materials_.empty() ? nullptr : materials_.front().get(); }
+    void setSharedMaterial(MaterialPtr material) { materials_.assign(1, std::move(material)); }
+
+    // Enabled, on an active object, and on a layer in `cullingMask`.
+    bool isVisibleTo(std::uint32_t cullingMask) const;
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
+
+  private:
+    friend class RenderSystem;
+    Mesh mesh_;
+    std::vector<MaterialPtr> materials_;
+    RenderSystem* system_ = nullptr; // set while registered
+    // Whether some component of the object is a RenderCallbackReceiver, as of `scannedComponents_`
+    // components: adding or removing one changes the count, so a changed count means look again.
+    std::size_t scannedComponents_ = static_cast<std::size_t>(-1);
+    bool hasReceiver_ = false;
+};
+
+} // namespace gw
