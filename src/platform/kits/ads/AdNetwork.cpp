@@ -5,7 +5,7 @@
 namespace gw::ads {
 
 AdNetwork::AdNetwork() {
-    jobs_.reserve(16);
+    requests_.reserve(16);
     answers_.reserve(16);
     worker_ = std::thread([this] { run(); });
 }
@@ -19,46 +19,51 @@ AdNetwork::~AdNetwork() {
     worker_.join();
 }
 
-bool AdNetwork::later(const Job& a, const Job& b) {
-    return a.due != b.due ? a.due > b.due : a.order > b.order;
+bool AdNetwork::earlier(const Job& a, const Job& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
 }
 
-void AdNetwork::request(Answer answer, Clock::duration delay) {
+void AdNetwork::request(Answer answer, double due) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(Job{Clock::now() + delay, nextOrder_++, answer});
-        std::push_heap(jobs_.begin(), jobs_.end(), later);
+        requests_.push_back(Job{due, nextOrder_++, answer});
     }
     wake_.notify_one();
 }
 
-void AdNetwork::takeAnswers(std::vector<Answer>& out) {
-    out.clear();
-    std::lock_guard lock(mutex_);
-    out.swap(answers_); // the emptied buffer goes back to the worker: no allocation in steady state
+bool AdNetwork::dueRequestWaiting(double now) const {
+    return std::any_of(requests_.begin(), requests_.end(), [now](const Job& j) { return j.due <= now; });
 }
 
-bool AdNetwork::waitUntilAnswered(Clock::duration timeout) {
+bool AdNetwork::takeDue(double now, std::vector<Answer>& out, WallClock::duration patience) {
+    out.clear();
     std::unique_lock lock(mutex_);
-    return answered_.wait_for(lock, timeout, [this] { return jobs_.empty(); });
+    const bool inTime = answered_.wait_for(lock, patience, [&] { return !dueRequestWaiting(now); });
+    // Due answers to the front in their order; the rest stay. Sorting in place allocates nothing.
+    const auto firstLater =
+        std::partition(answers_.begin(), answers_.end(), [now](const Job& j) { return j.due <= now; });
+    std::sort(answers_.begin(), firstLater, earlier);
+    for (auto it = answers_.begin(); it != firstLater; ++it)
+        out.push_back(it->answer);
+    answers_.erase(answers_.begin(), firstLater);
+    return inTime;
+}
+
+bool AdNetwork::waitUntilAnswered(WallClock::duration timeout) {
+    std::unique_lock lock(mutex_);
+    return answered_.wait_for(lock, timeout, [this] { return requests_.empty(); });
 }
 
 void AdNetwork::run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (jobs_.empty()) {
+        if (requests_.empty()) {
             wake_.wait(lock);
             continue;
         }
-        const Clock::time_point due = jobs_.front().due;
-        if (Clock::now() < due) {
-            wake_.wait_until(lock, due); // an earlier job or stop wakes it sooner
-            continue;
-        }
-        std::pop_heap(jobs_.begin(), jobs_.end(), later);
-        answers_.push_back(jobs_.back().answer);
-        jobs_.pop_back();
-        if (jobs_.empty()) answered_.notify_all();
+        answers_.insert(answers_.end(), requests_.begin(), requests_.end());
+        requests_.clear();
+        answered_.notify_all();
     }
 }
 

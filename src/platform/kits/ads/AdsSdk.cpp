@@ -12,10 +12,12 @@
 namespace gw::ads {
 namespace {
 
-using Clock = AdNetwork::Clock;
+// How long pump waits for the worker to give an answer that is already due. The worker answers at
+// once, so only a stalled machine ever reaches this.
+constexpr auto kWorkerPatience = std::chrono::seconds(2);
 
-Clock::duration toDuration(double seconds) {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+double wallClockSeconds() {
+    return std::chrono::duration<double>(AdNetwork::WallClock::now().time_since_epoch()).count();
 }
 
 // A missing reference inside a handler ends only that handler, with the engine's error line.
@@ -49,11 +51,12 @@ bool validSeconds(double seconds) { return std::isfinite(seconds) && seconds >= 
 
 } // namespace
 
-std::shared_ptr<AdsSdk> AdsSdk::create(AdsSettings settings) {
-    return std::make_shared<AdsSdk>(PassKey{}, std::move(settings));
+std::shared_ptr<AdsSdk> AdsSdk::create(AdsSettings settings, AdsClock clock) {
+    return std::make_shared<AdsSdk>(PassKey{}, std::move(settings), std::move(clock));
 }
 
-AdsSdk::AdsSdk(PassKey, AdsSettings settings) {
+AdsSdk::AdsSdk(PassKey, AdsSettings settings, AdsClock clock)
+    : clock_(clock ? std::move(clock) : AdsClock(wallClockSeconds)) {
     setSettings(std::move(settings));
     videoSlot_ = addSlot(AdFormat::RewardedVideo, {});
     pending_.reserve(16);
@@ -136,7 +139,8 @@ void AdsSdk::load(SlotId id) {
         return;
     }
     slot.load = LoadState::Loading;
-    network_.request({id, slot.serial, settings_.loadsSucceed}, toDuration(settings_.networkDelaySeconds));
+    network_.request({AdNetwork::AnswerKind::Load, id, slot.serial, settings_.loadsSucceed},
+                     now() + settings_.networkDelaySeconds);
 }
 
 void AdsSdk::applyAnswer(const AdNetwork::Answer& answer) {
@@ -167,8 +171,9 @@ void AdsSdk::showFullScreen(SlotId id) {
         return;
     }
     slot.load = LoadState::Idle; // one show per load
-    showing_ =
-        Showing{id, slot.format, slot.unitId, Clock::now() + toDuration(settings_.showDurationSeconds)};
+    const double ends = now() + settings_.showDurationSeconds;
+    showing_ = Showing{id, slot.format, slot.unitId, ++showSerial_, ends};
+    network_.request({AdNetwork::AnswerKind::ShowEnd, id, showSerial_, false}, ends);
     ++counts(slot.format).shows;
     raise(id, AdEventType::Opened);
 }
@@ -227,10 +232,14 @@ void AdsSdk::pump() {
         Log::error("ads: pump called from an ads event handler; ignored");
         return;
     }
-    network_.takeAnswers(answers_);
-    for (const AdNetwork::Answer& answer : answers_)
-        applyAnswer(answer);
-    if (showing_ && Clock::now() >= showing_->ends) endShow(true);
+    if (!network_.takeDue(now(), answers_, kWorkerPatience))
+        Log::warning("ads: the network thread is late; its answers land at a later frame");
+    for (const AdNetwork::Answer& answer : answers_) {
+        if (answer.kind == AdNetwork::AnswerKind::Load)
+            applyAnswer(answer);
+        else if (showing_ && showing_->serial == answer.serial) // a show closed early is long gone
+            endShow(true);
+    }
 
     dispatching_ = true;
     initDelivering_.clear();
@@ -263,7 +272,7 @@ void AdsSdk::deliver(const QueuedEvent& queued) {
 
 std::optional<ShownAd> AdsSdk::shownAd() const {
     if (!showing_) return std::nullopt;
-    const double left = std::chrono::duration<double>(showing_->ends - Clock::now()).count();
+    const double left = showing_->ends - now();
     return ShownAd{showing_->format, std::max(0.0, left)};
 }
 
@@ -272,7 +281,7 @@ void AdsSdk::closeShownAd() {
         Log::warning("ads: no ad is on screen to close");
         return;
     }
-    endShow(Clock::now() >= showing_->ends);
+    endShow(now() >= showing_->ends);
 }
 
 void AdsSdk::clickShownAd() {

@@ -1,7 +1,12 @@
 #pragma once
-// Our mobile-ads SDK over a simulated network. Loads are answered on a worker thread after the
-// configured delay; every event and completion handler reaches game code on the main thread,
-// inside pump(), which the engine calls at the start of each frame (AdsSystem).
+// Our mobile-ads SDK over a simulated network. Loads are answered on a worker thread; every event
+// and completion handler reaches game code on the main thread, inside pump(), which the engine calls
+// at the start of each frame (AdsSystem).
+//
+// Time: the network delay and a shown ad's time count on the SDK's clock, which the engine sets to
+// its real time (simulated in headless runs), so a run gives the same events on the same frames
+// however fast it goes. Without an engine (the SDK's own tests, tools) the clock is the wall clock
+// unless one is passed in.
 //
 // Everything here is main-thread only, except that the network works behind it.
 #include <array>
@@ -47,12 +52,16 @@ struct AdsState {
     std::optional<ShownAd> showing;
 };
 
+// Seconds on some steady clock; it must never run backwards.
+using AdsClock = std::function<double()>;
+
 class AdsSdk : public std::enable_shared_from_this<AdsSdk> {
     struct PassKey {};
 
   public:
-    static std::shared_ptr<AdsSdk> create(AdsSettings settings = {});
-    AdsSdk(PassKey, AdsSettings settings);
+    // An empty clock is the wall clock.
+    static std::shared_ptr<AdsSdk> create(AdsSettings settings = {}, AdsClock clock = {});
+    AdsSdk(PassKey, AdsSettings settings, AdsClock clock);
     ~AdsSdk(); // stops the network; loads in flight and undelivered events are dropped
     AdsSdk(const AdsSdk&) = delete;
     AdsSdk& operator=(const AdsSdk&) = delete;
@@ -68,8 +77,10 @@ class AdsSdk : public std::enable_shared_from_this<AdsSdk> {
     Interstitial createInterstitial(std::string unitId);
     RewardedVideo rewardedVideo();
 
-    // Takes the network's answers, closes a shown ad whose time is up, then delivers every event
-    // raised since the last pump, in order. Events raised by handlers wait for the next pump.
+    // Takes the network's answers due by the clock's time (waiting briefly for the worker when one is
+    // due but not answered yet), so loads land and a shown ad whose time is up closes; then delivers
+    // every event raised since the last pump, in order. Events raised by handlers wait for the next
+    // pump.
     void pump();
 
     // The full-screen ad on screen, for the window's overlay and the ads state.
@@ -85,9 +96,12 @@ class AdsSdk : public std::enable_shared_from_this<AdsSdk> {
     // The ads state as one JSON line (the console's `ads` command).
     std::string stateJson() const;
 
-    // Blocks until the network has answered every load sent so far (the answers still wait for
-    // pump); false if `timeout` passed first. For tools and tests that need a settled network.
+    // Blocks until the network's worker has answered every request sent so far (the answers still wait
+    // for their due time and for pump); false if `timeout` passed first.
     bool waitForNetwork(std::chrono::milliseconds timeout);
+
+    // The SDK's clock, in seconds.
+    double now() const { return clock_(); }
 
   private:
     friend class AdObject;
@@ -119,7 +133,8 @@ class AdsSdk : public std::enable_shared_from_this<AdsSdk> {
         SlotId slot = 0;
         AdFormat format = AdFormat::Interstitial;
         std::string unitId;
-        AdNetwork::Clock::time_point ends;
+        std::uint32_t serial = 0; // the network's ShowEnd answer that closes this show
+        double ends = 0;          // on the SDK's clock
     };
     struct QueuedEvent {
         SlotId slot = 0;
@@ -143,11 +158,13 @@ class AdsSdk : public std::enable_shared_from_this<AdsSdk> {
     AdFormatCounts& counts(AdFormat format) { return counts_[static_cast<int>(format)]; }
 
     AdsSettings settings_;
+    AdsClock clock_;
     std::unordered_map<SlotId, Slot> slots_;
     SlotId nextSlot_ = 1;
     SlotId videoSlot_ = 0;
     SubscriptionId nextSubscription_ = 1;
     std::optional<Showing> showing_;
+    std::uint32_t showSerial_ = 0;
     std::array<AdFormatCounts, kAdFormatCount> counts_{};
     bool initialized_ = false;
     std::vector<std::function<void()>> initHandlers_;

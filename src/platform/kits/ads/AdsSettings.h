@@ -8,9 +8,10 @@
 namespace gw::ads {
 
 struct AdsSettings {
-    double networkDelaySeconds = 1.0; ///< [Limit: >= 0] real time from a load request to its answer
+    double networkDelaySeconds = 1.0; ///< [Limit: >= 0] seconds on the SDK's clock from a load to its answer
     bool loadsSucceed = true;         ///< false: every load answers "no fill"
-    double showDurationSeconds = 5.0; ///< [Limit: >= 0] real time a shown ad stays before it closes itself
+    double showDurationSeconds =
+        5.0; ///< [Limit: >= 0] seconds on the SDK's clock a shown ad stays before closing itself
     // The network's public test ad units: they always serve test ads and earn nothing.
     std::string bannerUnitId = "ca-app-pub-3940256099942544/6300978111";
     std::string interstitialUnitId = "ca-app-pub-3940256099942544/1033173712";

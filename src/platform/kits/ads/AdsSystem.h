@@ -1,8 +1,10 @@
 #pragma once
 // The engine's hook for the ads SDK: owns the one SDK of the engine and delivers its events at the
 // start of every frame. Reach it with Engine::current().system<gw::ads::AdsSystem>().sdk().
+// The SDK counts the engine's real time (simulated in headless runs, so they stay deterministic).
 #include <memory>
 
+#include "platform/core/Engine.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/kits/ads/AdsSdk.h"
 
@@ -10,7 +12,7 @@ namespace gw::ads {
 
 class AdsSystem : public EngineSystem {
   public:
-    AdsSystem() : sdk_(AdsSdk::create()) {}
+    AdsSystem() : sdk_(AdsSdk::create({}, [] { return Engine::current().time().realtimeSinceStartup; })) {}
 
     AdsSdk& sdk() { return *sdk_; }
     void frameStart() override { sdk_->pump(); }

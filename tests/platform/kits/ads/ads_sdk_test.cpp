@@ -55,33 +55,37 @@ struct Recorder {
 
 class AdsSdkTest : public ::testing::Test {
   protected:
-    // The network answers on its own thread; this waits for it and delivers what it said.
-    void settle() {
-        ASSERT_TRUE(sdk->waitForNetwork(10s));
+    // The SDK counts the test's clock, moved by hand: nothing depends on how fast the worker runs.
+    std::shared_ptr<AdsSdk> makeSdk(AdsSettings settings) {
+        return AdsSdk::create(std::move(settings), [this] { return clock; });
+    }
+    void advance(double seconds) {
+        clock += seconds;
         sdk->pump();
     }
+    // Past every network delay the tests use, well short of a minute-long show.
+    void settle() { advance(1.0); }
     template <class Done> bool pumpUntil(Done done) {
-        const auto giveUp = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            std::this_thread::sleep_for(1ms);
-            sdk->pump();
+        for (int step = 0; step < 10000; ++step) {
+            if (done()) return true;
+            advance(0.005);
         }
-        return true;
+        return done();
     }
     AdFormatCounts counts(AdFormat f) const { return sdk->state().counts[static_cast<int>(f)]; }
 
     test::LogCapture log;
-    std::shared_ptr<AdsSdk> sdk = AdsSdk::create(quickNetwork());
+    double clock = 100;
+    std::shared_ptr<AdsSdk> sdk = makeSdk(quickNetwork());
     AdRequest request = AdRequestBuilder().build();
 };
 
-TEST_F(AdsSdkTest, LoadsAnswerAfterTheDelayAndReachHandlersOnlyInPumpOnTheMainThread) {
+TEST_F(AdsSdkTest, LoadsAnswerOnceTheClockReachesTheDelayAndReachHandlersOnlyInPumpOnTheMainThread) {
     for (bool succeed : {true, false}) {
         SCOPED_TRACE(succeed ? "network fills" : "network has no fill");
         AdsSettings settings = quickNetwork(0.05);
         settings.loadsSucceed = succeed;
-        sdk = AdsSdk::create(settings);
+        sdk = makeSdk(settings);
         BannerView banner =
             sdk->createBanner(kDefaults.bannerUnitId, AdSize::standardBanner(), AdPosition::Top);
         Interstitial interstitial = sdk->createInterstitial(kDefaults.interstitialUnitId);
@@ -95,11 +99,15 @@ TEST_F(AdsSdkTest, LoadsAnswerAfterTheDelayAndReachHandlersOnlyInPumpOnTheMainTh
         interstitial.load(request);
         video.load(request, kDefaults.rewardedVideoUnitId);
         ASSERT_TRUE(sdk->waitForNetwork(10s));
-        // Answered on the worker, but nothing reaches game code or its queries before the pump.
+        // Answered on the worker, but nothing reaches game code or its queries before the pump...
+        EXPECT_TRUE(recorder.events.empty());
+        EXPECT_FALSE(interstitial.isLoaded());
+        // ...nor before the clock reaches the delay.
+        advance(0.04);
         EXPECT_TRUE(recorder.events.empty());
         EXPECT_FALSE(interstitial.isLoaded());
 
-        sdk->pump();
+        advance(0.01);
         const AdEventType expected = succeed ? AdEventType::Loaded : AdEventType::FailedToLoad;
         EXPECT_EQ(recorder.types(), std::vector<AdEventType>(3, expected));
         for (const std::thread::id& id : recorder.threads)
@@ -204,7 +212,7 @@ TEST_F(AdsSdkTest, AVideoRewardsOnlyWhenWatchedToTheEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sdk = AdsSdk::create(quickNetwork(0.01, c.showSeconds));
+        sdk = makeSdk(quickNetwork(0.01, c.showSeconds));
         RewardedVideo video = sdk->rewardedVideo();
         video.load(request, kDefaults.rewardedVideoUnitId);
         settle();
@@ -235,6 +243,39 @@ TEST_F(AdsSdkTest, AVideoRewardsOnlyWhenWatchedToTheEnd) {
         EXPECT_EQ(counts(AdFormat::RewardedVideo).shows, 1);
         EXPECT_EQ(counts(AdFormat::RewardedVideo).loads, 2);
     }
+}
+
+TEST_F(AdsSdkTest, AShownAdClosesItselfWhenTheClockReachesItsTimeAndAnEarlyCloseEndsOnlyItsShow) {
+    sdk = makeSdk(quickNetwork(0.01, 5));
+    Interstitial first = sdk->createInterstitial(kDefaults.interstitialUnitId);
+    Interstitial second = sdk->createInterstitial(kDefaults.interstitialUnitId);
+    Recorder heardFirst, heardSecond;
+    heardFirst.listen(first, Recorder::kShowEvents);
+    heardSecond.listen(second, Recorder::kShowEvents);
+    first.load(request);
+    second.load(request);
+    settle();
+
+    first.show();
+    advance(4.99);
+    EXPECT_TRUE(sdk->shownAd());
+    advance(0.01);
+    EXPECT_FALSE(sdk->shownAd());
+    EXPECT_EQ(heardFirst.types(), (std::vector<AdEventType>{AdEventType::Opened, AdEventType::Closed}));
+
+    // Closed by the player after 1 s; the next ad's show must not end when the first one's time is up.
+    first.load(request);
+    settle();
+    first.show();
+    advance(1);
+    sdk->closeShownAd();
+    second.show();
+    advance(4.5);
+    ASSERT_TRUE(sdk->shownAd());
+    EXPECT_NEAR(sdk->shownAd()->secondsLeft, 0.5, 1e-9);
+    advance(0.5);
+    EXPECT_FALSE(sdk->shownAd());
+    EXPECT_EQ(heardSecond.types(), (std::vector<AdEventType>{AdEventType::Opened, AdEventType::Closed}));
 }
 
 TEST_F(AdsSdkTest, AFullScreenAdDoesNotShowOverAnother) {
