@@ -1,0 +1,70 @@
+#include "platform/kits/minimap/MinimapSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/kits/minimap/MinimapItem.h"
+#include "platform/math/MathUtil.h"
+
+namespace gw {
+
+namespace {
+
+// Compass heading of a direction on the ground: degrees clockwise from +Z.
+float headingOf(Vec3 direction) { return std::atan2(direction.x, direction.z) * math::kRad2Deg; }
+
+} // namespace
+
+void MinimapSystem::setRadius(float metres) {
+    if (!(metres > 0) || !std::isfinite(metres)) {
+        Log::error("Minimap: radius " + std::to_string(metres) + " refused (above 0)");
+        return;
+    }
+    radius_ = metres;
+}
+
+void MinimapSystem::add(MinimapItem& item) {
+    if (std::find(items_.begin(), items_.end(), &item) == items_.end()) items_.push_back(&item);
+}
+
+void MinimapSystem::remove(MinimapItem& item) { std::erase(items_, &item); }
+
+const MinimapItem* MinimapSystem::player() const {
+    for (const MinimapItem* item : items_)
+        if (item->kind() == MinimapItemKind::Player && item->isShown()) return item;
+    return nullptr;
+}
+
+void MinimapSystem::collect(std::vector<MinimapMark>& out) const {
+    out.clear();
+    const MinimapItem* centre = player();
+    Vec3 origin{};
+    float up = 0; // the heading that points up the map
+    if (centre) {
+        origin = centre->transform().position();
+        if (rotate_) up = headingOf(centre->transform().forward());
+    }
+    const float rad = up * math::kDeg2Rad;
+    const float c = std::cos(rad), s = std::sin(rad);
+
+    const auto mark = [&](const MinimapItem& item) {
+        const Vec3 p = item.transform().position();
+        const float dx = p.x - origin.x, dz = p.z - origin.z;
+        // Turn the ground plane (x east, z north) so the heading `up` points up the map.
+        Vec2 offset{dx * c - dz * s, dx * s + dz * c};
+        const float far = std::max(std::fabs(offset.x), std::fabs(offset.y));
+        const bool outside = far > radius_;
+        if (outside && !item.keepsAtEdge()) return;
+        if (outside) offset = offset * (radius_ / far);
+        out.push_back({&item, offset, offset / radius_,
+                       math::repeatAngle(headingOf(item.transform().forward()) - up), outside});
+    };
+    if (centre) mark(*centre);
+    for (const MinimapItem* item : items_)
+        if (item != centre && item->isShown()) mark(*item);
+}
+
+} // namespace gw
