@@ -6,13 +6,19 @@
 namespace gw {
 
 void Button::bindOnClick(Behaviour& target, std::string method) {
+    bindOnClick(target, std::move(method), {});
+}
+
+void Button::bindOnClick(Behaviour& target, std::string method, std::function<void()> call) {
     target_ = Handle<Behaviour>(target);
     handler_ = std::move(method);
+    boundCall_ = std::move(call);
 }
 
 void Button::unbindOnClick() {
     target_.reset();
     handler_.clear();
+    boundCall_ = nullptr;
 }
 
 Button::ListenerId Button::addListener(std::function<void()> listener) {
@@ -31,8 +37,12 @@ bool Button::press() {
         if (Behaviour* target = target_.get(); !target || target->isDestroyed()) {
             Log::error("Button '" + name() + "': the target of handler '" + handler_ + "' is gone");
         } else {
+            // A copy: the handler may rebind this button.
+            const std::function<void()> call = boundCall_;
             e.guarded(target, "onClick", [&] {
-                if (!target->callByName(handler_))
+                if (call)
+                    call();
+                else if (!target->callByName(handler_))
                     Log::error("Button '" + name() + "': " + target->name() + " has no handler '" + handler_ +
                                "'");
             });

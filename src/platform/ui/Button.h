@@ -25,6 +25,10 @@ class Button : public UiWidget {
     // The scene's binding: `method` on `target`, checked when pressed (the target may register its
     // calls after the binding is made).
     void bindOnClick(Behaviour& target, std::string method);
+    // A handler that takes its argument from the scene (a level button passing itself, a promotion
+    // button its link): `call` runs in place of the call by name, and only while `target` lives, so
+    // it may hold plain references to the target and to this button.
+    void bindOnClick(Behaviour& target, std::string method, std::function<void()> call);
     void unbindOnClick();
     // The bound method's name; empty when unbound.
     const std::string& handler() const { return handler_; }
@@ -50,6 +54,7 @@ class Button : public UiWidget {
     bool interactable_ = true;
     Handle<Behaviour> target_;
     std::string handler_;
+    std::function<void()> boundCall_; ///< empty: call `handler_` by name
     std::vector<Listener> listeners_;
     ListenerId nextListener_ = 1;
 };

@@ -115,6 +115,23 @@ TEST_F(ButtonPressTest, BrokenBindingsGiveAnErrorLineAndStillRunTheListeners) {
     EXPECT_TRUE(handlers->calls.empty());
 }
 
+TEST_F(ButtonPressTest, AHandlerWithASceneArgumentIsPressedByNameAndOnlyWhileItsTargetLives) {
+    std::vector<std::string> opened;
+    Behaviour& menu = create("Menu").addComponent<Handlers>();
+    for (const char* link : {"https://a.example/1", "https://a.example/2"}) {
+        Button& promo = addButton("Promo", "");
+        promo.bindOnClick(menu, "gamesPromotion", [&opened, link] { opened.push_back(link); });
+    }
+    std::string error;
+    EXPECT_TRUE(ui().pressButton("gamesPromotion", error)) << error;
+    EXPECT_EQ(opened, std::vector<std::string>{"https://a.example/1"});
+
+    engine.destroy(menu.object());
+    EXPECT_TRUE(ui().pressButton("gamesPromotion", error));
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(log.contains("the target of handler 'gamesPromotion' is gone")) << log.dump();
+}
+
 TEST_F(ButtonPressTest, PointerFindsTheTopmostButtonAndPanelsBlockWhatLiesBeneath) {
     Button& play = addButton("Play", "pause", {100, 100, 200, 80});
     Object& label = scene->createObject("Label", play.object());
