@@ -40,7 +40,7 @@ void PlayerAiming::update() {
         if (const Weapon* w = inv->currentWeapon.get(); w && w->zoomFov > 0) zoom = w->zoomFov;
     fieldOfView = math::lerpUnclamped(defaultFov, zoom, aimBlend);
 
-    Vec3 offset{side, raise - jumpAmt, 0};
+    Vec3 offset{side, raise + jumpAmt, 0};
     if (const WeaponSway* sway = holder->getComponent<WeaponSway>(); sway && sway->isEnabled())
         offset += Vec3{sway->localSide, sway->localRaise, 0};
     holder->transform().setLocalPosition(lerp(hipPosition, aimPosition, aimBlend) + offset);

@@ -41,7 +41,7 @@ class PlayerAiming : public Behaviour {
     float angleBobAmtX = 1, angleBobAmtY = 1, angleBobAmtZ = 1; ///< camera angle bob factors now
     float side = 0;            ///< weapon offset right +, metres (also rolls the camera)
     float raise = 0;           ///< weapon offset up +, metres
-    float jumpAmt = 0;         ///< landing dip, metres down (written by the camera)
+    float jumpAmt = 0;         ///< landing dip, metres (negative: down; written by the camera)
     float aimBlend = 0;        ///< 0 at the hip, 1 at the sights
     float fieldOfView = 65.0f; ///< the view's field of view now (the render camera reads it)
 

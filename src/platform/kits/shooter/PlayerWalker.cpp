@@ -15,6 +15,9 @@ namespace {
 constexpr float kSkin = 0.02f;     // gap kept between the capsule and what it touches
 constexpr float kLeanProbe = 0.2f; // radius of the head probe that stops a lean at walls
 constexpr int kSlideIterations = 3;
+// Surfaces below the body this flat carry it (step edges included); walking into anything steeper than
+// maxSlope is blocked instead.
+constexpr float kStandNormalY = 0.3f;
 } // namespace
 
 float PlayerWalker::capsuleHeight() const {
@@ -164,7 +167,6 @@ void PlayerWalker::update() {
     Vec3 pos = transform().position();
     const Vec3 start = pos;
     const Vec3 horizontal{velocity.x * dt, 0, velocity.z * dt};
-    const float minGroundY = std::cos(maxSlope * math::kDeg2Rad);
     float d;
     Vec3 n;
     if (horizontal.length() > 1e-6f) {
@@ -175,7 +177,7 @@ void PlayerWalker::update() {
                 sweep(pos, Vec3::up(), stepHeight, d, n) ? std::max(d - kSkin, 0.0f) : stepHeight;
             bool wall2 = false;
             Vec3 stepped = slide(pos + Vec3::up() * lift, horizontal, wall2);
-            if (sweep(stepped, Vec3::down(), lift, d, n) && n.y >= minGroundY) {
+            if (sweep(stepped, Vec3::down(), lift, d, n) && n.y >= kStandNormalY) {
                 stepped.y -= std::max(d - kSkin, 0.0f);
                 const Vec3 flatA{moved.x - pos.x, 0, moved.z - pos.z};
                 const Vec3 flatB{stepped.x - pos.x, 0, stepped.z - pos.z};
@@ -190,7 +192,7 @@ void PlayerWalker::update() {
     bool landed = false;
     if (grounded) {
         // Stay on the ground down slopes and steps; walking off a ledge starts a fall.
-        if (sweep(pos, Vec3::down(), stepHeight, d, n) && n.y >= minGroundY) {
+        if (sweep(pos, Vec3::down(), stepHeight, d, n) && n.y >= kStandNormalY) {
             pos.y -= std::max(d - kSkin, 0.0f);
         } else {
             grounded = false;
@@ -203,7 +205,7 @@ void PlayerWalker::update() {
         } else {
             pos.y += dy;
         }
-    } else if (sweep(pos, Vec3::down(), -dy, d, n) && n.y >= minGroundY) {
+    } else if (sweep(pos, Vec3::down(), -dy, d, n)) {
         pos.y -= std::max(d - kSkin, 0.0f);
         landed = true;
     } else {
