@@ -1,0 +1,15 @@
+#pragma once
+// Clock hands following the device's local time: sweeping when analog, jumping otherwise.
+#include "platform/core/Behaviour.h"
+#include "platform/core/Handle.h"
+
+class ClockAnimator : public gw::Behaviour {
+  public:
+    gw::Handle<gw::Object> hours;
+    gw::Handle<gw::Object> minutes;
+    gw::Handle<gw::Object> seconds;
+    bool analog = false;
+
+    const char* typeName() const override { return "ClockAnimator"; }
+    void update() override;
+};
