@@ -1,0 +1,34 @@
+#include "frontend/PrivacyPolicy.h"
+
+#include "frontend/FrontendLinks.h"
+#include "level/ProgressKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/store/SettingsSystem.h"
+
+PrivacyPolicy::PrivacyPolicy() {
+    exposeCall("OnClickContinueButton", &PrivacyPolicy::OnClickContinueButton);
+    exposeCall("OnClickQuitButton", &PrivacyPolicy::OnClickQuitButton);
+    exposeCall("OnClickPrivayButton", &PrivacyPolicy::OnClickPrivayButton);
+}
+
+std::string PrivacyPolicy::PrivacyPolicyLink() {
+    return policyLink(kConsentPolicyLinkKey, kConsentPolicyLinkDefault);
+}
+
+void PrivacyPolicy::start() {
+    if (gw::settings().getInt(kPolicyAgreed, kPolicyAgreedDefault) != 1) return;
+    object().setActive(false);
+    loadNextScene();
+}
+
+void PrivacyPolicy::OnClickContinueButton() {
+    loadNextScene();
+    gw::settings().setInt(kPolicyAgreed, 1);
+    object().setActive(false);
+}
+
+void PrivacyPolicy::OnClickQuitButton() { engine().quitApplication(); }
+
+void PrivacyPolicy::OnClickPrivayButton() { engine().app().openLink(PrivacyPolicyLink()); }
+
+void PrivacyPolicy::loadNextScene() { engine().loadScene(object().scene().buildIndex() + 1); }

@@ -1,0 +1,5 @@
+#include "frontend/Share.h"
+
+Share::Share() { exposeCall("ShareSimpleText", &Share::ShareSimpleText); }
+
+void Share::ShareSimpleText() {}
