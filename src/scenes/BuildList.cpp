@@ -1,12 +1,15 @@
 #include "scenes/BuildList.h"
 
+#include "scenes/MainMenuScene.h"
+#include "scenes/StartScene.h"
+
 namespace gw::scenes {
 
 // The scene builders fill these in as the behaviours land.
 std::vector<SceneDefinition> buildList() {
     return {
-        {"Start", [](Scene& s) { s.createObject("Splash"); }},
-        {"MainMenu", [](Scene& s) { s.createObject("MainMenu"); }},
+        {"Start", buildStartScene},
+        {"MainMenu", buildMainMenuScene},
         {"Gameplay", [](Scene& s) { s.createObject("City"); }},
     };
 }
