@@ -16,6 +16,7 @@
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/store/SettingsSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/BuildList.h"
 
 namespace gw::app {
@@ -118,6 +119,21 @@ void GameApp::registerCommands() {
                      Trace::setEnabled(args[0] == "on");
                      return true;
                  });
+    console_.add("button", "button HANDLER   (press the shown, interactable button bound to it)",
+                 [&e](const Args& args, std::string&, std::string& error) {
+                     if (args.size() != 1 || args[0].empty()) return error = "needs one handler name", false;
+                     return e.system<UiSystem>().pressButton(args[0], error);
+                 });
+    console_.add("click", "click OBJECT   (press the button on that active object)",
+                 [&e](const Args& args, std::string&, std::string& error) {
+                     if (args.size() != 1 || args[0].empty()) return error = "needs one object name", false;
+                     return e.system<UiSystem>().click(args[0], error);
+                 });
+    console_.add("ui", "ui", [&e](const Args& args, std::string& out, std::string& error) {
+        if (!args.empty()) return error = "takes no arguments", false;
+        out = e.system<UiSystem>().describe();
+        return true;
+    });
     console_.add("quit", "quit", [&e](const Args& args, std::string&, std::string& error) {
         if (!args.empty()) return error = "takes no arguments", false;
         e.quitApplication();
