@@ -45,11 +45,14 @@ bool PlayerWalker::sweep(Vec3 centre, Vec3 dir, float distance, float& hitDistan
     const float half = std::max(c.height() * 0.5f - r, 0.0f);
     const Vec3 up = transform().up();
     const Vec3 centres[3] = {centre - up * half, centre + up * half, centre};
-    const int count = half > r ? 3 : 2;
+    // Straight down only the bottom sphere can meet something first, straight up only the top one.
+    const float along = dot(dir, up);
+    const int first = along > 0.999f ? 1 : 0;
+    const int count = along < -0.999f ? 1 : along > 0.999f ? 2 : half > r ? 3 : 2;
     bool any = false;
     hitDistance = distance + kSkin;
     RaycastHit hit;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         if (Physics::sphereCast(centres[i], r, dir, distance + kSkin, collisionMask, hit) &&
             hit.distance < hitDistance) {
             hitDistance = hit.distance;

@@ -1,0 +1,14 @@
+#pragma once
+// The level flow's side of the shooter kit's fixed call points. The scene builders plug these into the
+// kit's hooks: the weapon inventory's loadout and the player's death.
+namespace gw {
+class Object;
+class WeaponInventory;
+} // namespace gw
+
+// The per-level weapon loadout: the first weapon and the owned slots for the stored "levelno" and
+// "Gun". Other level numbers leave the inventory as it is.
+void levelFirstWeapon(gw::WeaponInventory& inventory);
+
+// The player's death: the level is failed.
+void playerDeathLevelFail();

@@ -1,0 +1,52 @@
+#include "level/LevelsManager.h"
+
+#include <string>
+
+#include "level/GamePlayUI.h"
+#include "level/GamePlaymanager.h"
+#include "level/ProgressKeys.h"
+#include "platform/store/SettingsSystem.h"
+
+LevelsManager::LevelsManager() = default;
+
+void LevelsManager::awake() { _instance = this; }
+
+void LevelsManager::start() {
+    levelNo = gw::settings().getInt(kLevelNo, kLevelNoDefault);
+    GamePlayUI::_instance->showObjective();
+}
+
+void LevelsManager::onDestroy() {
+    if (_instance == this) _instance.reset();
+}
+
+void LevelsManager::loadLevel() {
+    // Per level: the kill quota and the scenery pieces that do not belong to it.
+    struct LevelSetUp {
+        std::int32_t enemyLimit;
+        bool hideLimitShow, hideBankBuilding, hideUperHall, hideLowerHall;
+    };
+    static constexpr LevelSetUp kLevels[] = {
+        {1, true, true, false, false},   {3, false, false, true, true},   {4, false, false, true, true},
+        {4, false, false, true, false},  {5, false, false, false, false}, {4, false, false, false, false},
+        {6, false, true, false, false},  {6, false, true, false, false},  {6, false, true, false, false},
+        {11, false, true, false, false},
+    };
+    const std::int32_t level = gw::settings().getInt(kLevelNo, kLevelNoDefault);
+    if (level < 1 || level > 10) return;
+    const LevelSetUp& setUp = kLevels[level - 1];
+    enemyLimit = setUp.enemyLimit;
+    if (setUp.hideLimitShow) limitShow->setActive(false);
+    if (setUp.hideBankBuilding) bankBuilding->setActive(false);
+    if (setUp.hideUperHall) uperHall->setActive(false);
+    if (setUp.hideLowerHall) lowerHall->setActive(false);
+    levels.at(level - 1)->setActive(true);
+    gw::Object& spawn = *characterSpawnPoint.at(level - 1);
+    GamePlaymanager::_instance->character->transform().setPosition(spawn.transform().position());
+    limitText->setText(std::to_string(enemyLimit) + "/");
+}
+
+void LevelsManager::isControlsActive(bool flag) {
+    for (gw::Handle<gw::Object>& control : playerControls)
+        control->setActive(flag);
+}

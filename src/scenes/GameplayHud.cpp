@@ -1,0 +1,164 @@
+#include "scenes/GameplayHud.h"
+
+#include <string>
+
+#include "audio/AudioClipsSource.h"
+#include "level/UITextTypeWriter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectLayout.h"
+
+namespace gw::scenes {
+namespace {
+
+constexpr Color kPanelColour{0.08f, 0.1f, 0.14f, 0.92f};
+constexpr Color kButtonColour{0.85f, 0.55f, 0.1f, 1};
+constexpr Color kTextColour{1, 1, 1, 1};
+
+Object& place(Scene& scene, const char* name, Object& parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    Object& o = scene.createObject(name, parent);
+    auto& rect = o.addComponent<RectLayout>();
+    rect.setAnchors(anchor, anchor);
+    rect.setAnchoredPosition(position);
+    rect.setSize(size);
+    return o;
+}
+
+Text& label(Object& o, std::string text, int fontSize, TextAlignment alignment = TextAlignment::Center) {
+    auto& t = o.addComponent<Text>();
+    t.setText(std::move(text));
+    t.setFontSize(fontSize);
+    t.setColor(kTextColour);
+    t.setAlignment(alignment);
+    return t;
+}
+
+Object& panel(Scene& scene, const char* name, Object& parent, Vec2 size, bool shown) {
+    Object& o = place(scene, name, parent, {0.5f, 0.5f}, {0, 0}, size);
+    o.addComponent<Image>().setColor(kPanelColour);
+    o.setActive(shown);
+    return o;
+}
+
+void title(Scene& scene, Object& panelObject, const char* text) {
+    const float width = panelObject.getComponent<RectLayout>()->size().x;
+    label(place(scene, "Title", panelObject, {0.5f, 0}, {0, 50}, {width - 40, 60}), text, 40);
+}
+
+// A button bound to `handler` of the HUD, with its caption as a child text.
+Object& button(Scene& scene, const char* name, Object& parent, Vec2 anchor, Vec2 position, GamePlayUI& ui,
+               const char* handler, const char* caption, Vec2 size = {220, 64}) {
+    Object& o = place(scene, name, parent, anchor, position, size);
+    o.addComponent<Image>().setColor(kButtonColour);
+    o.addComponent<Button>().bindOnClick(ui, handler);
+    Object& text = scene.createObject("Text", o);
+    label(text, caption, 26);
+    return o;
+}
+
+} // namespace
+
+GameplayHud buildGameplayHud(Scene& scene) {
+    GameplayHud hud;
+    // The clicks and the typewriter's sound.
+    scene.createObject("AudioClipsSource").addComponent<AudioClipsSource>().fillFromSynth();
+
+    Object& canvasObject = scene.createObject("GameplayCanvas");
+    canvasObject.addComponent<Canvas>();
+    hud.canvas = canvasObject;
+    auto& ui = canvasObject.addComponent<GamePlayUI>();
+    hud.ui = ui;
+
+    // Always on screen while playing.
+    Object& minimap = place(scene, "minimapTarget", canvasObject, {1, 0}, {-130, 130}, {220, 220});
+    minimap.addComponent<Image>().setColor({0.1f, 0.2f, 0.1f, 0.7f});
+    hud.minimap = minimap;
+
+    Object& timerPanal = place(scene, "timerPanal", canvasObject, {0.5f, 0}, {0, 40}, {180, 60});
+    timerPanal.addComponent<Image>().setColor(kPanelColour);
+    Object& timer = scene.createObject("timer", timerPanal);
+    hud.timerText = label(timer, "", 34);
+
+    Object& pauseBtn = button(scene, "pauseBtn", canvasObject, {0, 0}, {60, 50}, ui, "pause", "II", {72, 72});
+
+    Object& limitShow = place(scene, "limitShow", canvasObject, {0, 0}, {200, 50}, {160, 56});
+    limitShow.addComponent<Image>().setColor(kPanelColour);
+    hud.limitShow = limitShow;
+    hud.deadEnemy = label(place(scene, "deadEnemy", limitShow, {0, 0.5f}, {50, 0}, {70, 50}), "0", 30,
+                          TextAlignment::Right);
+    hud.limitText = label(place(scene, "limitText", limitShow, {1, 0.5f}, {-50, 0}, {70, 50}), "", 30,
+                          TextAlignment::Left);
+
+    // The on-screen controls that cut scenes switch off.
+    const struct {
+        const char* name;
+        Vec2 anchor, position, size;
+    } kControls[] = {
+        {"MoveStick", {0, 1}, {170, -170}, {240, 240}},
+        {"FireButton", {1, 1}, {-150, -150}, {140, 140}},
+        {"AimButton", {1, 1}, {-320, -110}, {100, 100}},
+        {"JumpButton", {1, 1}, {-130, -320}, {100, 100}},
+    };
+    for (const auto& c : kControls) {
+        Object& control = place(scene, c.name, canvasObject, c.anchor, c.position, c.size);
+        control.addComponent<Image>().setColor({1, 1, 1, 0.35f});
+        hud.playerControls.emplace_back(control);
+    }
+
+    Object& objectivPanel = panel(scene, "objectivPanel", canvasObject, {760, 420}, true);
+    title(scene, objectivPanel, "Objective");
+    Object& story = place(scene, "objectiveText", objectivPanel, {0.5f, 0.5f}, {0, -10}, {680, 200});
+    hud.objectiveText = label(story, "", 30, TextAlignment::TopLeft);
+    story.addComponent<UITextTypeWriter>();
+    button(scene, "skipButton", objectivPanel, {0.5f, 1}, {0, -60}, ui, "skipObjective", "Skip");
+
+    Object& pausePanel = panel(scene, "pausePanel", canvasObject, {560, 460}, false);
+    title(scene, pausePanel, "Paused");
+    button(scene, "resumeButton", pausePanel, {0.5f, 0.5f}, {0, -70}, ui, "resume", "Resume");
+    button(scene, "restartButton", pausePanel, {0.5f, 0.5f}, {0, 20}, ui, "pauseRestart", "Restart");
+    button(scene, "menuButton", pausePanel, {0.5f, 0.5f}, {0, 110}, ui, "pauseMainMenu", "Main Menu");
+
+    Object& successPanel = panel(scene, "successPanel", canvasObject, {640, 440}, false);
+    title(scene, successPanel, "Level Complete");
+    Object& score = place(scene, "ScoreComplete", successPanel, {0.5f, 0.5f}, {0, -50}, {400, 70});
+    Text& scoreText = label(score, "", 48);
+    button(scene, "nextButton", successPanel, {0.5f, 1}, {200, -70}, ui, "next", "Next", {180, 64});
+    button(scene, "restartButton", successPanel, {0.5f, 1}, {0, -70}, ui, "levelCompRestart", "Restart",
+           {180, 64});
+    button(scene, "menuButton", successPanel, {0.5f, 1}, {-200, -70}, ui, "levelEndMainMenu", "Main Menu",
+           {180, 64});
+
+    Object& failPanel = panel(scene, "failPanel", canvasObject, {640, 440}, false);
+    title(scene, failPanel, "Level Failed");
+    Object& failScore = place(scene, "ScoreFailed", failPanel, {0.5f, 0.5f}, {0, -50}, {400, 70});
+    Text& failScoreText = label(failScore, "", 48);
+    button(scene, "restartButton", failPanel, {0.5f, 1}, {120, -70}, ui, "levelFailRestart", "Restart");
+    button(scene, "menuButton", failPanel, {0.5f, 1}, {-120, -70}, ui, "levelEndMainMenu", "Main Menu");
+
+    Object& rateUsPanel = panel(scene, "rateUsPanel", canvasObject, {520, 300}, false);
+    title(scene, rateUsPanel, "Enjoying the game?");
+    button(scene, "rateButton", rateUsPanel, {0.5f, 1}, {120, -70}, ui, "rateUS", "Rate Us", {200, 64});
+    button(scene, "noButton", rateUsPanel, {0.5f, 1}, {-120, -70}, ui, "no", "No", {200, 64});
+
+    Object& tutorialPanal = panel(scene, "tutorialPanal", canvasObject, {700, 340}, false);
+    Text& tutorial =
+        label(place(scene, "tutorial", tutorialPanal, {0.5f, 0.5f}, {0, -40}, {620, 160}), "", 30);
+    button(scene, "okButton", tutorialPanal, {0.5f, 1}, {0, -60}, ui, "tutorialEnd", "OK");
+
+    ui.pauseBtn = pauseBtn;
+    ui.timer = timer;
+    ui.timerPanal = timerPanal;
+    ui.successPanel = successPanel;
+    ui.failPanel = failPanel;
+    ui.pausePanel = pausePanel;
+    ui.objectivPanel = objectivPanel;
+    ui.rateUsPanel = rateUsPanel;
+    ui.tutorialPanal = tutorialPanal;
+    ui.tutorial = tutorial;
+    ui.ScoreComplete = scoreText;
+    ui.ScoreFailed = failScoreText;
+    return hud;
+}
+
+} // namespace gw::scenes

@@ -1,0 +1,29 @@
+#pragma once
+// The gameplay scene's heads-up display: one canvas with the clock panel, the pause button, the kill
+// counter, the minimap frame, the on-screen player controls and the six panels of GamePlayUI with
+// their buttons bound to its handlers. The city scene and the level-flow tests build it the same way.
+#include <vector>
+
+#include "level/GamePlayUI.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Text.h"
+
+namespace gw::scenes {
+
+// What the managers of the level flow are wired to.
+struct GameplayHud {
+    Handle<GamePlayUI> ui;
+    Handle<Object> canvas;
+    Handle<Text> timerText;     ///< the clock (the manager's `Timer`), on the `timer` object
+    Handle<Text> deadEnemy;     ///< the kill count
+    Handle<Text> limitText;     ///< the quota, "4/"
+    Handle<Object> limitShow;   ///< the kill-counter group
+    Handle<Object> minimap;     ///< the minimap frame (the manager's `minimapTarget`)
+    Handle<Text> objectiveText; ///< typed by UITextTypeWriter
+    std::vector<Handle<Object>> playerControls;
+};
+
+GameplayHud buildGameplayHud(Scene& scene);
+
+} // namespace gw::scenes

@@ -1,0 +1,134 @@
+// Levels played headless through console commands, as an --exec script drives the game.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "level/LevelStatus.h"
+#include "level/ProgressKeys.h"
+#include "level_scene.h"
+#include "platform/backend/headless/HeadlessRunner.h"
+#include "platform/core/Console.h"
+#include "platform/store/SettingsSystem.h"
+#include "platform/ui/UiSystem.h"
+
+namespace gw::test {
+namespace {
+
+class LevelConsoleTest : public LevelSceneTest {
+  protected:
+    LevelConsoleTest() {
+        console.setOutput([this](std::string_view line) { answers.emplace_back(line); });
+        console.add("button", "button HANDLER", [this](const Console::Args& a, std::string&, std::string& e) {
+            return a.size() == 1 && engine.system<UiSystem>().pressButton(a[0], e);
+        });
+        console.add("status", "status", [](const Console::Args&, std::string& out, std::string&) {
+            out = levelStatus().dump();
+            return true;
+        });
+        console.add("kill", "kill OBJECT | kill enemies N", killCommand);
+        console.add("timescale", "timescale V", [this](const Console::Args& a, std::string&, std::string& e) {
+            double v = 0;
+            if (a.size() != 1 || !parseFloatArg(a[0], 0, 100, v, e)) return false;
+            engine.setTimeScale(static_cast<float>(v));
+            return true;
+        });
+    }
+
+    // Runs "SECONDS COMMAND" lines against the running scene, from its current real time.
+    void play(std::string_view script, double seconds) {
+        ConsoleScript parsed = parseConsoleScript(script);
+        ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
+        const double start = engine.time().realtimeSinceStartup;
+        std::size_t next = 0;
+        HeadlessLimits limits;
+        limits.seconds = seconds;
+        HeadlessRunner::run(engine, limits, [&](double now) {
+            while (next < parsed.commands.size() && start + parsed.commands[next].at <= now + 1e-9)
+                console.execute(parsed.commands[next++].words);
+            return true;
+        });
+    }
+
+    nlohmann::json status() {
+        console.execute("status");
+        return nlohmann::json::parse(answers.back());
+    }
+
+    Console console;
+    std::vector<std::string> answers;
+};
+
+TEST_F(LevelConsoleTest, StatusReportsTheLevelClockKillsAndShownPanels) {
+    startLevel(9);
+    nlohmann::json s = status();
+    EXPECT_EQ(s["levelno"], 9);
+    EXPECT_EQ(s["panels"], nlohmann::json::array({"objectivPanel"}));
+    EXPECT_EQ(s["clockRunning"], false);
+
+    play("0.2 button skipObjective\n", 1.5);
+    s = status();
+    EXPECT_EQ(s["clock"], "2:0");
+    EXPECT_EQ(s["clockRunning"], true);
+    EXPECT_EQ(s["kills"], 0);
+    EXPECT_EQ(s["quota"], 6);
+    EXPECT_EQ(s["panels"], nlohmann::json::array({"timerPanal"}));
+    EXPECT_FLOAT_EQ(s["player"][0].get<float>(), spawnPosition(8).x);
+}
+
+TEST_F(LevelConsoleTest, StatusWithoutALevelFlowHasOnlyTheStoredLevel) {
+    settings().setInt(kLevelNo, 3);
+    nlohmann::json s = status();
+    EXPECT_EQ(s["levelno"], 3);
+    EXPECT_TRUE(s["clock"].is_null());
+    EXPECT_TRUE(s["kills"].is_null());
+    EXPECT_EQ(s["panels"], nlohmann::json::array());
+}
+
+TEST_F(LevelConsoleTest, KillRefusesWhatItCannotKill) {
+    startLevel(2);
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"kill", "needs OBJECT"},
+        {"kill Nobody", "no active object named 'Nobody'"},
+        {"kill Floor", "'Floor' has no damage component"},
+        {"kill enemies 0", "0 is outside 1.."},
+        {"kill enemies many", "'many' is not a whole number"},
+        {"kill enemies 2", "no living enemy to kill"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        log.clear();
+        EXPECT_FALSE(console.execute(c.line));
+        EXPECT_TRUE(log.contains(c.error)) << log.dump();
+    }
+}
+
+TEST_F(LevelConsoleTest, KillingThePlayerFailsTheLevel) {
+    startLevel(2);
+    play("0.5 button skipObjective\n"
+         "1.0 kill Player\n",
+         2.5);
+    EXPECT_EQ(status()["panels"], nlohmann::json::array({"failPanel"}));
+    log.clear();
+    EXPECT_FALSE(console.execute("kill Player"));
+    EXPECT_TRUE(log.contains("'Player' is already dead"));
+}
+
+TEST_F(LevelConsoleTest, PauseAndResumeThroughTheButtons) {
+    startLevel(3);
+    play("0.5 button skipObjective\n"
+         "1.6 button pause\n",
+         3);
+    nlohmann::json paused = status();
+    EXPECT_EQ(paused["panels"], nlohmann::json::array({"timerPanal", "pausePanel"}));
+    EXPECT_EQ(paused["clock"], "2:1");
+    play("0.0 button resume\n", 1.05);
+    nlohmann::json resumed = status();
+    EXPECT_EQ(resumed["panels"], nlohmann::json::array({"timerPanal"}));
+    EXPECT_EQ(resumed["clock"], "2:0");
+}
+
+} // namespace
+} // namespace gw::test
