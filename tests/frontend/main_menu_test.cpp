@@ -1,0 +1,232 @@
+// The main menu scene: opening sequence, unlocking, choosing and starting a level, keys, switches and
+// links, through the buttons as a player (or the console) presses them.
+#include <gtest/gtest.h>
+
+#include "ads/UserPreferences.h"
+#include "frontend/FrontendLinks.h"
+#include "frontend/MainMenuManager.h"
+#include "frontend_fixture.h"
+#include "level/ProgressKeys.h"
+
+namespace gw::test {
+namespace {
+
+class MainMenuTest : public FrontendFixture {
+  protected:
+    MainMenuManager& menu() { return component<MainMenuManager>("MainMenuManager"); }
+    bool locked(int level) {
+        return object(std::to_string(level)).transform().child(0).object().activeSelf();
+    }
+    bool marked(int level) {
+        return object(std::to_string(level)).transform().child(1).object().activeSelf();
+    }
+    // Play, then confirm the first weapon: the level panel is up.
+    void toLevelSelection() {
+        ASSERT_TRUE(press("play"));
+        ASSERT_TRUE(press("goToLevelMenu"));
+        ASSERT_TRUE(object("LevelSelectionPanel").activeInHierarchy());
+    }
+};
+
+TEST_F(MainMenuTest, FirstRunShowsNoCoinsAndTenLockedLevelsAndNextStartsLevelOne) {
+    open(1);
+    EXPECT_EQ(component<Text>("CoinsText").text(), "0");
+    EXPECT_TRUE(object("MainMenuPanel").activeSelf());
+    EXPECT_FALSE(object("ItemSelectionPanel").activeSelf());
+    for (int level = 1; level <= 10; ++level)
+        EXPECT_TRUE(locked(level)) << level;
+
+    toLevelSelection();
+    EXPECT_TRUE(click("1")); // the button takes the press; the menu ignores a locked level
+    EXPECT_FALSE(marked(1));
+    EXPECT_FALSE(store().has(kLevelNo));
+    ASSERT_TRUE(press("Next"));
+    EXPECT_EQ(store().getInt(kLevelNo), 1);
+    EXPECT_TRUE(log.contains("in next else cond:1"));
+    EXPECT_FALSE(object("LevelSelectionPanel").activeSelf());
+    EXPECT_TRUE(object("Loading").activeSelf());
+    stepFrames(3);
+    EXPECT_EQ(engine.activeScene().name(), "Gameplay");
+}
+
+TEST_F(MainMenuTest, CoinsShowTheStoredBalance) {
+    store().setInt(kCoins, 345);
+    open(1);
+    EXPECT_EQ(component<Text>("CoinsText").text(), "345");
+}
+
+TEST_F(MainMenuTest, StoredProgressUnlocksTheFirstLevelsOnly) {
+    struct Case {
+        int stored, storedAfter, unlocked;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{3, 3, 3}, Case{9, 9, 9}, Case{10, 10, 10}, Case{12, 10, 10}}) {
+        SCOPED_TRACE(c.stored);
+        store().setInt(kTotalLevels, c.stored);
+        store().remove(kLevelNo);
+        open(1);
+        EXPECT_EQ(store().getInt(kTotalLevels), c.storedAfter);
+        for (int level = 1; level <= 10; ++level)
+            EXPECT_EQ(locked(level), level > c.unlocked) << level;
+        toLevelSelection();
+        if (c.unlocked < 10) {
+            ASSERT_TRUE(click(std::to_string(c.unlocked + 1)));
+            EXPECT_FALSE(marked(c.unlocked + 1));
+            EXPECT_FALSE(store().has(kLevelNo));
+        }
+        if (c.unlocked > 0) {
+            ASSERT_TRUE(click(std::to_string(c.unlocked)));
+            EXPECT_TRUE(marked(c.unlocked));
+            EXPECT_EQ(store().getInt(kLevelNo), c.unlocked);
+        }
+    }
+}
+
+TEST_F(MainMenuTest, ChoosingAnotherLevelMovesTheMarkerAndNextPlaysIt) {
+    store().setInt(kTotalLevels, 5);
+    open(1);
+    toLevelSelection();
+    ASSERT_TRUE(click("4"));
+    EXPECT_TRUE(marked(4));
+    EXPECT_EQ(store().getInt(kLevelNo), 4);
+    ASSERT_TRUE(click("2"));
+    EXPECT_FALSE(marked(4));
+    EXPECT_TRUE(marked(2));
+    EXPECT_EQ(store().getInt(kLevelNo), 2);
+    ASSERT_TRUE(press("Next"));
+    EXPECT_EQ(store().getInt(kLevelNo), 2);
+    EXPECT_TRUE(log.contains("in next else cond:2"));
+}
+
+TEST_F(MainMenuTest, AButtonNotNamedAfterALevelMovesTheMarkerButStoresNothing) {
+    store().setInt(kLevelNo, 6);
+    open(1);
+    Scene& s = engine.activeScene();
+    for (const char* name : {"01", "11", "Level1", "0"}) {
+        SCOPED_TRACE(name);
+        Object& button = s.createObject(name);
+        s.createObject("Lock", button).setActive(false);
+        Object& marker = s.createObject("Marker", button);
+        marker.setActive(false);
+        menu().currentLevelNo(button.addComponent<Button>());
+        EXPECT_TRUE(marker.activeSelf());
+        EXPECT_EQ(menu().ph.get(), &marker);
+        EXPECT_EQ(store().getInt(kLevelNo), 6);
+    }
+}
+
+TEST_F(MainMenuTest, ComingBackThroughTheHudNextOpensOnTheItemsAndKeepsTheNextLevel) {
+    store().setInt(kLevelSelection, 1);
+    store().setInt(kLevelNo, 4);
+    store().setInt(kTotalLevels, 4);
+    open(1);
+    EXPECT_TRUE(object("ItemSelectionPanel").activeSelf());
+    EXPECT_FALSE(object("MainMenuPanel").activeSelf());
+    EXPECT_EQ(store().getInt(kLevelSelection), 0);
+    ASSERT_TRUE(press("goToLevelMenu"));
+    ASSERT_TRUE(press("Next"));
+    EXPECT_EQ(store().getInt(kLevelNo), 4);
+}
+
+TEST_F(MainMenuTest, PanelsReplaceOneAnother) {
+    open(1);
+    ASSERT_TRUE(press("goToItems"));
+    EXPECT_TRUE(object("ItemSelectionPanel").activeSelf());
+    EXPECT_FALSE(object("MainMenuPanel").activeSelf());
+    ASSERT_TRUE(press("goToLevelMenu"));
+    ASSERT_TRUE(press("backLevelSelection"));
+    EXPECT_FALSE(object("LevelSelectionPanel").activeSelf());
+    EXPECT_TRUE(object("ItemSelectionPanel").activeSelf());
+    ASSERT_TRUE(press("backItemSelection"));
+    EXPECT_TRUE(object("MainMenuPanel").activeSelf());
+    EXPECT_FALSE(object("ItemSelectionPanel").activeSelf());
+}
+
+TEST_F(MainMenuTest, EscapeOpensTheExitPanelOnceAndNoClosesIt) {
+    open(1);
+    engine.input().tap("escape");
+    stepFrames(1);
+    EXPECT_TRUE(object("ExitPanel").activeSelf());
+    const std::size_t lines = log.lines().size();
+    engine.input().tap("escape");
+    stepFrames(1);
+    EXPECT_TRUE(object("ExitPanel").activeSelf());
+    EXPECT_EQ(log.lines().size(), lines) << log.dump();
+
+    ASSERT_TRUE(press("no"));
+    EXPECT_FALSE(object("ExitPanel").activeSelf());
+    ASSERT_TRUE(press("ExitPanel"));
+    EXPECT_TRUE(object("ExitPanel").activeSelf());
+    EXPECT_FALSE(engine.app().quitRequested());
+    ASSERT_TRUE(press("yes"));
+    EXPECT_TRUE(engine.app().quitRequested());
+}
+
+TEST_F(MainMenuTest, MenuKeyHeldQuitsWithoutTheExitPanel) {
+    open(1);
+    ASSERT_TRUE(press("play"));
+    engine.input().press("menu");
+    stepFrames(1);
+    EXPECT_TRUE(engine.app().quitRequested());
+    EXPECT_FALSE(object("ExitPanel").activeSelf());
+    EXPECT_EQ(store().getInt(kAamda, -1), 0);
+}
+
+TEST_F(MainMenuTest, PlayMarksTheRunOnceAndQuitClearsIt) {
+    open(1);
+    EXPECT_FALSE(store().has(kAamda));
+    ASSERT_TRUE(press("play"));
+    EXPECT_EQ(store().getInt(kAamda), 1);
+    ASSERT_TRUE(press("backItemSelection"));
+    ASSERT_TRUE(press("play"));
+    EXPECT_EQ(store().getInt(kAamda), 1);
+    engine.quitApplication();
+    EXPECT_EQ(store().getInt(kAamda, -1), 0);
+}
+
+TEST_F(MainMenuTest, SwitchesFlipTheirFlagFaceAndLogUnlessBothFacesAreUnset) {
+    open(1);
+    Image& effects = *menu().EffectsButton->object().getComponent<Image>();
+    Image& music = *menu().MusicButton->object().getComponent<Image>();
+    menu().EffectsEnable();
+    EXPECT_FALSE(menu().effectStatus);
+    EXPECT_EQ(effects.overrideSprite(), "sound_off");
+    EXPECT_TRUE(log.contains("Effects StatusFalse"));
+    ASSERT_TRUE(press("MusicEnable"));
+    ASSERT_TRUE(press("MusicEnable"));
+    EXPECT_TRUE(menu().musicStatus);
+    EXPECT_EQ(music.overrideSprite(), "music_on");
+    EXPECT_TRUE(log.contains("Music StatusFalse"));
+    EXPECT_TRUE(log.contains("Music StatusTrue"));
+
+    menu().EffectButtonEnable.clear();
+    menu().EffectButtonDisable.clear();
+    log.clear();
+    menu().EffectsEnable();
+    EXPECT_TRUE(menu().effectStatus);
+    EXPECT_EQ(effects.overrideSprite(), "sound_off");
+    EXPECT_FALSE(log.contains("Effects Status"));
+}
+
+TEST_F(MainMenuTest, LinksOpenThroughTheApplication) {
+    open(1);
+    ASSERT_TRUE(press("rateUS"));
+    ASSERT_TRUE(press("OPenPrivayPoicy"));
+    store().setText(kMenuPolicyLinkKey, "https://example.org/menu-policy");
+    ASSERT_TRUE(press("OPenPrivayPoicy"));
+    ASSERT_TRUE(click("PromotionButton2"));
+    const std::vector<std::string>& opened = engine.app().openedLinks();
+    ASSERT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened[0], UserPreferences::rateUsLink);
+    EXPECT_EQ(opened[1], kMenuPolicyLinkDefault);
+    EXPECT_EQ(opened[2], "https://example.org/menu-policy");
+    EXPECT_NE(opened[3].find("https://"), std::string::npos);
+
+    ASSERT_TRUE(press("removeAds"));
+    ASSERT_TRUE(press("restore"));
+    EXPECT_TRUE(log.contains("removeAds"));
+    EXPECT_TRUE(log.contains("restore"));
+    EXPECT_EQ(opened.size(), 4u);
+}
+
+} // namespace
+} // namespace gw::test
