@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/UserPreferences.h"
+#include "audio/SoundManager.h"
 #include "frontend/FrontendLinks.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend_fixture.h"
@@ -79,6 +80,19 @@ TEST_F(MainMenuTest, StoredProgressUnlocksTheFirstLevelsOnly) {
             EXPECT_EQ(store().getInt(kLevelNo), c.unlocked);
         }
     }
+}
+
+TEST_F(MainMenuTest, ALockedLevelIgnoresThePressWithoutAClick) {
+    store().setInt(kTotalLevels, 3);
+    open(1);
+    toLevelSelection();
+    stepSeconds(1); // the clicks of the way here have died away
+    SoundManager& sound = *SoundManager::Instance();
+    ASSERT_FALSE(sound.IsEffectsPlaying());
+    ASSERT_TRUE(click("4"));
+    EXPECT_FALSE(sound.IsEffectsPlaying());
+    ASSERT_TRUE(click("3"));
+    EXPECT_TRUE(sound.IsEffectsPlaying());
 }
 
 TEST_F(MainMenuTest, ChoosingAnotherLevelMovesTheMarkerAndNextPlaysIt) {
