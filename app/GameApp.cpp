@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/LevelStatus.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessRunner.h"
@@ -73,6 +74,7 @@ void GameApp::registerCommands() {
         j["time"] = e.time().time;
         j["realTime"] = e.time().realtimeSinceStartup;
         j["timeScale"] = e.time().timeScale;
+        j.update(levelStatus());
         out = j.dump();
         return true;
     });
