@@ -61,7 +61,7 @@ Button& makeButton(Scene& scene, Object& parent, std::string name, Place place, 
     o.addComponent<Image>().setColor(kButtonColor);
     Button& button = o.addComponent<Button>();
     if (target) button.bindOnClick(*target, std::move(handler));
-    if (!caption.empty()) makeText(scene, o, "Caption", fillParent(), std::move(caption), 22);
+    if (!caption.empty()) makeText(scene, o, o.name() + "Caption", fillParent(), std::move(caption), 22);
     return button;
 }
 

@@ -70,6 +70,8 @@ TEST_F(WalkThroughTest, ConsentMenuAndALevelThenALaterLaunch) {
     for (int level = 1; level <= 10; ++level)
         EXPECT_TRUE(locked(level)) << level;
 
+    EXPECT_FALSE(app->console().execute("button Next")); // the level panel is not up yet
+    EXPECT_FALSE(app->console().execute("click NoSuchButton"));
     run("button play");
     run("button goToLevelMenu");
     run("click 1");
