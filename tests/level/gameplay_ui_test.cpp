@@ -6,6 +6,7 @@
 #include "level/ProgressKeys.h"
 #include "level/UITextTypeWriter.h"
 #include "level_scene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/store/SettingsSystem.h"
 
 namespace gw::test {
@@ -153,20 +154,31 @@ TEST_F(TypewriterTest, TypesOneCharacterEveryTenthOfASecondOfGameTime) {
     EXPECT_EQ(typed(), objective);
 }
 
-TEST_F(TypewriterTest, ALevelOutsideTheTableTypesTheScenesOwnText) {
-    settings().setInt(kLevelNo, 0);
-    engine.setBuildList(
-        {{"Scene", [](Scene& s) {
-              s.createObject("AudioClipsSource").addComponent<AudioClipsSource>().fillFromSynth();
-              Object& o = s.createObject("objectiveText");
-              o.addComponent<Text>().setText("Hi!");
-              o.addComponent<UITextTypeWriter>();
-          }}});
-    engine.loadSceneNow(0);
-    stepFrames(1);
-    EXPECT_EQ(typed(), "H");
-    run(0.3f);
-    EXPECT_EQ(typed(), "Hi!");
+TEST_F(TypewriterTest, ALevelOutsideTheTableTypesTheScenesOwnTextWithAClickAfterEachLetter) {
+    for (const char* sceneText : {"Hi!", ""}) {
+        SCOPED_TRACE(sceneText);
+        settings().setInt(kLevelNo, 0);
+        engine.setBuildList(
+            {{"Scene", [sceneText](Scene& s) {
+                  s.createObject("AudioClipsSource").addComponent<AudioClipsSource>().fillFromSynth();
+                  Object& o = s.createObject("objectiveText");
+                  o.addComponent<Text>().setText(sceneText);
+                  o.addComponent<UITextTypeWriter>();
+              }}});
+        engine.loadSceneNow(0);
+        AudioCapture& heard = engine.system<AudioSystem>().capture();
+        stepFrames(1);
+        const std::string text = sceneText;
+        EXPECT_EQ(typed(), text.substr(0, 1));
+        const std::uint64_t mark = heard.totalFrames();
+        stepFrames(5);
+        EXPECT_EQ(heard.peakSince(mark), 0.0f) << "the click follows its letter by 0.1 s";
+        stepFrames(2);
+        EXPECT_EQ(heard.peakSince(mark) > 0, !text.empty());
+        run(0.3f);
+        EXPECT_EQ(typed(), text);
+        EXPECT_EQ(heard.peakSince(mark) > 0, !text.empty()) << "an empty story plays nothing";
+    }
 }
 
 } // namespace

@@ -130,5 +130,21 @@ TEST_F(LevelConsoleTest, PauseAndResumeThroughTheButtons) {
     EXPECT_EQ(resumed["clock"], "2:0");
 }
 
+TEST_F(LevelConsoleTest, ARunThatTimesOutEndsOnTheFailPanelAndRestarts) {
+    startLevel(5); // 1:30
+    play("1.0 button skipObjective\n", 92);
+    nlohmann::json s = status();
+    EXPECT_EQ(s["clock"], "0:0");
+    EXPECT_EQ(s["panels"], nlohmann::json::array({"failPanel"}));
+    EXPECT_EQ(s["levelno"], 5);
+
+    play("0.0 button levelFailRestart\n", 0.1);
+    s = status();
+    EXPECT_EQ(engine.activeScene().buildIndex(), 2);
+    EXPECT_EQ(s["panels"], nlohmann::json::array({"objectivPanel"}));
+    EXPECT_EQ(s["levelno"], 5);
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+}
+
 } // namespace
 } // namespace gw::test

@@ -87,12 +87,19 @@ TEST_F(LevelsManagerTest, LoadoutByLevelAndChosenGun) {
         int level, gun, firstWeapon;
         std::set<int> owned;
     } cases[] = {
-        {1, 2, 2, {2}},          {1, 0, 0, {0}},           {2, 3, 4, {0, 4}}, // the sniper, whatever "Gun"
-                                                                              // holds
-        {3, 1, 1, {0, 1}},       {4, 0, 0, {0, 1}},        {5, 2, 2, {0, 1, 2}}, {6, 1, 1, {0, 1, 2}},
-        {7, 3, 3, {0, 1, 2, 3}}, {10, 0, 0, {0, 1, 2, 3}}, {3, 3, 3, {0, 1}}, // a first weapon the level does
-                                                                              // not own is the kit's business
-        {11, 2, 0, {}},                                                       // unchanged
+        {1, 2, 2, {2}},
+        {1, 0, 0, {0}},
+        {2, 3, 4, {0, 4}}, // the sniper, whatever "Gun"
+                           // holds
+        {3, 1, 1, {0, 1}},
+        {4, 0, 0, {0, 1}},
+        {5, 2, 2, {0, 1, 2}},
+        {6, 1, 1, {0, 1, 2}},
+        {7, 3, 3, {0, 1, 2, 3}},
+        {10, 0, 0, {0, 1, 2, 3}},
+        {3, 3, 3, {0, 1}}, // a first weapon the level does
+                           // not own is the kit's business
+        {11, 2, 0, {}},    // unchanged
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " gun " << c.gun);
