@@ -1,6 +1,9 @@
 #include "GameApp.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,7 +37,26 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
     return true;
 }
 
-GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {
+bool prepareReplay(LaunchOptions& options, Recording& replay, std::string& error) {
+    if (!loadRecording(options.replayFile, replay, error)) return false;
+    std::string folder = (std::filesystem::temp_directory_path() / "gatewatch-replay-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        error = "cannot make a scratch data folder for the replay";
+        return false;
+    }
+    options.headless = true;
+    options.seed = replay.seed;
+    options.dt = replay.dt;
+    options.autoplay = !replay.autoplayLevels.empty();
+    options.autoplayLevels = replay.autoplayLevels;
+    options.frames = replay.frames;
+    options.seconds.reset();
+    options.dataDir = folder;
+    return true;
+}
+
+GameApp::GameApp(LaunchOptions options, std::optional<Recording> replay)
+    : options_(std::move(options)), replay_(std::move(replay)) {
     std::uint64_t seed =
         options_.seed
             ? *options_.seed
@@ -152,8 +174,18 @@ int GameApp::runHeadless(const ConsoleScript& script) {
     if (!limits.seconds && !limits.frames && !script.commands.empty())
         limits.seconds = script.commands.back().at + 1.0;
     std::size_t next = 0;
+    const bool recording = !options_.recordFile.empty();
     HeadlessRunner::run(*engine_, limits, [&](double now) {
+        const std::uint64_t frame = engine_->time().frameCount;
+        if (replay_) {
+            while (next < replay_->commands.size() && replay_->commands[next].frame <= frame) {
+                console_.execute(replay_->commands[next].words);
+                ++next;
+            }
+            return !engine_->app().quitRequested();
+        }
         while (next < script.commands.size() && script.commands[next].at <= now + 1e-9) {
+            if (recording) record_.commands.push_back({frame, script.commands[next].words});
             console_.execute(script.commands[next].words);
             ++next;
             if (engine_->app().quitRequested()) return false;
@@ -162,6 +194,15 @@ int GameApp::runHeadless(const ConsoleScript& script) {
     });
     engine_->quitApplication();
     return 0;
+}
+
+void GameApp::printRunHash(const char* kind, const std::string& path) {
+    nlohmann::json j = {{kind, path},
+                        {"frames", engine_->time().frameCount},
+                        {"traceHash", hex(Trace::hash())},
+                        {"stateHash", hex(stateHash(*engine_))}};
+    std::printf("%s\n", j.dump().c_str());
+    std::fflush(stdout);
 }
 
 int GameApp::run() {
@@ -177,8 +218,36 @@ int GameApp::run() {
             Log::error("--exec " + options_.execFile + " " + e);
     }
     if (!options_.traceFile.empty() && !Trace::startFile(options_.traceFile)) return 2;
+    const bool hashed = replay_ || !options_.recordFile.empty();
+    if (hashed && !Trace::hasSink()) Trace::startCallback([](std::string_view) {}); // hash only
+    Trace::resetHash();
+    SettingsStore& store = engine_->system<SettingsSystem>().store();
+    if (replay_) {
+        for (auto& [key, value] : replay_->prefs.items()) {
+            if (value.is_number_integer())
+                store.setInt(key, value.get<std::int32_t>());
+            else if (value.is_string())
+                store.setText(key, value.get<std::string>());
+        }
+    }
+    if (!options_.recordFile.empty()) {
+        record_.seed = engine_->random().seed();
+        record_.dt = options_.dt;
+        record_.autoplayLevels = options_.autoplay ? options_.autoplayLevels : std::vector<int>{};
+        record_.prefs = storeJson(*engine_);
+    }
     engine_->loadSceneNow(0);
     int code = runHeadless(script);
+    if (!options_.recordFile.empty()) {
+        record_.frames = engine_->time().frameCount;
+        std::string error;
+        if (!saveRecording(options_.recordFile, record_, error)) {
+            Log::error(error);
+            code = 2;
+        }
+        printRunHash("record", options_.recordFile);
+    }
+    if (replay_) printRunHash("replay", options_.replayFile);
     Trace::stop();
     engine_->system<SettingsSystem>().store().save();
     if (!script.errors.empty() || console_.failures() > 0) return 2;

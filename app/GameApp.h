@@ -2,8 +2,10 @@
 // One run of the game: the engine with the game's scenes, the settings store in the data folder, the
 // console, and the backend chosen by the command line.
 #include <memory>
+#include <optional>
 
 #include "CommandLine.h"
+#include "Recording.h"
 #include "platform/core/Console.h"
 #include "platform/core/Engine.h"
 
@@ -11,7 +13,9 @@ namespace gw::app {
 
 class GameApp {
   public:
-    explicit GameApp(LaunchOptions options);
+    // With a recording to replay, the options' seed, frame time, bot levels and limits are the
+    // recording's, and the store starts as the recording's in a fresh folder.
+    explicit GameApp(LaunchOptions options, std::optional<Recording> replay = std::nullopt);
     ~GameApp();
     // Runs to the end; returns the process exit code.
     int run();
@@ -22,11 +26,18 @@ class GameApp {
   private:
     void registerCommands();
     int runHeadless(const ConsoleScript& script);
+    void printRunHash(const char* kind, const std::string& path);
 
     LaunchOptions options_;
+    std::optional<Recording> replay_;
+    Recording record_; // filled while --record runs
     std::unique_ptr<Engine> engine_;
     Console console_;
 };
+
+// Loads a --replay file into `replay` and points the options at it (seed, frame time, bot levels, frames,
+// a fresh data folder). False with `error` when the file is unreadable.
+bool prepareReplay(LaunchOptions& options, Recording& replay, std::string& error);
 
 // Reads an --exec file; false with `error` when it cannot be read.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error);

@@ -22,6 +22,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    gw::app::GameApp app(parsed.options);
+    std::optional<gw::app::Recording> replay;
+    if (!parsed.options.replayFile.empty()) {
+        gw::app::Recording recording;
+        std::string error;
+        if (!gw::app::prepareReplay(parsed.options, recording, error)) {
+            std::fprintf(stderr, "gatewatch: %s\n", error.c_str());
+            return 2;
+        }
+        replay = std::move(recording);
+    }
+    gw::app::GameApp app(parsed.options, std::move(replay));
     return app.run();
 }
