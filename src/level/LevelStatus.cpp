@@ -32,7 +32,7 @@ nlohmann::json levelStatus() {
     nlohmann::json panels = nlohmann::json::array();
     if (GamePlayUI* hud = GamePlayUI::_instance.get()) {
         for (const gw::Handle<gw::Object>* panel :
-             {&hud->objectivPanel, &hud->timerPanal, &hud->pausePanel, &hud->successPanel, &hud->failPanel,
+             {&hud->timerPanal, &hud->successPanel, &hud->failPanel, &hud->pausePanel, &hud->objectivPanel,
               &hud->rateUsPanel, &hud->tutorialPanal})
             if (gw::Object* o = panel->get(); o && o->activeInHierarchy()) panels.push_back(o->name());
     }
