@@ -34,6 +34,7 @@ constexpr int kMaxRepeatsPerCallPerFrame = 16;
 
 Engine::Engine(std::uint64_t seed) : random_(seed) {
     current_ = this;
+    Trace::setClock(0, 0, 0); // a new engine's events start at frame 0
     persistent_ = std::make_unique<Scene>(*this, -1, "KeptAcrossLoads");
     persistent_->running_ = true;
 }
