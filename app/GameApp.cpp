@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/kits/ads/AdsSystem.h"
+#include "platform/kits/shooter/PlayerConsole.h"
 #include "platform/kits/tween/TweenSystem.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -156,6 +157,30 @@ void GameApp::registerCommands() {
     console_.add("ui", "ui", [&e](const Args& args, std::string& out, std::string& error) {
         if (!args.empty()) return error = "takes no arguments", false;
         out = e.system<UiSystem>().describe();
+        return true;
+    });
+    // The player's controls and inspector, fed to the input component as a keyboard or the bot would.
+    struct PlayerCommand {
+        const char* name;
+        const char* usage;
+        bool (*run)(const PlayerConsoleArgs&, std::string&, std::string&);
+    };
+    for (const PlayerCommand& c :
+         {PlayerCommand{"move", "move X Y   (-1..1 each; move 0 0 stops)", playerMoveCommand},
+          PlayerCommand{"look", "look YAW PITCH   (degrees, pitch down +)", playerLookCommand},
+          PlayerCommand{"fire", "fire", playerFireCommand},
+          PlayerCommand{"aim", "aim on|off", playerAimCommand}, PlayerCommand{"use", "use", playerUseCommand},
+          PlayerCommand{"crouch", "crouch", playerCrouchCommand},
+          PlayerCommand{"prone", "prone", playerProneCommand},
+          PlayerCommand{"sprint", "sprint [on|off]", playerSprintCommand},
+          PlayerCommand{"jump", "jump", playerJumpCommand},
+          PlayerCommand{"lean", "lean L   (-1..1)", playerLeanCommand},
+          PlayerCommand{"god", "god on|off", playerGodCommand},
+          PlayerCommand{"player", "player", playerInspectCommand}})
+        console_.add(c.name, c.usage, c.run);
+    console_.add("ads", "ads", [&e](const Args& args, std::string& out, std::string& error) {
+        if (!args.empty()) return error = "takes no arguments", false;
+        out = e.system<ads::AdsSystem>().sdk().stateJson();
         return true;
     });
     console_.add("quit", "quit", [&e](const Args& args, std::string&, std::string& error) {
