@@ -1,0 +1,62 @@
+#include "platform/kits/shooter/NpcAttack.h"
+
+#include "platform/core/Engine.h"
+#include "platform/kits/shooter/Damageable.h"
+#include "platform/kits/shooter/NpcBrain.h"
+#include "platform/physics/Physics.h"
+
+namespace gw {
+
+void NpcAttack::awake() {
+    brain_ = object().getComponent<NpcBrain>();
+    hideMuzzleFlash();
+}
+
+Vec3 NpcAttack::spreadDirection(Vec3 direction) {
+    Random& random = engine().random();
+    const float off = random.range(0.0f, spread);
+    const float around = random.range(0.0f, 360.0f);
+    Vec3 side = cross(direction, Vec3::up()).normalized();
+    if (side == Vec3::zero()) side = Vec3::right();
+    return Quat::angleAxis(around, direction) * (Quat::angleAxis(off, side) * direction);
+}
+
+void NpcAttack::fire() {
+    if (!brain_) brain_ = object().getComponent<NpcBrain>();
+    if (!brain_) return;
+    const Vec3 origin = brain_->npcEyePoint();
+    Vec3 direction = (brain_->npcAimPoint() - origin).normalized();
+    if (direction == Vec3::zero()) direction = transform().forward();
+    direction = spreadDirection(direction);
+    lastShotDirection = direction;
+    ++shotsFired;
+
+    if (Object* flash = muzzleFlash.get()) {
+        flash->setActive(true);
+        flashUntil_ = static_cast<float>(engine().time().time) + flashTime;
+    }
+
+    Physics::raycastAll(origin, direction, range, hitMask, hits_);
+    const RaycastHit* nearest = nullptr;
+    const Transform& self = transform();
+    for (const RaycastHit& hit : hits_) {
+        const Transform* t = hit.transform();
+        if (!t || t == &self || t->isChildOf(self)) continue;
+        if (!nearest || hit.distance < nearest->distance) nearest = &hit;
+    }
+    lastHitObject = nearest ? nearest->object() : nullptr;
+    if (!nearest) return;
+    if (Damageable* victim = nearest->object()->getComponentInParent<Damageable>())
+        victim->applyDamage(damage, origin, &transform().root().object(), DamageKind::Bullet);
+}
+
+void NpcAttack::hideMuzzleFlash() {
+    flashUntil_ = -1;
+    if (Object* flash = muzzleFlash.get()) flash->setActive(false);
+}
+
+void NpcAttack::update() {
+    if (flashUntil_ >= 0 && engine().time().time >= flashUntil_) hideMuzzleFlash();
+}
+
+} // namespace gw

@@ -1,0 +1,79 @@
+#include "platform/kits/shooter/NpcDamage.h"
+
+#include "platform/anim/AnimationController.h"
+#include "platform/core/Engine.h"
+#include "platform/kits/shooter/BodyRemoval.h"
+#include "platform/kits/shooter/NpcAttack.h"
+#include "platform/kits/shooter/NpcBrain.h"
+#include "platform/kits/shooter/NpcHooks.h"
+#include "platform/kits/shooter/NpcRegistry.h"
+#include "platform/kits/shooter/NpcSpawner.h"
+#include "platform/kits/shooter/ShooterPlayer.h"
+#include "platform/nav/NavAgent.h"
+
+namespace gw {
+
+void NpcDamage::awake() { initialHitPoints = hitPoints; }
+
+void NpcDamage::applyDamage(float amount, Vec3, Object* attacker, DamageKind kind) {
+    if (dead || !(amount > 0)) return;
+    const float now = static_cast<float>(engine().time().time);
+    NpcBrain* brain = object().getComponent<NpcBrain>();
+    const bool byPlayer = attacker && attacker->getComponent<ShooterPlayer>();
+    if (brain) {
+        brain->npcHurtAt(now);
+        if (!brain->npcDamaged() && !brain->npcHuntsPlayer() && hitPoints < initialHitPoints * 0.65f &&
+            kind != DamageKind::Explosion && attacker) {
+            if (byPlayer) {
+                if (!brain->npcIgnoresFriendlyFire()) {
+                    brain->npcTargetPlayer();
+                    brain->npcMarkDamaged(true);
+                }
+            } else if (NpcBrain* other = attacker->getComponent<NpcBrain>();
+                       other && other != brain && other->npcFaction() != brain->npcFaction()) {
+                brain->npcTargetNpc(*other);
+                brain->npcMarkDamaged(false);
+            }
+        }
+        if (byPlayer && brain->npcPlayerIsBehind()) amount *= sneakAttackFactor;
+    }
+    hitPoints -= amount;
+    lastDamageTime = now;
+    if (hitPoints <= 0) die(kind);
+}
+
+void NpcDamage::die(DamageKind kind) {
+    hitPoints = 0;
+    dead = true;
+    NpcBrain* brain = object().getComponent<NpcBrain>();
+    NavAgent* agent = object().getComponent<NavAgent>();
+    if (brain) {
+        if (Object* manager = engine().find(kNpcRegistryObjectName))
+            if (auto* registry = manager->getComponent<NpcRegistry>()) registry->remove(*brain);
+        if (brain->npcSpawned())
+            if (NpcSpawner* spawner = brain->npcSpawner()) spawner->forget(*brain);
+    }
+    if (agent) agent->stop();
+    if (brain) brain->npcBehaviour().stopAllRoutines();
+
+    // The ragdoll takes over the body.
+    if (auto* animator = object().getComponentInChildren<AnimationController>(true)) {
+        animator->setBool("isBigBlowDeath", kind == DamageKind::Explosion);
+        animator->setEnabled(false);
+    }
+    if (!civilian) {
+        if (auto* attack = object().getComponent<NpcAttack>()) {
+            attack->hideMuzzleFlash();
+            attack->setEnabled(false);
+        }
+    }
+    if (brain) brain->npcBehaviour().stopAllRoutines();
+    if (agent) agent->setEnabled(false);
+    if (brain) brain->npcBehaviour().setEnabled(false);
+
+    BodyRemoval* removal = object().getComponent<BodyRemoval>();
+    if (!removal) removal = &object().addComponent<BodyRemoval>();
+    removal->setEnabled(true);
+}
+
+} // namespace gw
