@@ -7,7 +7,7 @@
 
 namespace gw {
 
-void NpcAttack::awake() {
+void NpcAttack::start() {
     brain_ = object().getComponent<NpcBrain>();
     hideMuzzleFlash();
 }

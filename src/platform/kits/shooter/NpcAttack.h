@@ -36,7 +36,7 @@ class NpcAttack : public Behaviour {
     void hideMuzzleFlash();
 
   protected:
-    void awake() override;
+    void start() override;
     void update() override;
 
   private:
