@@ -1,0 +1,13 @@
+#pragma once
+// The console's `cars` inspector: one JSON line with every active traffic car of the running scenes.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// {"cars":[{"name":..,"nextWayPointIndex":..,"halted":..,"agentEnabled":..}, ...]} in scene order;
+// agentEnabled is false for a car without an agent.
+nlohmann::json trafficCars();
+
+// Console handler shape: takes no arguments (false with `error` otherwise); `out` is the line.
+bool carsCommand(const std::vector<std::string>& args, std::string& out, std::string& error);

@@ -1,0 +1,310 @@
+#include <string>
+#include <vector>
+
+#include "npc/NavMeshTrafficAI.h"
+#include "npc/TrafficInspector.h"
+#include "npc/WheelRotation.h"
+#include "platform/core/Trace.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using gw::Vec3;
+
+// A flat 120 m square of road, a route parent with waypoint children, and cars built like the city's: a
+// solid body tagged "Traffic", a trigger volume ahead of the bonnet, four wheels.
+class TrafficTest : public gw::test::EngineFixture {
+  protected:
+    void buildGround() {
+        gw::Object& ground = create("Ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        auto& box = ground.addComponent<gw::BoxCollider>(Vec3{120, 1, 120});
+        box.setStatic(true);
+        box.setNavArea(gw::NavArea::Walkable);
+        engine.system<gw::NavSystem>().rebuild();
+        ASSERT_TRUE(engine.system<gw::NavSystem>().mesh());
+    }
+
+    gw::Object& route(const std::vector<Vec3>& points) {
+        gw::Object& parent = create("Route");
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            gw::Object& wp = create("wp" + std::to_string(i));
+            wp.transform().setParent(&parent.transform());
+            wp.transform().setPosition(points[i]);
+        }
+        return parent;
+    }
+
+    // A car with speed 0 stays at its spawn point facing +z.
+    NavMeshTrafficAI& car(const std::string& name, gw::Object* wpp, int spawnIndex,
+                          const std::string& tag = "Traffic", float speed = 10, Vec3 at = {}) {
+        gw::Object& o = create(name);
+        o.setTag(tag);
+        o.transform().setPosition(at);
+        auto& agent = o.addComponent<gw::NavAgent>();
+        agent.setSpeed(speed);
+        agent.setAcceleration(20);
+        agent.setAngularSpeed(360);
+        o.addComponent<gw::BoxCollider>(Vec3{2, 1.5f, 4}).setCenter({0, 0.75f, 0});
+        auto& volume = o.addComponent<gw::BoxCollider>(Vec3{2.5f, 1.5f, 5});
+        volume.setCenter({0, 1, 4.5f});
+        volume.setTrigger(true);
+        for (int i = 0; i < 4; ++i) {
+            gw::Object& wheel = create(name + " wheel" + std::to_string(i));
+            wheel.transform().setParent(&o.transform());
+            wheel.addComponent<WheelRotation>();
+        }
+        auto& ai = o.addComponent<NavMeshTrafficAI>();
+        ai.wpp = wpp;
+        ai.spawnIndex = spawnIndex;
+        return ai;
+    }
+
+    gw::Object& person(const std::string& name, const std::string& tag, Vec3 at) {
+        gw::Object& o = create(name);
+        o.setTag(tag);
+        o.transform().setPosition(at);
+        o.addComponent<gw::CapsuleCollider>(0.4f, 1.8f).setCenter({0, 0.9f, 0});
+        return o;
+    }
+
+    static bool wheelsEnabled(const NavMeshTrafficAI& ai) {
+        std::vector<WheelRotation*> wheels;
+        ai.object().getComponentsInChildren<WheelRotation>(wheels);
+        bool all = !wheels.empty();
+        for (WheelRotation* w : wheels)
+            all = all && w->isEnabled();
+        return all;
+    }
+
+    template <class Done> bool stepUntil(float seconds, Done done) {
+        for (float t = 0; t < seconds; t += 1.0f / 60) {
+            if (done()) return true;
+            stepFrames(1);
+        }
+        return done();
+    }
+
+    ~TrafficTest() override { gw::Trace::stop(); }
+
+    std::vector<std::string> trace;
+    void recordTrace() {
+        gw::Trace::startCallback([this](std::string_view line) {
+            if (line.find("\"car ") != std::string_view::npos) trace.emplace_back(line);
+        });
+    }
+};
+
+// The long side of the loop runs along z = -20 towards +x.
+const std::vector<Vec3> kLoop = {{-40, 0, -20}, {-20, 0, -20}, {40, 0, -20}, {40, 0, 20}, {-40, 0, 20}};
+
+TEST_F(TrafficTest, FirstCarHaltsForThePlayerTheSecondQueuesBehindAndBothDriveOnWhenHeLeaves) {
+    buildGround();
+    gw::Object& wpp = route(kLoop);
+    NavMeshTrafficAI& front = car("Front", &wpp, 1);
+    NavMeshTrafficAI& back = car("Back", &wpp, 0);
+    gw::Object& player = person("Player", "Player", {10, 0, -20});
+    recordTrace();
+    stepFrames(1);
+    ASSERT_EQ(front.waypoints.size(), kLoop.size());
+    EXPECT_EQ(front.nextWayPointIndex, 2);
+    EXPECT_EQ(back.nextWayPointIndex, 1);
+    EXPECT_TRUE(wheelsEnabled(front));
+
+    ASSERT_TRUE(stepUntil(10, [&] { return front.halted(); })) << front.transform().position().x;
+    EXPECT_TRUE(NavMeshTrafficAI::stopedByCharacter());
+    EXPECT_FALSE(front.navAgent()->isEnabled());
+    EXPECT_FALSE(wheelsEnabled(front));
+    const Vec3 heldAt = front.transform().position();
+    EXPECT_LT(heldAt.x, 10.0f);
+
+    ASSERT_TRUE(stepUntil(10, [&] { return back.halted(); })) << back.transform().position().x;
+    EXPECT_EQ(back.nextWayPointIndex, 2) << "it passed waypoint 1 before queueing";
+    EXPECT_FALSE(wheelsEnabled(back));
+    EXPECT_LT(back.transform().position().x, heldAt.x);
+    stepSeconds(1);
+    EXPECT_TRUE(front.halted());
+    EXPECT_TRUE(back.halted());
+    EXPECT_LT(gw::distance(front.transform().position(), heldAt), 0.01f) << "a halted car does not creep";
+
+    std::string line, error;
+    ASSERT_TRUE(carsCommand({}, line, error));
+    EXPECT_EQ(line, R"({"cars":[{"agentEnabled":false,"halted":true,"name":"Front","nextWayPointIndex":2},)"
+                    R"({"agentEnabled":false,"halted":true,"name":"Back","nextWayPointIndex":2}]})");
+
+    player.transform().setPosition({0, 0, 0}); // off the road, inside the loop
+    stepFrames(2);
+    EXPECT_FALSE(front.halted());
+    EXPECT_TRUE(front.navAgent()->isEnabled());
+    EXPECT_TRUE(wheelsEnabled(front));
+    EXPECT_EQ(front.nextWayPointIndex, 2) << "it resumes towards the same waypoint";
+    EXPECT_FALSE(NavMeshTrafficAI::stopedByCharacter());
+    EXPECT_TRUE(back.halted()) << "the car behind waits until the one ahead has pulled away";
+
+    ASSERT_TRUE(stepUntil(5, [&] { return !back.halted(); }));
+    EXPECT_TRUE(wheelsEnabled(back));
+    ASSERT_TRUE(stepUntil(15, [&] { return front.nextWayPointIndex == 4 && back.nextWayPointIndex == 4; }));
+
+    const std::vector<std::string> expectOrder = {"car halted", "car halted", "car resumed", "car resumed"};
+    ASSERT_EQ(trace.size(), expectOrder.size());
+    for (std::size_t i = 0; i < trace.size(); ++i)
+        EXPECT_NE(trace[i].find("\"event\":\"" + expectOrder[i] + "\""), std::string::npos) << trace[i];
+    EXPECT_NE(trace[0].find(R"("car":"Front","by":"Player","nextWayPointIndex":2)"), std::string::npos);
+    EXPECT_NE(trace[1].find(R"("car":"Back","by":"Front")"), std::string::npos);
+    EXPECT_NE(trace[2].find(R"("car":"Front","by":"Player")"), std::string::npos);
+    EXPECT_NE(trace[3].find(R"("car":"Back","by":"Front")"), std::string::npos);
+}
+
+TEST_F(TrafficTest, WithTwoPeopleInTheVolumeOneLeavingStartsTheCarAndTheOtherHaltsItAgain) {
+    buildGround();
+    gw::Object& wpp = route(kLoop);
+    NavMeshTrafficAI& ai = car("Car", &wpp, 1);
+    stepFrames(1);
+    const Vec3 ahead = ai.transform().position() + ai.transform().forward() * 4.5f;
+    gw::Object& enemy = person("Soldier", "Enemy", ahead);
+    person("Friend", "CompanionAI", ahead + Vec3{0.5f, 0, 0});
+    stepFrames(4);
+    ASSERT_TRUE(ai.halted());
+    recordTrace();
+
+    enemy.transform().setPosition({0, 0, 0});
+    stepFrames(4);
+    ASSERT_EQ(trace.size(), 2u);
+    EXPECT_NE(trace[0].find(R"("event":"car resumed")"), std::string::npos) << trace[0];
+    EXPECT_NE(trace[0].find(R"("by":"Soldier")"), std::string::npos) << trace[0];
+    EXPECT_NE(trace[1].find(R"("event":"car halted")"), std::string::npos) << trace[1];
+    EXPECT_NE(trace[1].find(R"("by":"Friend")"), std::string::npos) << trace[1];
+    EXPECT_TRUE(ai.halted());
+    EXPECT_TRUE(NavMeshTrafficAI::stopedByCharacter());
+}
+
+TEST_F(TrafficTest, WhoHaltsACar) {
+    struct Case {
+        const char* carTag;
+        const char* bodyTag;
+        bool someCarHeld; // another car is held by a person meanwhile
+        bool halts;
+    };
+    const Case cases[] = {
+        {"Traffic", "Player", false, true},      {"Traffic", "Enemy", false, true},
+        {"Traffic", "CompanionAI", false, true}, {"Traffic", "Traffic", false, false},
+        {"Traffic", "Traffic", true, true},      {"Traffic", "Untagged", true, false},
+        {"enemycar", "Player", false, false},    {"enemycar", "Traffic", true, false},
+    };
+    buildGround();
+    gw::Object& wpp = route(kLoop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.carTag) + " with " + c.bodyTag + (c.someCarHeld ? ", a car held" : ""));
+        NavMeshTrafficAI& ai = car("Car", &wpp, 1, c.carTag, 0);
+        NavMeshTrafficAI& other = car("Held", &wpp, 3, "Traffic", 0);
+        stepFrames(1);
+        if (c.someCarHeld) {
+            person("Walker", "Player", other.transform().position() + other.transform().forward() * 4.5f);
+            stepFrames(4); // two physics steps: the enter, then a stay
+            ASSERT_TRUE(other.halted());
+        }
+        gw::Object& body =
+            person("Body", c.bodyTag, ai.transform().position() + ai.transform().forward() * 4.5f);
+        stepFrames(4); // two physics steps: the enter, then a stay
+        EXPECT_EQ(ai.halted(), c.halts);
+        EXPECT_EQ(ai.navAgent()->isEnabled(), !c.halts);
+        EXPECT_EQ(NavMeshTrafficAI::stopedByCharacter(),
+                  c.someCarHeld || (c.halts && c.bodyTag != std::string("Traffic")));
+        // Clean up: everything leaves and is gone before the next case.
+        for (gw::Object* o : {&ai.object(), &other.object(), &body})
+            engine.destroy(*o);
+        if (gw::Object* walker = engine.find("Walker")) engine.destroy(*walker);
+        stepFrames(1);
+        EXPECT_FALSE(NavMeshTrafficAI::stopedByCharacter());
+    }
+}
+
+TEST_F(TrafficTest, AdvancesAtExactlyThreeMetresAndWrapsOneFrameAfterTheLastWaypoint) {
+    buildGround();
+    gw::Object& wpp = route({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}});
+    NavMeshTrafficAI& ai = car("Car", &wpp, 0);
+    stepFrames(1);
+    ASSERT_EQ(ai.nextWayPointIndex, 1);
+    gw::NavAgent& agent = *ai.navAgent();
+    agent.setEnabled(false); // the car stays where it is put
+
+    for (float gap : {3.01f, 3.0f}) {
+        ai.transform().setPosition({10 - gap, 0, -10});
+        stepFrames(1);
+        EXPECT_EQ(ai.nextWayPointIndex, gap <= 3.0f ? 2 : 1) << gap;
+    }
+    ai.transform().setPosition({10, 0, 7});
+    stepFrames(1);
+    EXPECT_EQ(ai.nextWayPointIndex, 3) << "past the end for one frame";
+    stepFrames(1);
+    EXPECT_EQ(ai.nextWayPointIndex, 0);
+
+    // On the mesh again: it now heads for the first waypoint.
+    agent.setEnabled(true);
+    agent.warp({10, 0, 10});
+    stepFrames(1);
+    ASSERT_EQ(ai.nextWayPointIndex, 0);
+    ai.nextWayPointIndex = 2;
+    stepFrames(1);
+    EXPECT_EQ(ai.nextWayPointIndex, 3);
+    stepFrames(1);
+    EXPECT_EQ(ai.nextWayPointIndex, 0);
+    EXPECT_LT(gw::distance(agent.destination(), {-10, 0, -10}), 0.3f);
+}
+
+TEST_F(TrafficTest, ABadRouteLogsAndLeavesTheCarParked) {
+    struct Case {
+        const char* name;
+        int children; // -1: no route object
+        int spawnIndex;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no route", -1, 0, "its route (wpp) is not set"},
+        {"empty route", 0, 0, "its route has no waypoints"},
+        {"past the end", 3, 3, "spawnIndex 3 is outside its route of 3 waypoints"},
+        {"negative", 3, -1, "spawnIndex -1 is outside its route of 3 waypoints"},
+    };
+    buildGround();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gw::Object* wpp = nullptr;
+        if (c.children >= 0)
+            wpp = &route(std::vector<Vec3>(static_cast<std::size_t>(c.children), Vec3{20, 0, 20}));
+        NavMeshTrafficAI& ai = car("Car", wpp, c.spawnIndex, "Traffic", 10, {-5, 0, -5});
+        gw::Object& player = person("Player", "Player", {-5, 0, -0.5f});
+        log.clear();
+        stepFrames(3);
+        EXPECT_TRUE(
+            log.contains("NavMeshTrafficAI on 'Car': " + std::string(c.message) + "; the car stays parked"))
+            << log.dump();
+        EXPECT_FALSE(ai.halted());
+        EXPECT_FALSE(NavMeshTrafficAI::stopedByCharacter()) << "a parked car ignores its volume";
+        EXPECT_LT(gw::distance(ai.transform().position(), {-5, 0, -5}), 0.5f);
+        player.transform().setPosition({30, 0, 30});
+        stepFrames(1);
+        engine.destroy(ai.object());
+        engine.destroy(player);
+        if (wpp) engine.destroy(*wpp);
+        stepFrames(1);
+    }
+}
+
+TEST_F(TrafficTest, AWheelSpinsAboutItsOwnXAxisWithGameTime) {
+    gw::Object& wheel = create("Wheel");
+    wheel.transform().setRotation(gw::Quat::euler(0, 90, 0));
+    wheel.addComponent<WheelRotation>();
+    stepFrames(1, 0.02f);
+    // The first step adds the rotation's x component (0 for a pure yaw) to 500 deg/s x 0.02 s.
+    const gw::Quat expected = gw::Quat::euler(0, 90, 0) * gw::Quat::euler(10, 0, 0);
+    EXPECT_LT(gw::angleBetween(wheel.transform().rotation(), expected), 0.01f);
+    // Later steps add the x component of the world rotation quaternion as well.
+    const gw::Quat q = wheel.transform().rotation();
+    stepFrames(1, 0.02f);
+    EXPECT_LT(gw::angleBetween(wheel.transform().rotation(), q * gw::Quat::euler(q.x + 10, 0, 0)), 0.01f);
+}
+
+} // namespace
