@@ -56,6 +56,37 @@ bool prepareReplay(LaunchOptions& options, Recording& replay, std::string& error
     return true;
 }
 
+namespace {
+nlohmann::json objectJson(Object& o, int depth) {
+    nlohmann::json j = {
+        {"name", o.name()}, {"active", o.activeSelf()}, {"tag", o.tag()}, {"layer", o.layer()}};
+    nlohmann::json components = nlohmann::json::array();
+    for (auto& c : o.components())
+        components.push_back({{"type", c->typeName()}, {"enabled", c->isEnabled()}});
+    j["components"] = std::move(components);
+    if (o.transform().childCount() > 0) {
+        if (depth > 1) {
+            nlohmann::json children = nlohmann::json::array();
+            for (Transform* child : o.transform().children())
+                children.push_back(objectJson(child->object(), depth - 1));
+            j["children"] = std::move(children);
+        } else {
+            j["childCount"] = o.transform().childCount();
+        }
+    }
+    return j;
+}
+} // namespace
+
+nlohmann::json sceneTreeJson(Scene& scene, int depth) {
+    std::vector<Object*> roots;
+    scene.roots(roots);
+    nlohmann::json objects = nlohmann::json::array();
+    for (Object* o : roots)
+        objects.push_back(objectJson(*o, depth));
+    return {{"scene", scene.buildIndex()}, {"sceneName", scene.name()}, {"objects", std::move(objects)}};
+}
+
 GameApp::GameApp(LaunchOptions options, std::optional<Recording> replay)
     : options_(std::move(options)), replay_(std::move(replay)) {
     std::uint64_t seed =
@@ -183,6 +214,14 @@ void GameApp::registerCommands() {
         out = e.system<ads::AdsSystem>().sdk().stateJson();
         return true;
     });
+    console_.add("scene", "scene [DEPTH]   (the object tree, 1..32 levels deep; default 2)",
+                 [&e](const Args& args, std::string& out, std::string& error) {
+                     long long depth = 2;
+                     if (args.size() > 1 || (args.size() == 1 && !parseIntArg(args[0], 1, 32, depth, error)))
+                         return error.empty() ? (error = "takes at most one depth", false) : false;
+                     out = sceneTreeJson(e.activeScene(), static_cast<int>(depth)).dump();
+                     return true;
+                 });
     console_.add("quit", "quit", [&e](const Args& args, std::string&, std::string& error) {
         if (!args.empty()) return error = "takes no arguments", false;
         e.quitApplication();

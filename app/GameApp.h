@@ -35,6 +35,9 @@ class GameApp {
     Console console_;
 };
 
+// The `scene` inspector: the object tree with active flags, tags, layers and components, `depth` levels deep.
+nlohmann::json sceneTreeJson(Scene& scene, int depth);
+
 // Loads a --replay file into `replay` and points the options at it (seed, frame time, bot levels, frames,
 // a fresh data folder). False with `error` when the file is unreadable.
 bool prepareReplay(LaunchOptions& options, Recording& replay, std::string& error);
