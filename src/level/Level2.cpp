@@ -1,0 +1,1 @@
+#include "level/Level2.h"

@@ -1,0 +1,24 @@
+#include "level/PauseUnPause.h"
+
+#include "platform/core/Engine.h"
+
+PauseUnPause::PauseUnPause() { exposeCall("OnPause", &PauseUnPause::OnPause); }
+
+void PauseUnPause::start() { pause = false; }
+
+void PauseUnPause::update() {
+    if (engine().input().keyDown("escape")) OnPause();
+}
+
+void PauseUnPause::OnPause() {
+    const bool wasPaused = pause;
+    pause = !pause;
+    // Only the time scale and its own menu: the HUD, the clock flag and the ads are left alone.
+    if (wasPaused) {
+        engine().setTimeScale(1, "PauseUnPause");
+        pauseMenu->setActive(false);
+    } else {
+        pauseMenu->setActive(true);
+        engine().setTimeScale(0, "PauseUnPause");
+    }
+}
