@@ -1,5 +1,8 @@
 // gatewatch: the game. See `gatewatch --help`.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "CommandLine.h"
 #include "GameApp.h"
@@ -19,6 +22,18 @@ int main(int argc, char** argv) {
         std::string text, error;
         if (!gw::app::readScriptFile(parsed.options.execFile, text, error)) {
             std::fprintf(stderr, "gatewatch: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    // Output files must be writable before anything runs, so a bad path writes nothing at all.
+    for (const std::string* path :
+         {&parsed.options.traceFile, &parsed.options.recordFile, &parsed.options.screenshotFile}) {
+        if (path->empty()) continue;
+        std::filesystem::path folder = std::filesystem::path(*path).parent_path();
+        if (folder.empty()) folder = ".";
+        if (::access(folder.c_str(), W_OK) != 0) {
+            std::fprintf(stderr, "gatewatch: cannot write '%s': its folder is missing or read-only\n",
+                         path->c_str());
             return 2;
         }
     }
