@@ -2,6 +2,9 @@
 
 #include "level/GamePlaymanager.h"
 #include "level/ProgressKeys.h"
+#include "npc/AI.h"
+#include "platform/kits/minimap/MinimapItem.h"
+#include "platform/kits/pathmover/PathMover.h"
 #include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/store/SettingsSystem.h"
 
@@ -30,3 +33,14 @@ void levelFirstWeapon(gw::WeaponInventory& inventory) {
 }
 
 void playerDeathLevelFail() { GamePlaymanager::_instance->levelFail(); }
+
+void enemyBodyRemoved(gw::Object& body) {
+    AI* brain = body.getComponent<AI>();
+    if (!brain) return;
+    if (!brain->IsCivilion && !brain->followOnUse) {
+        if (auto* marker = body.getComponentInChildren<gw::MinimapItem>(true)) marker->hide();
+        GamePlaymanager::_instance->checkEnemyTotalDeath();
+    } else if (brain->IsCivilion) {
+        if (auto* mover = body.getComponent<gw::PathMover>()) mover->stop();
+    }
+}

@@ -1,6 +1,8 @@
 #include "scenes/LevelFlow.h"
 
+#include "camera/CameraControl.h"
 #include "level/LevelHooks.h"
+#include "platform/kits/shooter/NpcRegistry.h"
 #include "platform/kits/shooter/ShooterPlayer.h"
 
 namespace gw::scenes {
@@ -34,7 +36,10 @@ LevelFlow buildLevelFlow(Scene& scene, const GameplayHud& hud, const LevelConten
 PlayerRig buildLevelPlayer(Scene& scene, Vec3 position) {
     PlayerRig rig = buildPlayerRig(scene, position, levelFirstWeapon);
     rig.shooter->levelFailHook = playerDeathLevelFail;
+    rig.camera->addComponent<CameraControl>().playerObj = *rig.player;
     return rig;
 }
+
+void countEnemyDeaths(NpcRegistry& registry) { registry.bodyRemovedHook = enemyBodyRemoved; }
 
 } // namespace gw::scenes

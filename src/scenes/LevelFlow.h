@@ -10,6 +10,10 @@
 #include "platform/kits/shooter/PlayerRig.h"
 #include "scenes/GameplayHud.h"
 
+namespace gw {
+class NpcRegistry;
+}
+
 namespace gw::scenes {
 
 // What the city gives the level flow.
@@ -32,8 +36,11 @@ struct LevelFlow {
 // Creates the objects "GamePlaymanager" and "LevelsManager" (before the HUD's first run needs them).
 LevelFlow buildLevelFlow(Scene& scene, const GameplayHud& hud, const LevelContent& content);
 
-// The player's rig with the level flow plugged into the kit: the per-level weapon loadout when the
-// inventory wakes, and the level failed when the player dies.
+// The player's rig with the player camera, and the level flow plugged into the kit: the per-level
+// weapon loadout when the inventory wakes, and the level failed when the player dies.
 PlayerRig buildLevelPlayer(Scene& scene, Vec3 position);
+
+// Enemy deaths count when their bodies are removed (civilians and following companions do not).
+void countEnemyDeaths(NpcRegistry& registry);
 
 } // namespace gw::scenes

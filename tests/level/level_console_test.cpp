@@ -5,9 +5,12 @@
 
 #include "level/LevelStatus.h"
 #include "level/ProgressKeys.h"
+#include "level/UITextTypeWriter.h"
 #include "level_scene.h"
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/core/Console.h"
+#include "platform/kits/minimap/MinimapItem.h"
+#include "platform/kits/pathmover/PathMover.h"
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/UiSystem.h"
 
@@ -144,6 +147,66 @@ TEST_F(LevelConsoleTest, ARunThatTimesOutEndsOnTheFailPanelAndRestarts) {
     EXPECT_EQ(s["panels"], nlohmann::json::array({"objectivPanel"}));
     EXPECT_EQ(s["levelno"], 5);
     EXPECT_EQ(engine.time().timeScale, 1.0f);
+}
+
+TEST_F(LevelConsoleTest, ALevelPlaysToItsEndThroughTheConsole) {
+    withSoldiers = true;
+    settings().setInt(kTotalLevels, 3);
+    startLevel(3);
+    const std::string objective = UITextTypeWriter::objectiveText(3);
+    play("", 0.1f * static_cast<float>(objective.size()) + 0.2f);
+    EXPECT_EQ(named("objectiveText").getComponent<Text>()->text(), objective);
+    EXPECT_FALSE(shown(loader().levels[2])) << "no soldier before the objective is dismissed";
+
+    play("0.0 button skipObjective\n"
+         "2.0 kill enemies 3\n",
+         3);
+    nlohmann::json s = status();
+    EXPECT_EQ(s["kills"], 3);
+    EXPECT_EQ(s["quota"], 4);
+    EXPECT_EQ(s["clock"], "1:59");
+    EXPECT_EQ(manager().deadEnemy->text(), "3");
+
+    play("0.0 kill enemies 1\n", 8);
+    s = status();
+    EXPECT_EQ(s["kills"], 4);
+    EXPECT_EQ(s["panels"], nlohmann::json::array({"timerPanal", "successPanel"}));
+    const int coins = settings().getInt(kCoins);
+    EXPECT_GE(coins, 100);
+    EXPECT_LE(coins, 199);
+    EXPECT_EQ(settings().getInt(kLevelNo), 4);
+    EXPECT_EQ(settings().getInt(kTotalLevels), 4);
+
+    play("0.0 button next\n", 0.1);
+    EXPECT_EQ(engine.activeScene().buildIndex(), 1);
+    EXPECT_EQ(settings().getInt(kLevelSelection), 1);
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << log.dump();
+    EXPECT_FALSE(log.contains("can't find Navmesh")) << "the soldiers stood on the yard's mesh";
+}
+
+TEST_F(LevelConsoleTest, OnlyEnemyBodiesCount) {
+    withSoldiers = true;
+    startLevel(3);
+    press("skipObjective");
+    const struct {
+        const char* name;
+        int kills;
+        bool markerHidden, moverStopped;
+    } cases[] = {
+        {"Civilian", 0, false, true},
+        {"Companion", 0, false, false},
+        {"Soldier4", 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& body = named(c.name);
+        console.execute(std::string("kill ") + c.name);
+        stepFrames(2); // the body-removal component runs first on the next frame
+        EXPECT_EQ(loader().enemyDeathCounter, c.kills);
+        EXPECT_EQ(body.getComponent<MinimapItem>()->isHidden(), c.markerHidden);
+        if (auto* mover = body.getComponent<PathMover>()) EXPECT_EQ(mover->isStopped(), c.moverStopped);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A compact gameplay scene for the level flow: the HUD and managers the city uses, the player's rig on
 // a floor, ten level content objects, eleven spawn points and the scenery pieces, built as scene 2 of a
-// small build list (0 the services' start scene, 1 an empty main menu).
+// small build list (0 the services' start scene, 1 an empty main menu). On request level 3 gets NPCs.
 #include <string>
 #include <vector>
 
@@ -32,6 +32,9 @@ class LevelSceneTest : public EngineFixture {
     std::string clockText() { return manager().Timer->text(); }
     // Presses the shown button bound to `handler`, as the console's `button` does.
     void press(std::string_view handler);
+
+    // Level 3's content holds five soldiers, a civilian and a following companion on a walkable yard.
+    bool withSoldiers = false;
 };
 
 } // namespace gw::test
