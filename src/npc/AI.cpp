@@ -230,7 +230,10 @@ void AI::TravelToPoint(Vec3 position) {
 }
 
 void AI::SetSpeed(float speed) {
-    const bool path = agent->hasPath();
+    // Every travel re-requests the path and the agent reads pathless until the request is served, though
+    // it walks on along its old corridor meanwhile: a pending request counts as having a path.
+    const gw::NavAgent& a = agent.deref();
+    const bool path = a.hasPath() || a.pathPending();
     if (speed > walkSpeed && path) {
         setAnimState(2);
         stepInterval = runStepTime;
