@@ -205,7 +205,9 @@ TEST_F(LevelConsoleTest, OnlyEnemyBodiesCount) {
         stepFrames(2); // the body-removal component runs first on the next frame
         EXPECT_EQ(loader().enemyDeathCounter, c.kills);
         EXPECT_EQ(body.getComponent<MinimapItem>()->isHidden(), c.markerHidden);
-        if (auto* mover = body.getComponent<PathMover>()) EXPECT_EQ(mover->isStopped(), c.moverStopped);
+        if (auto* mover = body.getComponent<PathMover>()) {
+            EXPECT_EQ(mover->isStopped(), c.moverStopped);
+        }
     }
 }
 
