@@ -1,0 +1,335 @@
+#include "platform/backend/sdl_gl/GameWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <SDL.h>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/sdl_gl/AudioDevice.h"
+#include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/backend/sdl_gl/InputRouter.h"
+#include "platform/backend/sdl_gl/Screenshot.h"
+#include "platform/backend/sdl_gl/UiOverlay.h"
+#include "platform/core/Console.h"
+#include "platform/core/Engine.h"
+#include "platform/kits/shooter/PlayerInput.h"
+#include "platform/render/DebugLines.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
+
+namespace gw::gl {
+
+namespace {
+constexpr std::size_t kFrameTimeRing = 1024;
+}
+
+GameWindow::GameWindow(Engine& engine) : engine_(engine), audio_(std::make_unique<AudioDevice>()) {
+    frameTimes_.reserve(kFrameTimeRing);
+}
+
+GameWindow::~GameWindow() { close(); }
+
+bool GameWindow::open(const WindowSettings& settings) {
+    close();
+    settings_ = settings;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::error(std::string("window: SDL video does not start (") + SDL_GetError() +
+                   "); with no display, set SDL_VIDEODRIVER=offscreen");
+        return false;
+    }
+    ownsVideo_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::warning(std::string("window: no game controller support (") + SDL_GetError() + ")");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, settings.width), std::max(1, settings.height), flags);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (!window_ || !context_) {
+        Log::error(std::string("window: no OpenGL 3.3 core window (") + SDL_GetError() + ")");
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    // Under Xvfb the swap interval cannot be set; frames are then paced by frameCap.
+    if (!settings.vsync || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    if (epoxy_gl_version() < 33) {
+        Log::error("window: OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
+                   std::to_string(epoxy_gl_version() % 10) + " is older than the 3.3 the renderer needs");
+        close();
+        return false;
+    }
+    renderer_ = std::make_unique<GlRenderer>();
+    overlay_ = std::make_unique<UiOverlay>();
+    if (!renderer_->init() || !overlay_->init(window_, static_cast<SDL_GLContext>(context_))) {
+        close();
+        return false;
+    }
+    input_ = std::make_unique<InputRouter>(engine_);
+    engine_.system<RenderSystem>().setBackend(renderer_.get());
+    engine_.system<UiSystem>();
+    engine_.system<DebugLines>();
+    if (settings.sound) audio_->open(engine_.system<AudioSystem>());
+    self_ = std::make_shared<GameWindow*>(this);
+    updateSizes();
+    Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+              ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", video driver " +
+              SDL_GetCurrentVideoDriver() +
+              (audio_->isOpen() ? ", sound driver " + audio_->driver() : ", no sound"));
+    return true;
+}
+
+void GameWindow::close() {
+    if (self_) *self_ = nullptr;
+    self_.reset();
+    if (console_) console_->setOutput({});
+    console_ = nullptr;
+    if (sinkInstalled_) Log::setSink(previousSink_);
+    sinkInstalled_ = false;
+    audio_->close();
+    if (RenderSystem* rs = engine_.findSystem<RenderSystem>(); rs && renderer_) rs->setBackend(nullptr);
+    input_.reset();
+    if (window_ && mouseLook_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    mouseLook_ = false;
+    if (context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    overlay_.reset();
+    renderer_.reset();
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    ownsVideo_ = false;
+}
+
+void GameWindow::attachConsole(Console& console) {
+    if (!isOpen()) return;
+    console_ = &console;
+    UiOverlay* overlay = overlay_.get();
+    console.setOutput([overlay](std::string_view out) {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        overlay->addConsoleLine(out);
+    });
+    previousSink_ = Log::setSink([this, overlay](LogLevel level, std::string_view text) {
+        if (previousSink_)
+            previousSink_(level, text);
+        else
+            Log::writeToStderr(level, text);
+        const char* prefix = level == LogLevel::Error     ? "error: "
+                             : level == LogLevel::Warning ? "warning: "
+                                                          : "";
+        overlay->addConsoleLine(std::string(prefix) + std::string(text));
+    });
+    sinkInstalled_ = true;
+    overlay->setConsole([&console](std::string_view line) { console.execute(line); });
+
+    std::shared_ptr<GameWindow*> self = self_;
+    console.add("screenshot", "screenshot FILE   (the next frame as a PNG)",
+                [self](const Console::Args& args, std::string&, std::string& error) {
+                    if (!*self) return error = "the window is closed", false;
+                    if (args.size() != 1 || args[0].empty()) return error = "needs one file name", false;
+                    (*self)->requestScreenshot(args[0]);
+                    return true;
+                });
+    console.add("debuglines", "debuglines on|off   (draw the debug lines over the view)",
+                [self](const Console::Args& args, std::string&, std::string& error) {
+                    if (!*self) return error = "the window is closed", false;
+                    if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
+                        return error = "needs on or off", false;
+                    (*self)->setDebugLinesShown(args[0] == "on");
+                    return true;
+                });
+}
+
+void GameWindow::updateSizes() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    windowSize_ = {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    drawableWidth_ = std::max(1, w);
+    drawableHeight_ = std::max(1, h);
+    engine_.system<RenderSystem>().setScreenSize(drawableWidth_, drawableHeight_);
+    engine_.system<UiSystem>().setScreenSize(windowSize_);
+}
+
+bool GameWindow::playerPresent() {
+    if (const PlayerInput* p = player_.get(); p && p->isActiveAndEnabled()) return true;
+    // Finding by type is for set-up: look again at most once a second of real time.
+    const double now = engine_.time().realtimeSinceStartup;
+    if (now < nextPlayerSearch_) return false;
+    nextPlayerSearch_ = now + 1.0;
+    PlayerInput* found = engine_.findObjectOfType<PlayerInput>();
+    player_ = found;
+    return found && found->isActiveAndEnabled();
+}
+
+void GameWindow::updateMouseLook() {
+    const bool want = focused_ && !overlay_->consoleOpen() && !overlay_->adShown() &&
+                      engine_.time().timeScale > 0 && playerPresent();
+    if (want == mouseLook_) return;
+    mouseLook_ = want;
+    SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+    input_->setMouseLook(want);
+}
+
+void GameWindow::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            closed_ = true;
+            engine_.app().quit();
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            const SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_BACKQUOTE) {
+                overlay_->toggleConsole();
+                if (overlay_->consoleOpen()) input_->releaseAll();
+                continue;
+            }
+            if (key == SDLK_F3) {
+                overlay_->toggleFps();
+                continue;
+            }
+            if (key == SDLK_F11) {
+                fullscreen_ = !fullscreen_;
+                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                continue;
+            }
+        }
+        // The console key's own character.
+        if (e.type == SDL_TEXTINPUT && std::strcmp(e.text.text, "`") == 0) continue;
+        if (overlay_->handle(e)) continue;
+        const bool keyboard = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
+        const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                             e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP;
+        if (keyboard && overlay_->consoleOpen()) continue;
+        if (pointer && overlay_->adShown()) continue; // the ad covers the game
+        input_->handle(e);
+    }
+}
+
+bool GameWindow::frame(float realSeconds) {
+    if (!isOpen()) return false;
+    const auto started = std::chrono::steady_clock::now();
+    pollEvents();
+    updateSizes();
+    updateMouseLook();
+    const CanvasMapping canvas = CanvasMapping::fit(Canvas::kDefaultResolution, windowSize_);
+    input_->setView(canvas, windowSize_);
+    input_->beginFrame(realSeconds);
+    renderer_->beginFrame(drawableWidth_, drawableHeight_);
+    engine_.step(realSeconds);
+    if (debugLinesShown_)
+        if (const DebugLines* lines = engine_.findSystem<DebugLines>()) renderer_->drawDebugLines(*lines);
+    OverlayFrame overlayFrame;
+    overlayFrame.canvas = canvas;
+    overlayFrame.windowSize = windowSize_;
+    overlayFrame.gameplay = playerPresent();
+    overlayFrame.input = input_.get();
+    overlayFrame.frameSeconds = lastFrameSeconds_;
+    overlay_->draw(engine_, overlayFrame);
+    if (!pendingShot_.empty()) {
+        saveScreenshot(pendingShot_);
+        pendingShot_.clear();
+    }
+    SDL_GL_SwapWindow(window_);
+    const float ms =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (frameTimes_.size() < kFrameTimeRing)
+        frameTimes_.push_back(ms);
+    else
+        frameTimes_[nextFrameTime_] = ms;
+    nextFrameTime_ = (nextFrameTime_ + 1) % kFrameTimeRing;
+    lastFrameSeconds_ = realSeconds;
+    return !closed_ && !engine_.app().quitRequested();
+}
+
+std::uint64_t GameWindow::run(const WindowLimits& limits, const BeforeFrame& beforeFrame) {
+    using Clock = std::chrono::steady_clock;
+    std::uint64_t frames = 0;
+    const double start = engine_.time().realtimeSinceStartup;
+    bool shotDue = limits.screenshotAt.has_value() && !limits.screenshotFile.empty();
+    auto last = Clock::now();
+    float dt = 1.0f / 60.0f; // the first frame has no previous one to measure from
+    for (;;) {
+        const double ran = engine_.time().realtimeSinceStartup - start;
+        if (limits.frames && frames >= *limits.frames) break;
+        if (limits.seconds && ran >= *limits.seconds) break;
+        if (beforeFrame && !beforeFrame(engine_.time().realtimeSinceStartup)) break;
+        if (engine_.app().quitRequested() || closed_) break;
+        if (frames > 0) {
+            const auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        } else {
+            last = Clock::now();
+        }
+        if (shotDue && ran + dt >= *limits.screenshotAt) {
+            requestScreenshot(limits.screenshotFile);
+            shotDue = false;
+        }
+        ++frames;
+        if (!frame(dt)) break;
+        // Also with vsync: some drivers (offscreen) accept the swap interval and never wait.
+        if (settings_.frameCap > 0) {
+            const auto next = last + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(1.0 / settings_.frameCap));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    if (shotDue)
+        Log::warning("window: the run ended at " +
+                     std::to_string(engine_.time().realtimeSinceStartup - start) +
+                     " s, before the screenshot due at " + std::to_string(*limits.screenshotAt) + " s");
+    return frames;
+}
+
+bool GameWindow::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!isOpen()) return false;
+    width = drawableWidth_;
+    height = drawableHeight_;
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GameWindow::saveScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    std::string error;
+    if (!readPixels(pixels_, w, h)) {
+        Log::error("screenshot: the frame cannot be read back");
+        return false;
+    }
+    // The overlay's blending leaves the framebuffer's alpha anywhere; a screenshot is opaque.
+    for (std::size_t i = 3; i < pixels_.size(); i += 4)
+        pixels_[i] = 255;
+    if (!writePng(path, w, h, pixels_, error)) {
+        Log::error(error);
+        return false;
+    }
+    Log::info("screenshot: " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    return true;
+}
+
+} // namespace gw::gl

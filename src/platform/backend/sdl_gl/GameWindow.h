@@ -1,0 +1,131 @@
+#pragma once
+// The window build: an SDL2 window (resizable, high-DPI aware, F11 for full screen) with an OpenGL 3.3
+// core context, the renderer of the draw list, the UI overlay, the input router and the sound device,
+// run in real time. Under no display, SDL's offscreen driver (EGL) serves.
+//
+// Keys of its own: backquote opens the console, F3 shows the frame counter, F11 toggles full screen.
+// Console commands it adds: `screenshot FILE`, `debuglines on|off`.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Log.h"
+#include "platform/math/Vector.h"
+
+namespace gw {
+class Console;
+class Engine;
+class PlayerInput;
+} // namespace gw
+
+struct SDL_Window;
+
+namespace gw::gl {
+
+class AudioDevice;
+class GlRenderer;
+class InputRouter;
+class UiOverlay;
+
+struct WindowSettings {
+    int width = 1280; ///< window points [Limit: >= 1]
+    int height = 720;
+    std::string title = "Gatewatch";
+    bool hidden = false; ///< tests and tools draw without showing the window
+    bool vsync = true;
+    bool sound = true;
+    // Frames per second at most (a display's vertical sync may pace them lower); 0: as fast as it goes.
+    int frameCap = 240;
+};
+
+struct WindowLimits {
+    std::optional<double> seconds;       ///< stop once this much real time has run
+    std::optional<std::uint64_t> frames; ///< stop after this many frames
+    std::string screenshotFile;          ///< with screenshotAt: the PNG of the frame at that time
+    std::optional<double> screenshotAt;  ///< seconds of real time
+};
+
+class GameWindow {
+  public:
+    // Called before every frame with the real time reached so far; returning false stops the run.
+    using BeforeFrame = std::function<bool(double realTime)>;
+
+    explicit GameWindow(Engine& engine);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Opens the window and everything on it. False with an error line when no window or context opens.
+    bool open(const WindowSettings& settings = {});
+    bool isOpen() const { return window_ != nullptr; }
+
+    // The console typed in the window (backquote) runs `console`'s commands; its answers and the log go
+    // to the window's scrollback as well as to stdout and stderr. Adds this window's own commands.
+    void attachConsole(Console& console);
+
+    // One frame of `realSeconds`: events, the engine's frame, the draw, the swap. False once the window
+    // was closed or the game asked to quit.
+    bool frame(float realSeconds);
+    // Frames in real time until a limit, a quit, or beforeFrame says stop. Returns the frames run.
+    std::uint64_t run(const WindowLimits& limits, const BeforeFrame& beforeFrame = {});
+
+    // The last drawn frame (before its swap), bottom row first, RGBA.
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // Saves the next frame drawn as a PNG (the console's `screenshot`); the log says when it is written.
+    void requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
+    bool saveScreenshot(const std::string& path);
+
+    void setDebugLinesShown(bool on) { debugLinesShown_ = on; }
+    bool debugLinesShown() const { return debugLinesShown_; }
+    InputRouter& input() { return *input_; }
+    UiOverlay& overlay() { return *overlay_; }
+    const GlRenderer& renderer() const { return *renderer_; }
+    // Window size in points and drawable size in pixels (they differ on high-DPI screens).
+    Vec2 windowSize() const { return windowSize_; }
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    // Milliseconds each frame took, from its events to its swap (a ring of the last 1024).
+    const std::vector<float>& frameTimes() const { return frameTimes_; }
+
+  private:
+    void close();
+    void pollEvents();
+    void updateSizes();
+    void updateMouseLook();
+    bool playerPresent();
+
+    Engine& engine_;
+    WindowSettings settings_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr; ///< SDL_GLContext
+    bool ownsVideo_ = false;
+    // Both need the context when they end, so they end before it.
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<UiOverlay> overlay_;
+    std::unique_ptr<InputRouter> input_;
+    std::unique_ptr<AudioDevice> audio_;
+    Console* console_ = nullptr;
+    std::shared_ptr<GameWindow*> self_; ///< read by the console commands, cleared when the window closes
+    Log::Sink previousSink_;
+    bool sinkInstalled_ = false;
+    bool closed_ = false;
+    bool focused_ = true;
+    bool fullscreen_ = false;
+    bool debugLinesShown_ = false;
+    bool mouseLook_ = false;
+    Handle<PlayerInput> player_;
+    double nextPlayerSearch_ = 0;
+    Vec2 windowSize_{1280, 720};
+    int drawableWidth_ = 1280, drawableHeight_ = 720;
+    float lastFrameSeconds_ = 0;
+    std::string pendingShot_;
+    std::vector<std::uint8_t> pixels_;
+    std::vector<float> frameTimes_;
+    std::size_t nextFrameTime_ = 0;
+};
+
+} // namespace gw::gl

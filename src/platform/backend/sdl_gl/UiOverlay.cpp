@@ -1,0 +1,379 @@
+#include "platform/backend/sdl_gl/UiOverlay.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/backend/sdl_gl/InputRouter.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/kits/ads/AdsSystem.h"
+#include "platform/kits/minimap/MinimapItem.h"
+#include "platform/math/MathUtil.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace gw::gl {
+
+namespace {
+
+// Rasterised once this large; smaller texts are scaled down from it.
+constexpr float kTextFontPixels = 56;
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+};
+
+ImU32 toColor(Color c, float alpha = 1) {
+    auto byte = [](float v) { return static_cast<int>(math::clamp(v, 0, 1) * 255.0f + 0.5f); };
+    return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a * alpha));
+}
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+ImVec2 im(Vec2 v) { return {v.x, v.y}; }
+
+} // namespace
+
+UiOverlay::~UiOverlay() {
+    if (!ready_) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+bool UiOverlay::init(SDL_Window* window, SDL_GLContext context) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // nothing written beside the game
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    io.Fonts->AddFontDefault();
+    for (const char* path : kFontFiles)
+        if (std::filesystem::exists(path)) {
+            textFont_ = io.Fonts->AddFontFromFileTTF(path, kTextFontPixels);
+            if (textFont_) break;
+        }
+    if (!textFont_) {
+        Log::warning("overlay: no scalable font found; texts use the built-in bitmap font");
+        textFont_ = io.Fonts->Fonts[0];
+    }
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        Log::error("overlay: Dear ImGui could not start on this window; no UI is drawn");
+        ImGui::DestroyContext();
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+bool UiOverlay::handle(const SDL_Event& event) {
+    if (!ready_) return false;
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        return io.WantCaptureKeyboard;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+        return io.WantCaptureMouse;
+    default:
+        return false;
+    }
+}
+
+void UiOverlay::addConsoleLine(std::string_view line) {
+    std::lock_guard lock(linesMutex_);
+    lines_.emplace_back(line);
+    while (lines_.size() > kConsoleLines)
+        lines_.pop_front();
+    scrollToEnd_ = true;
+}
+
+// Word-wrapped inside the rectangle's width, each line placed by the alignment; overflow runs past the
+// bottom as it would in the toolkit.
+void UiOverlay::drawText(ImDrawList& dl, PixelRect r, std::string_view text, float size, unsigned color,
+                         TextAlignment alignment) {
+    if (text.empty() || size <= 0) return;
+    ImFont* font = textFont_;
+    const float scale = size / font->FontSize;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const float lineHeight = size * 1.15f;
+    int lineCount = 0;
+    for (const char* s = begin; s < end; ++lineCount) {
+        const char* wrap = font->CalcWordWrapPositionA(scale, s, end, std::max(r.width, 1.0f));
+        if (wrap == s) wrap = s + 1;
+        s = wrap;
+        while (s < end && (*s == ' ' || *s == '\n')) {
+            const bool newline = *s == '\n';
+            ++s;
+            if (newline) break;
+        }
+    }
+    const int column = static_cast<int>(alignment) % 3; // left, centre, right
+    const int row = static_cast<int>(alignment) / 3;    // top, middle, bottom
+    const float total = lineHeight * static_cast<float>(lineCount);
+    float y = row == 0 ? r.y : row == 1 ? r.y + (r.height - total) * 0.5f : r.y + r.height - total;
+    for (const char* s = begin; s < end;) {
+        const char* wrap = font->CalcWordWrapPositionA(scale, s, end, std::max(r.width, 1.0f));
+        if (wrap == s) wrap = s + 1;
+        const char* lineEnd = wrap;
+        while (lineEnd > s && (lineEnd[-1] == ' ' || lineEnd[-1] == '\n'))
+            --lineEnd;
+        const float width = font->CalcTextSizeA(size, FLT_MAX, 0, s, lineEnd).x;
+        const float x = column == 0   ? r.x
+                        : column == 1 ? r.x + (r.width - width) * 0.5f
+                                      : r.x + r.width - width;
+        dl.AddText(font, size, {x, y}, color, s, lineEnd);
+        y += lineHeight;
+        s = wrap;
+        while (s < end && (*s == ' ' || *s == '\n')) {
+            const bool newline = *s == '\n';
+            ++s;
+            if (newline) break;
+        }
+    }
+}
+
+// Fan triangles without anti-aliased edges, so neighbours meet without seams.
+void UiOverlay::drawFill(ImDrawList& dl, const FillShape& shape, unsigned color) {
+    if (shape.rim.size() < 2) return;
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    const int triangles = static_cast<int>(shape.rim.size()) - 1;
+    dl.PrimReserve(triangles * 3, triangles * 3);
+    for (int i = 0; i < triangles; ++i) {
+        dl.PrimVtx(im(shape.pivot), uv, color);
+        dl.PrimVtx(im(shape.rim[static_cast<std::size_t>(i)]), uv, color);
+        dl.PrimVtx(im(shape.rim[static_cast<std::size_t>(i) + 1]), uv, color);
+    }
+}
+
+void UiOverlay::drawWidgets(Engine& engine, ImDrawList& dl, const OverlayFrame& frame) {
+    UiSystem* ui = engine.findSystem<UiSystem>();
+    if (!ui) return;
+    ui->collectDrawItems(items_);
+    const Button* hovered = frame.input ? frame.input->hoveredButton() : nullptr;
+    for (const UiDrawItem& item : items_) {
+        const CanvasMapping map = CanvasMapping::fit(
+            item.canvas ? item.canvas->referenceResolution() : Canvas::kDefaultResolution, frame.windowSize);
+        const PixelRect r = map.toScreen(item.rect);
+        if (item.image) {
+            Color c = item.image->color();
+            // A button's own image shows its state: dimmed when it cannot be pressed, lighter under the
+            // mouse.
+            if (const Button* b = item.image->object().getComponent<Button>()) {
+                if (!b->interactable())
+                    c = times(c, {0.78f, 0.78f, 0.78f, 0.5f});
+                else if (b == hovered)
+                    c = {std::min(1.0f, c.r * 1.2f + 0.05f), std::min(1.0f, c.g * 1.2f + 0.05f),
+                         std::min(1.0f, c.b * 1.2f + 0.05f), c.a};
+            }
+            if (c.a <= 0) continue;
+            fillShape(r, item.image->fillMethod(), item.image->fillAmount(), fill_);
+            drawFill(dl, fill_, toColor(c));
+        } else if (item.text) {
+            drawText(dl, r, item.text->text(), static_cast<float>(item.text->fontSize()) * map.scale,
+                     toColor(item.text->color()), item.text->alignment());
+        }
+    }
+}
+
+void UiOverlay::drawGuiLabels(const UiSystem& ui, ImDrawList& dl) {
+    for (const GuiCommand& c : ui.gui().commands()) {
+        const ImVec2 a{c.rect.x, c.rect.y}, b{c.rect.x + c.rect.width, c.rect.y + c.rect.height};
+        if (!c.background.empty()) dl.AddRectFilled(a, b, toColor(c.tint));
+        drawText(dl, c.rect, c.text, static_cast<float>(c.fontSize), toColor(times(c.textColor, c.tint)),
+                 c.alignment);
+    }
+}
+
+void UiOverlay::drawMinimap(Engine& engine, ImDrawList& dl, const OverlayFrame& frame) {
+    const MinimapSystem* minimap = engine.findSystem<MinimapSystem>();
+    if (!minimap || !minimap->player()) return;
+    minimap->collect(marks_);
+    const float side = 220 * frame.canvas.scale;
+    const Vec2 corner = frame.canvas.toScreen(Vec2{1280 - 220 - 16, 16});
+    const ImVec2 a{corner.x, corner.y}, b{corner.x + side, corner.y + side};
+    dl.AddRectFilled(a, b, IM_COL32(20, 28, 36, 190));
+    dl.AddRect(a, b, IM_COL32(230, 230, 230, 200), 0, 0, 2);
+    const ImVec2 centre{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+    const float half = side * 0.5f - 6;
+    dl.PushClipRect(a, b, true);
+    for (const MinimapMark& m : marks_) {
+        // Map y runs up the map; the screen's runs down.
+        const ImVec2 p{centre.x + m.normalized.x * half, centre.y - m.normalized.y * half};
+        const MinimapItemKind kind = m.item->kind();
+        const ImU32 color = toColor(m.item->iconColor());
+        const float r = 5 * frame.canvas.scale;
+        if (kind == MinimapItemKind::Player) {
+            const float h = m.heading * math::kDeg2Rad;
+            auto at = [&](float along, float across) {
+                return ImVec2{p.x + std::sin(h) * along + std::cos(h) * across,
+                              p.y - std::cos(h) * along + std::sin(h) * across};
+            };
+            dl.AddTriangleFilled(at(2.2f * r, 0), at(-1.4f * r, 1.4f * r), at(-1.4f * r, -1.4f * r), color);
+        } else if (kind == MinimapItemKind::Objective) {
+            dl.AddQuadFilled({p.x, p.y - 1.6f * r}, {p.x + 1.6f * r, p.y}, {p.x, p.y + 1.6f * r},
+                             {p.x - 1.6f * r, p.y}, color);
+            if (m.atEdge) dl.AddCircle(p, 2.2f * r, color, 0, 2);
+        } else if (kind == MinimapItemKind::Custom) {
+            dl.AddRectFilled({p.x - r, p.y - r}, {p.x + r, p.y + r}, color);
+        } else {
+            dl.AddCircleFilled(p, kind == MinimapItemKind::Civilian ? 0.7f * r : r, color);
+        }
+    }
+    dl.PopClipRect();
+}
+
+void UiOverlay::drawCrosshair(ImDrawList& dl, const OverlayFrame& frame) {
+    const ImVec2 c{frame.windowSize.x * 0.5f, frame.windowSize.y * 0.5f};
+    const float gap = 5 * frame.canvas.scale, len = 11 * frame.canvas.scale;
+    const ImVec2 dirs[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (ImVec2 d : dirs)
+            dl.AddLine({c.x + d.x * gap, c.y + d.y * gap}, {c.x + d.x * (gap + len), c.y + d.y * (gap + len)},
+                       pass == 0 ? IM_COL32(0, 0, 0, 160) : IM_COL32(255, 255, 255, 230),
+                       pass == 0 ? 4.0f : 2.0f);
+}
+
+void UiOverlay::drawTouchControls(ImDrawList& dl, const OverlayFrame& frame) {
+    const TouchLayout& l = frame.input->touchLayout();
+    const float s = frame.canvas.scale;
+    auto circle = [&](const TouchLayout::Circle& c, const char* label) {
+        const Vec2 p = frame.canvas.toScreen(c.centre);
+        dl.AddCircleFilled(im(p), c.radius * s, IM_COL32(255, 255, 255, 40));
+        dl.AddCircle(im(p), c.radius * s, IM_COL32(255, 255, 255, 120), 0, 2);
+        if (label)
+            drawText(dl, {p.x - c.radius * s, p.y - c.radius * s, 2 * c.radius * s, 2 * c.radius * s}, label,
+                     18 * s, IM_COL32(255, 255, 255, 200), TextAlignment::Center);
+    };
+    circle(l.moveStick, nullptr);
+    const Vec2 knob = frame.canvas.toScreen(l.moveStick.centre + frame.input->stickKnob());
+    dl.AddCircleFilled(im(knob), 40 * s, IM_COL32(255, 255, 255, 110));
+    circle(l.fire, "FIRE");
+    circle(l.aim, "AIM");
+    circle(l.use, "USE");
+}
+
+void UiOverlay::drawAds(Engine& engine, const OverlayFrame& frame) {
+    ads::AdsSystem* system = engine.findSystem<ads::AdsSystem>();
+    adShown_ = false;
+    if (!system) return;
+    ads::AdsSdk& sdk = system->sdk();
+    ImDrawList& fg = *ImGui::GetForegroundDrawList();
+    if (const auto banner = sdk.bannerOnScreen()) {
+        const float w = static_cast<float>(banner->size.width) * frame.canvas.scale * 1.5f;
+        const float h = static_cast<float>(banner->size.height) * frame.canvas.scale * 1.5f;
+        const float x = (frame.windowSize.x - w) * 0.5f;
+        const float y = banner->position == ads::AdPosition::Top
+                            ? frame.canvas.offset.y
+                            : frame.canvas.offset.y + 720 * frame.canvas.scale - h;
+        fg.AddRectFilled({x, y}, {x + w, y + h}, IM_COL32(245, 245, 245, 255));
+        fg.AddRect({x, y}, {x + w, y + h}, IM_COL32(90, 90, 90, 255));
+        drawText(fg, {x, y, w, h}, "Ad  -  Test banner", 18 * frame.canvas.scale, IM_COL32(40, 40, 40, 255),
+                 TextAlignment::Center);
+    }
+    const auto shown = sdk.shownAd();
+    if (!shown) return;
+    adShown_ = true;
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({frame.windowSize.x, frame.windowSize.y});
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(12, 14, 20, 245));
+    ImGui::Begin("##ad", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImDrawList& dl = *ImGui::GetWindowDrawList();
+    const float s = frame.canvas.scale;
+    const bool video = shown->format == ads::AdFormat::RewardedVideo;
+    drawText(dl, {0, frame.windowSize.y * 0.3f, frame.windowSize.x, 80 * s},
+             video ? "Rewarded video" : "Advertisement", 56 * s, IM_COL32(255, 255, 255, 255),
+             TextAlignment::Center);
+    char left[64];
+    std::snprintf(left, sizeof left, "closes in %.0f s", std::ceil(std::max(0.0, shown->secondsLeft)));
+    drawText(dl, {0, frame.windowSize.y * 0.3f + 90 * s, frame.windowSize.x, 40 * s}, left, 26 * s,
+             IM_COL32(200, 200, 200, 255), TextAlignment::Center);
+    ImGui::SetCursorScreenPos({frame.windowSize.x * 0.5f - 130 * s, frame.windowSize.y * 0.62f});
+    if (ImGui::Button("Visit advertiser", {260 * s, 50 * s})) sdk.clickShownAd();
+    ImGui::SetCursorScreenPos({frame.windowSize.x - 70 * s, 20 * s});
+    if (ImGui::Button("X##closead", {50 * s, 50 * s})) sdk.closeShownAd();
+    ImGui::End();
+    ImGui::PopStyleColor();
+}
+
+void UiOverlay::drawConsole() {
+    ImGui::SetNextWindowSize({720, 360}, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos({20, 40}, ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Console", &consoleOpen_)) {
+        ImGui::End();
+        return;
+    }
+    const float reserve = ImGui::GetFrameHeightWithSpacing();
+    ImGui::BeginChild("##scrollback", {0, -reserve}, true);
+    {
+        std::lock_guard lock(linesMutex_);
+        for (const std::string& line : lines_)
+            ImGui::TextUnformatted(line.data(), line.data() + line.size());
+        if (scrollToEnd_) ImGui::SetScrollHereY(1.0f);
+        scrollToEnd_ = false;
+    }
+    ImGui::EndChild();
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    if (ImGui::InputText("##command", inputLine_, sizeof inputLine_, ImGuiInputTextFlags_EnterReturnsTrue)) {
+        const std::string_view line(inputLine_);
+        if (!line.empty()) {
+            addConsoleLine(std::string("> ") + inputLine_);
+            if (execute_) execute_(line);
+        }
+        inputLine_[0] = '\0';
+        ImGui::SetKeyboardFocusHere(-1);
+    }
+    ImGui::End();
+}
+
+void UiOverlay::drawFps(const OverlayFrame& frame) {
+    if (frame.frameSeconds > 0)
+        smoothedFrame_ =
+            smoothedFrame_ <= 0 ? frame.frameSeconds : smoothedFrame_ * 0.95f + frame.frameSeconds * 0.05f;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f FPS  %.2f ms", smoothedFrame_ > 0 ? 1.0f / smoothedFrame_ : 0.0f,
+                  smoothedFrame_ * 1000.0f);
+    ImDrawList& dl = *ImGui::GetForegroundDrawList();
+    const ImVec2 size = ImGui::CalcTextSize(text);
+    dl.AddRectFilled({4, 4}, {12 + size.x, 10 + size.y}, IM_COL32(0, 0, 0, 170));
+    dl.AddText({8, 7}, IM_COL32(120, 255, 120, 255), text);
+}
+
+void UiOverlay::draw(Engine& engine, const OverlayFrame& frame) {
+    if (!ready_) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    if (frame.gameplay) drawCrosshair(dl, frame);
+    drawMinimap(engine, dl, frame);
+    if (frame.input && frame.input->touchControlsShown() && frame.gameplay) drawTouchControls(dl, frame);
+    drawWidgets(engine, dl, frame);
+    if (const UiSystem* ui = engine.findSystem<UiSystem>()) drawGuiLabels(*ui, dl);
+    drawAds(engine, frame);
+    if (consoleOpen_) drawConsole();
+    if (fpsShown_) drawFps(frame);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+} // namespace gw::gl

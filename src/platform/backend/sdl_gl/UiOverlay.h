@@ -1,0 +1,96 @@
+#pragma once
+// Everything drawn over the 3D passes with Dear ImGui's draw lists: the UI canvases (texts, images
+// with their fills, buttons), the immediate-mode GUI labels, the minimap, the crosshair, the touch
+// controls, the ads SDK's banner and full-screen ads with their close button, the console window and
+// the frame-time counter.
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend/sdl_gl/UiGeometry.h"
+#include "platform/kits/minimap/MinimapSystem.h"
+#include "platform/ui/UiSystem.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace gw {
+class Engine;
+class Button;
+} // namespace gw
+
+namespace gw::gl {
+
+class InputRouter;
+
+struct OverlayFrame {
+    CanvasMapping canvas;       ///< canvas pixels to window points
+    Vec2 windowSize{1280, 720}; ///< window points
+    bool gameplay = false;      ///< a player is in control: crosshair
+    const InputRouter* input = nullptr;
+    float frameSeconds = 0; ///< real time of the last frame
+};
+
+class UiOverlay {
+  public:
+    static constexpr std::size_t kConsoleLines = 300;
+
+    UiOverlay() = default;
+    ~UiOverlay();
+    UiOverlay(const UiOverlay&) = delete;
+    UiOverlay& operator=(const UiOverlay&) = delete;
+
+    // Needs the window's OpenGL context current. False with an error line when ImGui cannot start.
+    bool init(SDL_Window* window, SDL_GLContext context);
+    // Gives ImGui the event; true when ImGui takes it (typing in the console, a click on an overlay
+    // window), so the game must not see it.
+    bool handle(const SDL_Event& event);
+
+    // Runs `execute` for every line entered in the console window.
+    void setConsole(std::function<void(std::string_view)> execute) { execute_ = std::move(execute); }
+    // Any thread: one line into the console's scrollback (command answers, log lines).
+    void addConsoleLine(std::string_view line);
+    void toggleConsole() { consoleOpen_ = !consoleOpen_; }
+    bool consoleOpen() const { return consoleOpen_; }
+    void toggleFps() { fpsShown_ = !fpsShown_; }
+    bool fpsShown() const { return fpsShown_; }
+    // Whether a full-screen ad is covering the game.
+    bool adShown() const { return adShown_; }
+
+    void draw(Engine& engine, const OverlayFrame& frame);
+
+  private:
+    void drawWidgets(Engine& engine, ImDrawList& dl, const OverlayFrame& frame);
+    void drawGuiLabels(const UiSystem& ui, ImDrawList& dl);
+    void drawMinimap(Engine& engine, ImDrawList& dl, const OverlayFrame& frame);
+    void drawCrosshair(ImDrawList& dl, const OverlayFrame& frame);
+    void drawTouchControls(ImDrawList& dl, const OverlayFrame& frame);
+    void drawAds(Engine& engine, const OverlayFrame& frame);
+    void drawConsole();
+    void drawFps(const OverlayFrame& frame);
+    void drawText(ImDrawList& dl, PixelRect rect, std::string_view text, float size, unsigned color,
+                  TextAlignment alignment);
+    void drawFill(ImDrawList& dl, const FillShape& shape, unsigned color);
+
+    bool ready_ = false;
+    ImFont* textFont_ = nullptr;
+    std::vector<UiDrawItem> items_;
+    std::vector<MinimapMark> marks_;
+    FillShape fill_;
+    bool consoleOpen_ = false;
+    bool fpsShown_ = false;
+    bool adShown_ = false;
+    bool scrollToEnd_ = false;
+    char inputLine_[512] = {};
+    std::function<void(std::string_view)> execute_;
+    std::mutex linesMutex_;
+    std::deque<std::string> lines_;
+    float smoothedFrame_ = 0;
+};
+
+} // namespace gw::gl
