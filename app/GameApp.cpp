@@ -238,26 +238,28 @@ int GameApp::runHeadless(const ConsoleScript& script) {
     if (!limits.seconds && !limits.frames && !script.commands.empty())
         limits.seconds = script.commands.back().at + 1.0;
     std::size_t next = 0;
-    const bool recording = !options_.recordFile.empty();
-    HeadlessRunner::run(*engine_, limits, [&](double now) {
-        const std::uint64_t frame = engine_->time().frameCount;
-        if (replay_) {
-            while (next < replay_->commands.size() && replay_->commands[next].frame <= frame) {
-                console_.execute(replay_->commands[next].words);
-                ++next;
-            }
-            return !engine_->app().quitRequested();
-        }
-        while (next < script.commands.size() && script.commands[next].at <= now + 1e-9) {
-            if (recording) record_.commands.push_back({frame, script.commands[next].words});
-            console_.execute(script.commands[next].words);
-            ++next;
-            if (engine_->app().quitRequested()) return false;
-        }
-        return true;
-    });
+    HeadlessRunner::run(*engine_, limits, [&](double now) { return executeDue(script, next, now); });
     engine_->quitApplication();
     return 0;
+}
+
+bool GameApp::executeDue(const ConsoleScript& script, std::size_t& next, double now) {
+    const std::uint64_t frame = engine_->time().frameCount;
+    if (replay_) {
+        while (next < replay_->commands.size() && replay_->commands[next].frame <= frame) {
+            console_.execute(replay_->commands[next].words);
+            ++next;
+        }
+        return !engine_->app().quitRequested();
+    }
+    const bool recording = !options_.recordFile.empty();
+    while (next < script.commands.size() && script.commands[next].at <= now + 1e-9) {
+        if (recording) record_.commands.push_back({frame, script.commands[next].words});
+        console_.execute(script.commands[next].words);
+        ++next;
+        if (engine_->app().quitRequested()) return false;
+    }
+    return true;
 }
 
 void GameApp::printRunHash(const char* kind, const std::string& path) {
@@ -301,7 +303,7 @@ int GameApp::run() {
         record_.prefs = storeJson(*engine_);
     }
     engine_->loadSceneNow(0);
-    int code = runHeadless(script);
+    int code = options_.headless ? runHeadless(script) : runWindow(script);
     if (!options_.recordFile.empty()) {
         record_.frames = engine_->time().frameCount;
         std::string error;

@@ -26,6 +26,10 @@ class GameApp {
   private:
     void registerCommands();
     int runHeadless(const ConsoleScript& script);
+    // The window build's real-time loop (app/WindowMode.cpp); headless when the build has no window.
+    int runWindow(const ConsoleScript& script);
+    // Runs the script's (or the replay's) commands due by real time `now`; false once the game quits.
+    bool executeDue(const ConsoleScript& script, std::size_t& next, double now);
     void printRunHash(const char* kind, const std::string& path);
 
     LaunchOptions options_;

@@ -1,0 +1,35 @@
+// The window mode of GameApp: the SDL2/OpenGL backend, chosen here and nowhere else.
+#include "GameApp.h"
+
+#include "platform/core/Log.h"
+
+#if GW_HAS_WINDOW
+#include "platform/backend/sdl_gl/GameWindow.h"
+#endif
+
+namespace gw::app {
+
+int GameApp::runWindow(const ConsoleScript& script) {
+#if GW_HAS_WINDOW
+    gl::GameWindow window(*engine_);
+    if (!window.open()) return 1;
+    window.attachConsole(console_);
+    gl::WindowLimits limits;
+    limits.seconds = options_.seconds;
+    limits.frames = options_.frames;
+    limits.screenshotFile = options_.screenshotFile;
+    limits.screenshotAt = options_.screenshotAt;
+    // As headless: with a script and no limit, the run ends a second after its last command.
+    if (!limits.seconds && !limits.frames && !script.commands.empty())
+        limits.seconds = script.commands.back().at + 1.0;
+    std::size_t next = 0;
+    window.run(limits, [&](double now) { return executeDue(script, next, now); });
+    engine_->quitApplication();
+    return 0;
+#else
+    Log::warning("this build has no window (configured with GW_BUILD_WINDOW=OFF): running headless");
+    return runHeadless(script);
+#endif
+}
+
+} // namespace gw::app
