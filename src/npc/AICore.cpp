@@ -2,6 +2,7 @@
 
 #include "npc/AI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "camera/CameraControl.h"
@@ -341,6 +342,9 @@ void AICore::CanSeeTarget() {
         return;
     }
     gw::Physics::raycastAll(origin, targetDirection, targetDistance, searchMask, hits);
+    // The query gives its hits in no particular order; nearest first lets a wall hide what stands behind.
+    std::sort(hits.begin(), hits.end(),
+              [](const gw::RaycastHit& a, const gw::RaycastHit& b) { return a.distance < b.distance; });
     sightBlocked = false;
 
     if (!huntPlayer && timeout < t && t > attackedTime + kHurtSeconds && isPlayerTarget() && !heardPlayer &&

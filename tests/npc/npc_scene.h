@@ -69,6 +69,7 @@ class NpcYard : public EngineFixture {
         auto& view = rig.camera->addComponent<CameraControl>();
         view.playerObj = rig.player;
         view.weaponObj = rig.weaponHolder;
+        rig.walker->capsule = rig.player->getComponent<CapsuleCollider>(); // found at its first run otherwise
         rig.walker->setEnabled(false);
         rig.shooter->invulnerable = true;
         registry = &create(kNpcRegistryObjectName).addComponent<NpcRegistry>();
