@@ -234,8 +234,9 @@ int GameApp::runHeadless(const ConsoleScript& script) {
     limits.frameSeconds = options_.dt;
     limits.seconds = options_.seconds;
     limits.frames = options_.frames;
-    // With a script and no limit, the run ends a second after its last command.
-    if (!limits.seconds && !limits.frames && !script.commands.empty())
+    // With a script and no limit, the run ends a second after its last command (the bot's run ends when
+    // it has played its levels).
+    if (!limits.seconds && !limits.frames && !script.commands.empty() && !autoplay_)
         limits.seconds = script.commands.back().at + 1.0;
     std::size_t next = 0;
     HeadlessRunner::run(*engine_, limits, [&](double now) { return executeDue(script, next, now); });
@@ -250,7 +251,7 @@ bool GameApp::executeDue(const ConsoleScript& script, std::size_t& next, double 
             console_.execute(replay_->commands[next].words);
             ++next;
         }
-        return !engine_->app().quitRequested();
+        return !engine_->app().quitRequested() && (!autoplay_ || autoplay_->beforeFrame());
     }
     const bool recording = !options_.recordFile.empty();
     while (next < script.commands.size() && script.commands[next].at <= now + 1e-9) {
@@ -259,7 +260,7 @@ bool GameApp::executeDue(const ConsoleScript& script, std::size_t& next, double 
         ++next;
         if (engine_->app().quitRequested()) return false;
     }
-    return true;
+    return !autoplay_ || autoplay_->beforeFrame();
 }
 
 void GameApp::printRunHash(const char* kind, const std::string& path) {
@@ -302,8 +303,21 @@ int GameApp::run() {
         record_.autoplayLevels = options_.autoplay ? options_.autoplayLevels : std::vector<int>{};
         record_.prefs = storeJson(*engine_);
     }
+    if (options_.autoplay) {
+        Autoplay::LineSink sink = autoplayOutput_ ? autoplayOutput_ : [](std::string_view line) {
+            std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+            std::fflush(stdout);
+        };
+        autoplay_ = std::make_unique<Autoplay>(*engine_, options_.autoplayLevels, engine_->random().seed(),
+                                               std::move(sink));
+    }
     engine_->loadSceneNow(0);
     int code = options_.headless ? runHeadless(script) : runWindow(script);
+    // The bot's verdict: 0 only when it won every level it was given.
+    if (autoplay_) {
+        autoplay_->finish();
+        if (code == 0 && !autoplay_->allWon()) code = 1;
+    }
     if (!options_.recordFile.empty()) {
         record_.frames = engine_->time().frameCount;
         std::string error;

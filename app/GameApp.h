@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "Autoplay.h"
 #include "CommandLine.h"
 #include "Recording.h"
 #include "platform/core/Console.h"
@@ -22,6 +23,9 @@ class GameApp {
 
     Engine& engine() { return *engine_; }
     Console& console() { return console_; }
+    // Where the bot's lines go (default: stdout); its results after run() (null without --autoplay).
+    void setAutoplayOutput(Autoplay::LineSink sink) { autoplayOutput_ = std::move(sink); }
+    const Autoplay* autoplay() const { return autoplay_.get(); }
 
   private:
     void registerCommands();
@@ -37,6 +41,8 @@ class GameApp {
     Recording record_; // filled while --record runs
     std::unique_ptr<Engine> engine_;
     Console console_;
+    std::unique_ptr<Autoplay> autoplay_;
+    Autoplay::LineSink autoplayOutput_;
 };
 
 // The `scene` inspector: the object tree with active flags, tags, layers and components, `depth` levels deep.
