@@ -132,6 +132,11 @@ TEST_F(LevelScriptsTest, TwoEnemiesWithinTheFirstTenthOfASecondEachGetTheirReact
         EXPECT_NEAR(downAt[i] - upAt[i], 0.1f, 2 * kFrame);
     }
     EXPECT_LT(upAt[2], 0);
+    // The scene arms the zone again 5 s after it went off.
+    stepSeconds(3);
+    EXPECT_FALSE(trigger.isEnabled());
+    stepSeconds(1);
+    EXPECT_TRUE(trigger.isEnabled());
 }
 
 TEST_F(LevelScriptsTest, RaycasterSendsHitByRayToWhatTheArmedWeaponAimsAtWithin100Units) {
