@@ -10,7 +10,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/kits/shooter/DebugShapes.h"
 #include "platform/kits/shooter/NpcAttack.h"
 #include "platform/kits/shooter/NpcDamage.h"
 #include "platform/kits/shooter/NpcRegistry.h"
@@ -23,6 +22,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/DebugLines.h"
 
 using gw::Object;
 using gw::Quat;
@@ -34,6 +34,21 @@ namespace {
 constexpr std::uint32_t kSightMask = 1059841;
 constexpr float kSearchSeconds = 6;
 constexpr float kHurtSeconds = 6;
+
+// A debug sphere of radius 0.2 as three circles, one about each axis.
+void drawSphere(gw::DebugLines& draw, Vec3 centre, gw::Color color) {
+    constexpr float r = 0.2f;
+    constexpr int segments = 8;
+    for (int axis = 0; axis < 3; ++axis) {
+        auto point = [&](int i) {
+            const float a = 2 * gw::math::kPi * static_cast<float>(i) / segments;
+            const float c = std::cos(a) * r, s = std::sin(a) * r;
+            return centre + (axis == 0 ? Vec3{0, c, s} : axis == 1 ? Vec3{c, 0, s} : Vec3{c, s, 0});
+        };
+        for (int i = 0; i < segments; ++i)
+            draw.add(point(i), point(i + 1), color);
+    }
+}
 
 } // namespace
 
@@ -753,24 +768,23 @@ void AICore::lateUpdate() {
 }
 
 void AICore::drawSightLines() {
-    constexpr float r = 0.2f;
     constexpr gw::Color yellow{1, 0.92f, 0.016f, 1}, red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
-    gw::DebugShapes& draw = engine().system<gw::DebugShapes>();
+    gw::DebugLines& draw = gw::debugLines();
     const Vec3 position = myTransform->position();
     const Vec3 eye = eyePoint();
-    draw.sphere(position, r, yellow);
-    draw.sphere(position + Vec3{0, eyeHeight, 0}, r, red);
+    drawSphere(draw, position, yellow);
+    drawSphere(draw, position + Vec3{0, eyeHeight, 0}, red);
 
     const Vec3 toLastSeen = lastVisibleTargetPosition - eye;
     const Vec3 end = eye + toLastSeen.normalized() * toLastSeen.length();
     const gw::Color sight = gw::Physics::linecast(eye, lastVisibleTargetPosition) ? red : green;
-    draw.line(eye, end, sight);
-    draw.sphere(end, r, sight);
-    if (target) draw.line(eye, target->transform().position() + upVec * targetEyeHeight, yellow);
-    draw.sphere(eye + myTransform->forward() * 0.6f, r, green);
+    draw.add(eye, end, sight);
+    drawSphere(draw, end, sight);
+    if (target) draw.add(eye, target->transform().position() + upVec * targetEyeHeight, yellow);
+    drawSphere(draw, eye + myTransform->forward() * 0.6f, green);
     const gw::NavAgent* a = object().getComponent<gw::NavAgent>();
     const float radius = a ? a->radius() : 0;
     const Vec3 left = -myTransform->right();
-    draw.sphere(eye + left * radius, r, blue);
-    draw.sphere(eye - left * radius, r, blue);
+    drawSphere(draw, eye + left * radius, blue);
+    drawSphere(draw, eye - left * radius, blue);
 }

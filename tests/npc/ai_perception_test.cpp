@@ -2,6 +2,8 @@
 // against walls and range, lost targets and the ally alarm.
 #include "npc_scene.h"
 
+#include "platform/render/DebugLines.h"
+
 namespace gw::test {
 namespace {
 
@@ -151,6 +153,27 @@ TEST_F(NpcPerception, AFriendIgnoresThePlayerButTakesOnHostileNpcs) {
     stepSeconds(0.7f);
     EXPECT_EQ(brain.TargetAIComponent.get(), &enemy);
     EXPECT_EQ(brain.lastVisibleTargetPosition, enemy.eyePoint());
+}
+
+TEST_F(NpcPerception, DebugDrawingShowsTheSightLineRedWhenBlocked) {
+    AI& brain = watcher(1, [](AI& b) { b.drawDebugGizmos = true; });
+    auto sightLineColour = [&] {
+        const Vec3 eye = brain.eyePoint();
+        for (const DebugLine& line : debugLines().lines())
+            if (line.from == eye && distance(line.to, brain.lastVisibleTargetPosition) < 1e-3f)
+                return line.color;
+        ADD_FAILURE() << "no sight line";
+        return Color{};
+    };
+    brain.lastVisibleTargetPosition = {0, 1, 10};
+    stepFrames(1);
+    EXPECT_EQ(sightLineColour(), (Color{0, 1, 0, 1}));
+    brain.lastVisibleTargetPosition = {0, 1, -30}; // through the wall
+    stepFrames(1);
+    EXPECT_EQ(sightLineColour(), (Color{1, 0, 0, 1}));
+    brain.drawDebugGizmos = false;
+    stepFrames(1);
+    EXPECT_TRUE(debugLines().lines().empty());
 }
 
 } // namespace
