@@ -1,5 +1,6 @@
 #include "scenes/BuildList.h"
 
+#include "scenes/CityScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/StartScene.h"
 
@@ -10,7 +11,7 @@ std::vector<SceneDefinition> buildList() {
     return {
         {"Start", buildStartScene},
         {"MainMenu", buildMainMenuScene},
-        {"Gameplay", [](Scene& s) { s.createObject("City"); }},
+        {"Gameplay", buildCityScene},
     };
 }
 

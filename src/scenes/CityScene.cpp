@@ -1,0 +1,72 @@
+#include "scenes/CityScene.h"
+
+#include "camera/CameraControl.h"
+#include "level/PlayerActivities.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Engine.h"
+#include "platform/kits/minimap/MinimapItem.h"
+#include "platform/kits/minimap/MinimapSystem.h"
+#include "platform/kits/shooter/ShooterLayers.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/render/Camera.h"
+#include "scenes/CityGeometry.h"
+#include "scenes/CityLevels.h"
+#include "scenes/GameplayHud.h"
+#include "scenes/LevelFlow.h"
+
+namespace gw::scenes {
+namespace {
+
+// What the third-person view keeps its line of sight against: scenery, traffic and cover.
+constexpr std::uint32_t kCameraClipMask = (1u << kSceneryLayer) | (1u << 10) | (1u << kCoverLayer);
+
+PlayerRig buildPlayer(Scene& scene, Vec3 start) {
+    PlayerRig rig = buildLevelPlayer(scene, start);
+    rig.player->addComponent<MinimapItem>(MinimapItemKind::Player);
+    // The close-range reaction: enemies that come within reach take the big blow.
+    Object& reach = scene.createObject("Close Range", *rig.player);
+    reach.setLayer(kPlayerLayer);
+    reach.transform().setLocalPosition({0, 0, 0.6f});
+    reach.addComponent<SphereCollider>(1.2f).setTrigger(true);
+    reach.addComponent<AnimationController>();
+    reach.addComponent<PlayerActivities>();
+
+    Object& view = *rig.camera;
+    auto& camera = view.addComponent<Camera>();
+    camera.setFarClipPlane(600);
+    view.addComponent<AudioListener>();
+    auto& control = view.addComponent<CameraControl>();
+    control.playerObj = *rig.player;
+    control.weaponObj = *rig.weaponHolder;
+    control.clipMask = kCameraClipMask;
+    return rig;
+}
+
+} // namespace
+
+void buildCityScene(Scene& scene) {
+    // The mesh is built from this scene's colliders while it loads: the navigation must be there to see it.
+    scene.engine().system<NavSystem>();
+    scene.engine().system<MinimapSystem>().setRadius(80);
+
+    CityKit kit(scene);
+    const CityScenery scenery = buildCityGeometry(kit);
+    CityLevels levels = buildCityLevels(kit);
+    const PlayerRig rig = buildPlayer(scene, levels.spawnPoints.front()->transform().position());
+
+    const GameplayHud hud = buildGameplayHud(scene);
+    LevelContent content;
+    content.character = *rig.player;
+    content.levels = levels.levels;
+    content.spawnPoints = levels.spawnPoints;
+    content.bankBuilding = scenery.bankBuilding;
+    content.uperHall = scenery.uperHall;
+    content.lowerHall = scenery.lowerHall;
+    content.lvl6CutScene = levels.lvl6CutScene;
+    content.playerCam = *rig.camera;
+    buildLevelFlow(scene, hud, content);
+    buildOpeningCutScenes(kit, hud.canvas.deref());
+}
+
+} // namespace gw::scenes

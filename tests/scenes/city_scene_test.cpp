@@ -1,0 +1,174 @@
+// The gameplay city as the build list makes it: every place an NPC stands, patrols, drives or starts
+// from lies on the navigation mesh and can be walked to from its level's spawn point, and every level
+// starts with its NPCs on the mesh.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "level/GamePlaymanager.h"
+#include "level/LevelsManager.h"
+#include "level/ProgressKeys.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/kits/ads/AdsSystem.h"
+#include "platform/kits/tween/TweenSystem.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/store/SettingsSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/BuildList.h"
+#include "scenes/CityNpcs.h"
+#include "support/EngineFixture.h"
+
+namespace gw::test {
+namespace {
+
+constexpr const char* kNoMeshLine = "NPC can't find Navmesh";
+
+class CitySceneTest : public EngineFixture {
+  protected:
+    CitySceneTest() {
+        // The systems in the frame order the game makes them, the mesh cached across the tests' loads.
+        engine.system<ads::AdsSystem>();
+        engine.system<PhysicsSystem>();
+        engine.system<NavSystem>().setCacheFolder(cacheFolder());
+        engine.system<AnimationSystem>();
+        engine.system<TweenSystem>();
+        engine.system<AudioSystem>();
+        engine.setBuildList(scenes::buildList());
+    }
+
+    static const std::string& cacheFolder() {
+        static const std::string folder = freshTempDir("city-navcache");
+        return folder;
+    }
+
+    void loadCity(int level) {
+        settings().setInt(kLevelNo, level);
+        engine.loadSceneNow(0); // the services the gameplay scene calls (ads)
+        stepFrames(1);
+        engine.loadSceneNow(2);
+        stepFrames(1);
+    }
+
+    Object& named(std::string_view name) {
+        Object* o = engine.activeScene().find(name, true);
+        if (!o) throwMissingReference(std::string(name).c_str());
+        return *o;
+    }
+
+    const NavMesh& mesh() {
+        const NavMesh* m = engine.system<NavSystem>().mesh();
+        if (!m) throwMissingReference("navigation mesh");
+        return *m;
+    }
+};
+
+// Everything under `root` that walks the mesh, and every waypoint of the groups and routes below it.
+void collectPlaces(Object& root, std::vector<Object*>& out) {
+    const std::string& name = root.name();
+    const bool holdsWaypoints = name.starts_with(scenes::kPatrolPrefix) ||
+                                name.starts_with(scenes::kWalkPrefix) ||
+                                name.starts_with(scenes::kTrafficPrefix);
+    if (holdsWaypoints)
+        for (Transform* child : root.transform().children())
+            out.push_back(&child->object());
+    if (root.getComponent<NavAgent>()) out.push_back(&root);
+    for (Transform* child : root.transform().children())
+        collectPlaces(child->object(), out);
+}
+
+TEST_F(CitySceneTest, EveryPlacementLiesOnTheMeshAndIsReachableFromItsSpawnPoint) {
+    loadCity(1);
+    ASSERT_EQ(log.count(LogLevel::Error), 0) << log.dump();
+    const NavMesh& nav = mesh();
+    std::array<Vec3, 512> corners;
+    const Vec3 extent{0.5f, 2.5f, 0.5f};
+    std::vector<std::string> faults;
+
+    auto onMesh = [&](const Object& o, Vec3& at) {
+        const Vec3 p = o.transform().position();
+        const auto nearest = nav.nearestPoint(p, extent);
+        if (!nearest || std::hypot(nearest->x - p.x, nearest->z - p.z) > 0.5f) {
+            faults.push_back(o.name() + " is off the mesh");
+            return false;
+        }
+        at = *nearest;
+        return true;
+    };
+    auto reach = [&](Object& from, std::vector<Object*> places) {
+        Vec3 start;
+        if (!onMesh(from, start)) return;
+        for (Object* place : places) {
+            Vec3 goal;
+            if (!onMesh(*place, goal)) continue;
+            const NavPathResult path = nav.findPath(start, goal, corners, extent);
+            const bool arrives =
+                path.status == NavPathStatus::Complete && path.cornerCount > 0 &&
+                distance(corners[static_cast<std::size_t>(path.cornerCount - 1)], goal) < 0.5f;
+            if (!arrives) faults.push_back(place->name() + " cannot be reached from " + from.name());
+        }
+    };
+
+    for (int level = 1; level <= 10; ++level) {
+        std::vector<Object*> places;
+        collectPlaces(named("Level" + std::to_string(level)), places);
+        EXPECT_FALSE(places.empty()) << "level " << level;
+        reach(named("SpawnPoint" + std::to_string(level - 1)), places);
+    }
+    // Level 1 goes on beside the courtyard; the traffic and the civilians are in every level.
+    std::vector<Object*> level1;
+    collectPlaces(named("Level1"), level1);
+    reach(named("SpawnPoint10"), level1);
+    std::vector<Object*> streets;
+    collectPlaces(named("Street Life"), streets);
+    EXPECT_GT(streets.size(), 30u);
+    for (int spawn = 0; spawn <= 10; ++spawn)
+        reach(named("SpawnPoint" + std::to_string(spawn)), spawn == 0 ? streets : std::vector<Object*>{});
+
+    std::string report;
+    for (const std::string& f : faults)
+        report += f + "\n";
+    EXPECT_TRUE(faults.empty()) << report;
+}
+
+TEST_F(CitySceneTest, EveryLevelStartsWithItsNpcsOnTheMeshAndEnoughEnemiesForTheQuota) {
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        log.clear();
+        loadCity(level);
+        stepSeconds(1);
+        std::string error;
+        ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+        stepSeconds(2);
+        if (level == 1) {
+            // The meeting and its cut scene bring the witness in.
+            named("Meeting Zone").sendMessage("cutScenee");
+            stepFrames(2);
+            named("Meeting Cut Scene").sendMessage("tutorialShow");
+            stepFrames(2);
+            EXPECT_TRUE(named("jasoos").activeInHierarchy());
+        }
+        stepSeconds(2);
+        EXPECT_FALSE(log.contains(kNoMeshLine)) << log.dump();
+
+        LevelsManager& loader = *LevelsManager::_instance;
+        Object& content = named("Level" + std::to_string(level));
+        EXPECT_TRUE(content.activeInHierarchy());
+        std::vector<NavAgent*> agents;
+        content.getComponentsInChildren<NavAgent>(agents, true);
+        int enemies = 0;
+        for (NavAgent* a : agents)
+            enemies += a->object().compareTag("Enemy");
+        EXPECT_GE(enemies, loader.enemyLimit);
+        EXPECT_GT(loader.enemyLimit, 0);
+    }
+}
+
+} // namespace
+} // namespace gw::test
