@@ -38,3 +38,13 @@ void AI::npcHandOver(gw::NpcSpawner& spawner, bool hunt, gw::WaypointGroup* grou
 }
 
 bool AI::acceptsPlayerCommand() const { return isActiveAndEnabled() && factionNum == 1 && followOnUse; }
+
+void AI::triggerLeadsPlayer() {
+    leadPlayer = true;
+    followOnUse = false;
+}
+
+void AI::triggerTurnTowards(gw::Vec3 position, float rotationSpeed, float turnTimer) {
+    cancelRotate = false;
+    StartRotateTowards(position, rotationSpeed, turnTimer, false);
+}

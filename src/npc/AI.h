@@ -8,8 +8,9 @@
 #include "npc/AICore.h"
 #include "platform/kits/shooter/NpcBrain.h"
 #include "platform/kits/shooter/NpcHooks.h"
+#include "platform/kits/shooter/NpcMoveTrigger.h"
 
-class AI : public AICore, public gw::NpcBrain, public gw::NpcCommandTarget {
+class AI : public AICore, public gw::NpcBrain, public gw::NpcCommandTarget, public gw::NpcMoveTarget {
   public:
     AI();
     const char* typeName() const override { return "AI"; }
@@ -48,6 +49,14 @@ class AI : public AICore, public gw::NpcBrain, public gw::NpcCommandTarget {
     gw::AudioSource* npcVoice() override;
     bool acceptsPlayerCommand() const override;
     void commandFromPlayer() override { CommandNPC(); }
+    bool triggerTargetEnabled() const override { return isEnabled(); }
+    void triggerLeadsPlayer() override;
+    bool triggerFollowed() const override { return followed; }
+    void setTriggerFollowed(bool value) override { followed = value; }
+    float triggerArrivalRadius() const override { return pickNextDestDist; }
+    void triggerGoTo(gw::Vec3 position, bool run) override { GoToPosition(position, run); }
+    void triggerTurnTowards(gw::Vec3 position, float rotationSpeed, float turnTimer) override;
+    void triggerSpeak(const gw::AudioClipPtr& clip) override { speak(clip); }
 
   protected:
     bool neverShoots() const override { return IsCivilion; }
