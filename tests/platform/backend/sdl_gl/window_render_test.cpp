@@ -1,0 +1,200 @@
+// The window backend drawing real frames offscreen (SDL's offscreen driver, software OpenGL).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/backend/sdl_gl/GameWindow.h"
+#include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/core/Object.h"
+#include "platform/render/DebugLines.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectLayout.h"
+#include "support/EngineFixture.h"
+
+namespace gw::gl {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class WindowRenderTest : public test::EngineFixture {
+  protected:
+    static constexpr int kWidth = 160, kHeight = 90;
+
+    void SetUp() override {
+        // Without a display, SDL falls back to offscreen by itself; say so for a DISPLAY that is set
+        // but unusable.
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.hidden = true;
+        settings.sound = false;
+        ASSERT_TRUE(window.open(settings)) << log.dump();
+    }
+
+    Camera& makeCamera(Vec3 at, Vec3 euler, CameraClearMode clear = CameraClearMode::SolidColor) {
+        Object& o = create("Camera");
+        o.transform().setPosition(at);
+        o.transform().setEulerAngles(euler);
+        Camera& c = o.addComponent<Camera>();
+        c.setClearMode(clear);
+        c.setBackgroundColor({0, 0, 1, 1});
+        return c;
+    }
+
+    Renderer& makeMesh(PrimitiveKind kind, Vec3 at, Vec3 size, MaterialPtr material) {
+        Object& o = create("Mesh");
+        o.transform().setPosition(at);
+        Renderer& r = o.addComponent<Renderer>(Mesh::primitive(kind, size));
+        r.setSharedMaterial(std::move(material));
+        return r;
+    }
+
+    static MaterialPtr colored(const char* shader, Color c) {
+        auto m = std::make_shared<Material>(shader);
+        m->setColor("_Color", c);
+        return m;
+    }
+
+    void draw(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            ASSERT_TRUE(window.frame(1.0f / 60.0f));
+        ASSERT_TRUE(window.readPixels(pixels, width, height));
+    }
+    // x from the left, y from the top, as fractions of the frame.
+    Rgb at(float fx, float fy) const {
+        const int x = std::min(width - 1, static_cast<int>(fx * static_cast<float>(width)));
+        const int y = std::min(height - 1, static_cast<int>(fy * static_cast<float>(height)));
+        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                              4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    static bool isBlue(Rgb c) { return c.b > 200 && c.r < 40 && c.g < 40; }
+    static bool isRedDominant(Rgb c) { return c.r > 60 && c.r > 2 * c.g && c.r > 2 * c.b; }
+
+    GameWindow window{engine};
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(WindowRenderTest, ALitMeshInItsColourOverTheCameraBackground) {
+    makeCamera({0, 0, -4}, {0, 0, 0});
+    makeMesh(PrimitiveKind::Cube, {0, 0, 0}, {1, 1, 1}, colored("Standard", {1, 0, 0, 1}));
+    draw();
+    EXPECT_EQ(width, kWidth);
+    EXPECT_TRUE(isRedDominant(at(0.5f, 0.5f)));
+    EXPECT_TRUE(isBlue(at(0.05f, 0.05f)));
+    EXPECT_GE(window.renderer().passCount(), 1);
+}
+
+// A plane faces up: seen from above it shows, from below its back is culled; a mirrored pass (the
+// winding inverted) shows the other side.
+TEST_F(WindowRenderTest, TheCullingWindingDecidesWhichSideOfAPlaneShows) {
+    Camera& camera = makeCamera({0, 3, 0}, {90, 0, 0});
+    makeMesh(PrimitiveKind::Plane, {0, 0, 0}, {20, 1, 20}, colored("Standard", {1, 0, 0, 1}));
+    struct Case {
+        float height;
+        bool inverted;
+        bool shows;
+    } cases[] = {{3, false, true}, {-3, false, false}, {3, true, false}, {-3, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << (c.inverted ? " inverted" : ""));
+        camera.transform().setPosition({0, c.height, 0});
+        camera.transform().setEulerAngles({c.height > 0 ? 90.0f : -90.0f, 0, 0});
+        engine.system<RenderSystem>().setInvertCulling(c.inverted);
+        draw();
+        EXPECT_EQ(isRedDominant(at(0.5f, 0.5f)), c.shows);
+    }
+}
+
+TEST_F(WindowRenderTest, AMirrorMaterialShowsItsRenderTextureThroughItsProjection) {
+    // A camera drawing into a texture before the screen camera: its view is all green.
+    auto texture = std::make_shared<RenderTexture>(32, 32, 16);
+    Camera& offscreen = makeCamera({0, 100, 0}, {0, 0, 0});
+    offscreen.setBackgroundColor({0, 1, 0, 1});
+    offscreen.setTargetTexture(texture);
+    offscreen.setDepth(-1);
+    makeCamera({0, 0, -3}, {0, 0, 0});
+    MaterialPtr mirror = colored("Mirror", {1, 1, 1, 1});
+    // Every point of the surface reads the texture's centre.
+    Mat4 centre = Mat4::zero();
+    centre.setRow(0, {0, 0, 0, 0.5f});
+    centre.setRow(1, {0, 0, 0, 0.5f});
+    centre.setRow(3, {0, 0, 0, 1});
+    mirror->setMatrix("_ProjMatrix", centre);
+    makeMesh(PrimitiveKind::Quad, {0, 0, 0}, {4, 4, 1}, mirror);
+
+    draw();
+    const Rgb before = at(0.5f, 0.5f);
+    EXPECT_LT(before.g, 20) << "no reflection texture yet: black";
+    mirror->setTexture("_ReflectionTex", texture);
+    draw();
+    const Rgb shown = at(0.5f, 0.5f);
+    EXPECT_GT(shown.g, 200);
+    EXPECT_LT(shown.r, 30);
+    EXPECT_TRUE(isBlue(at(0.02f, 0.02f))); // the screen camera's own background around the quad
+    EXPECT_EQ(window.renderer().passCount(), 2);
+}
+
+TEST_F(WindowRenderTest, TheSkyIsAGradientTurnedByItsRotation) {
+    makeCamera({0, 0, 0}, {-20, 0, 0}, CameraClearMode::Skybox);
+    auto sky = std::make_shared<Material>("Sky");
+    engine.system<RenderSystem>().activeSettings().skybox = sky;
+    draw();
+    const std::vector<std::uint8_t> unturned = pixels;
+    const Rgb top = at(0.5f, 0.02f), low = at(0.5f, 0.98f);
+    EXPECT_GT(low.r + low.g, top.r + top.g) << "paler towards the horizon";
+    EXPECT_GT(top.b, top.r);
+    sky->setFloat("_Rotation", 90);
+    draw();
+    int changed = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        if (std::abs(pixels[i] - unturned[i]) + std::abs(pixels[i + 2] - unturned[i + 2]) > 12) ++changed;
+    EXPECT_GT(changed, width * height / 50);
+}
+
+TEST_F(WindowRenderTest, TheUiDrawsImagesByTheirFillOverTheFrame) {
+    Object& canvas = create("Canvas");
+    canvas.addComponent<Canvas>();
+    Object& fill = scene->createObject("Fill", canvas);
+    fill.addComponent<RectLayout>().stretch();
+    Image& image = fill.addComponent<Image>();
+    image.setColor({1, 0, 0, 1});
+    image.setFillMethod(FillMethod::Horizontal);
+    image.setFillAmount(0.5f);
+    draw();
+    EXPECT_TRUE(isRedDominant(at(0.25f, 0.5f)));
+    const Rgb right = at(0.75f, 0.5f);
+    EXPECT_LT(right.r + right.g + right.b, 10) << "no camera: black";
+    canvas.getComponent<Canvas>()->setEnabled(false);
+    draw();
+    EXPECT_LT(at(0.25f, 0.5f).r, 10);
+}
+
+TEST_F(WindowRenderTest, DebugLinesShowOnlyWhileToggledOn) {
+    makeCamera({0, 0, -5}, {0, 0, 0});
+    debugLines().add({-10, 0, 0}, {10, 0, 0}, {1, 1, 1, 1}, 60);
+    auto whiteInMiddleRow = [&] {
+        int n = 0;
+        for (int i = 0; i < 10; ++i) {
+            const float fy = 0.45f + 0.01f * static_cast<float>(i);
+            const Rgb c = at(0.3f, fy);
+            if (c.r > 200 && c.g > 200) ++n;
+        }
+        return n;
+    };
+    draw();
+    EXPECT_EQ(whiteInMiddleRow(), 0);
+    window.setDebugLinesShown(true);
+    draw();
+    EXPECT_GT(whiteInMiddleRow(), 0);
+}
+
+} // namespace
+} // namespace gw::gl
