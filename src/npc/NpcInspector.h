@@ -1,0 +1,15 @@
+#pragma once
+// The console's `npcs` inspector: one JSON line with every NPC brain of the running scenes.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// {"npcs":[{"name", "kind" ("soldier", "hunter", "companion" or "civilian"), "faction", "position",
+// "root" (the running root routine or "none"), "target" (object name or null), "targetVisible",
+// "heardPlayer", "heardTarget", "AnimState" (null without a controller), "destination" (null without an
+// agent), "speed" (the agent's), "hitPoints" (null without a damage component)}, ...] in scene order.
+nlohmann::json npcBrains();
+
+// Console handler shape: takes no arguments (false with `error` otherwise); `out` is the line.
+bool npcsCommand(const std::vector<std::string>& args, std::string& out, std::string& error);
