@@ -207,6 +207,7 @@ void GameApp::registerCommands() {
           PlayerCommand{"jump", "jump", playerJumpCommand},
           PlayerCommand{"lean", "lean L   (-1..1)", playerLeanCommand},
           PlayerCommand{"god", "god on|off", playerGodCommand},
+          PlayerCommand{"kill", "kill OBJECT | kill enemies N   (lethal damage)", killCommand},
           PlayerCommand{"player", "player", playerInspectCommand}})
         console_.add(c.name, c.usage, c.run);
     console_.add("ads", "ads", [&e](const Args& args, std::string& out, std::string& error) {
