@@ -665,7 +665,8 @@ gw::Routine AICore::Shoot() {
     if (gw::AnimationController* animator = AnimatorComponent.get()) animator->setTrigger("Attack");
     co_await gw::WaitSeconds{delayShootTime};
 
-    if (gw::NpcAttack* weapon = NPCAttackComponent.get()) weapon->fire();
+    if (gw::NpcAttack* weapon = NPCAttackComponent.get())
+        weapon->fireFrom(eyePoint(), lastVisibleTargetPosition);
     if (cancelAttackTaunt) vocalFx->stop();
     attackTime = now() + 2;
     co_await gw::WaitSeconds{delayShootTime + engine().random().range(shotDuration, shotDuration + 0.75f)};

@@ -23,9 +23,11 @@ Vec3 NpcAttack::spreadDirection(Vec3 direction) {
 
 void NpcAttack::fire() {
     if (!brain_) brain_ = object().getComponent<NpcBrain>();
-    if (!brain_) return;
-    const Vec3 origin = brain_->npcEyePoint();
-    Vec3 direction = (brain_->npcAimPoint() - origin).normalized();
+    if (brain_) fireFrom(brain_->npcEyePoint(), brain_->npcAimPoint());
+}
+
+void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint) {
+    Vec3 direction = (aimPoint - origin).normalized();
     if (direction == Vec3::zero()) direction = transform().forward();
     direction = spreadDirection(direction);
     lastShotDirection = direction;

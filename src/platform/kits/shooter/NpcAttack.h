@@ -32,6 +32,8 @@ class NpcAttack : public Behaviour {
 
     // Shoots once (nothing happens without a brain on the object).
     void fire();
+    // Shoots once from `origin` towards `aimPoint`: for a brain the kit does not address (a civilian's).
+    void fireFrom(Vec3 origin, Vec3 aimPoint);
     // Hides the muzzle flash for good (the body turned into a ragdoll).
     void hideMuzzleFlash();
 
