@@ -506,7 +506,8 @@ struct Autoplay::State {
 };
 
 void Autoplay::State::menuFrame() {
-    if (now() < uiReadyAt) return;
+    // Once Next is pressed the loading overlay is up: wait for the level.
+    if (now() < uiReadyAt || started) return;
     UiSystem& ui = engine.system<UiSystem>();
     shownButtons(ui, buttons);
     if (findHandler(buttons, "OnClickContinueButton")) { // consent
@@ -702,7 +703,8 @@ bool Autoplay::beforeFrame() {
         s.levelFrame();
     else
         s.menuFrame();
-    const double patience = scene == 2 ? kLevelPatience : kMenuPatience;
+    // The loading overlay waits on background work (the city's navigation build) as long as it takes.
+    const double patience = scene == 2 || s.started ? kLevelPatience : kMenuPatience;
     if (s.now() - s.progressAt > patience) {
         Log::error("autoplay: nothing moved on for " + std::to_string(static_cast<int>(patience)) +
                    " s in scene " + std::to_string(scene) + "; the run ends");
