@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "level/GamePlaymanager.h"
 #include "level/LevelsManager.h"
 #include "level/ProgressKeys.h"
@@ -33,6 +34,8 @@ constexpr const char* kNoMeshLine = "NPC can't find Navmesh";
 class CitySceneTest : public EngineFixture {
   protected:
     CitySceneTest() {
+        // The sound service's end in an earlier test's engine must not silence this one.
+        SoundManager::applicationIsQuitting = false;
         // The systems in the frame order the game makes them, the mesh cached across the tests' loads.
         engine.system<ads::AdsSystem>();
         engine.system<PhysicsSystem>();
@@ -168,6 +171,41 @@ TEST_F(CitySceneTest, EveryLevelStartsWithItsNpcsOnTheMeshAndEnoughEnemiesForThe
         EXPECT_GE(enemies, loader.enemyLimit);
         EXPECT_GT(loader.enemyLimit, 0);
     }
+}
+
+TEST_F(CitySceneTest, OpeningCutScenesPlayTheirShotsAndHandTheViewBack) {
+    const struct {
+        int level;
+        const char* cutScene;
+    } cases[] = {{2, "Level2 Opening"}, {3, "Level3 Opening"}, {7, "Level7 Opening"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cutScene);
+        loadCity(c.level);
+        stepSeconds(4); // the opening fade takes 2.5 s
+        EXPECT_TRUE(named(c.cutScene).activeInHierarchy());
+        stepSeconds(12); // two 4 s shots, their fades and the closing
+        EXPECT_FALSE(named(c.cutScene).activeInHierarchy());
+    }
+    // Other levels get none.
+    loadCity(5);
+    stepSeconds(8);
+    for (const auto& c : cases)
+        EXPECT_FALSE(named(c.cutScene).activeInHierarchy());
+}
+
+TEST_F(CitySceneTest, LevelSixClosingCutSceneCompletesTheLevel) {
+    loadCity(6);
+    stepSeconds(1);
+    std::string error;
+    ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+    for (int kill = 0; kill < 4; ++kill)
+        GamePlaymanager::_instance->checkEnemyTotalDeath();
+    stepSeconds(4);
+    EXPECT_TRUE(named("lvl6CutScene").activeInHierarchy());
+    EXPECT_FALSE(log.contains("complete"));
+    stepSeconds(30); // two shots, then the completion's near stop eases off
+    EXPECT_FALSE(named("lvl6CutScene").activeInHierarchy());
+    EXPECT_TRUE(log.contains("complete")) << log.dump();
 }
 
 } // namespace
