@@ -1,4 +1,5 @@
 #include "scenes/CityLevels.h"
+#include "scenes/LevelFlow.h"
 
 #include <array>
 #include <string>
@@ -6,7 +7,6 @@
 
 #include "level/CameraFadeBoss.h"
 #include "level/GamePlaymanager.h"
-#include "level/LevelHooks.h"
 #include "level/camLvl2.h"
 #include "level/cameraEnd1.h"
 #include "level/cutScenesManger.h"
@@ -340,7 +340,7 @@ void civilians(CityKit& kit, Object& parent) {
 CityLevels buildCityLevels(CityKit& kit) {
     CityLevels out;
     Object& registryObject = kit.scene().createObject(kNpcRegistryObjectName);
-    registryObject.addComponent<NpcRegistry>().bodyRemovedHook = enemyBodyRemoved;
+    countEnemyDeaths(registryObject.addComponent<NpcRegistry>());
 
     Object& spawns = kit.group("Spawn Points");
     const Vec3 floors[] = {
