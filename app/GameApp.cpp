@@ -105,6 +105,7 @@ GameApp::GameApp(LaunchOptions options, std::optional<Recording> replay)
     engine_->system<TweenSystem>();
     engine_->system<AudioSystem>().setOutput(AudioOutput::Capture);
     engine_->app().setOpenSystemLinks(!options_.headless);
+    engine_->setDeterministicLoads(options_.headless);
     engine_->setBuildList(scenes::buildList());
     registerCommands();
 }

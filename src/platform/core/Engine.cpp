@@ -512,6 +512,9 @@ void Engine::step(float realSeconds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         switchTo(std::move(scene));
     } else if (staged_) {
+        if (deterministicLoads_)
+            while (systemsProgress() < 1.0f)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         background_.progress = systemsProgress();
         if (background_.progress >= 1.0f) {
             background_.done = true;

@@ -41,6 +41,9 @@ class Engine {
     const SceneLoadProgress& loadSceneInBackground(int buildIndex);
     const SceneLoadProgress& loadSceneInBackground(std::string_view name);
     const SceneLoadProgress& backgroundLoad() const { return background_; }
+    // Headless runs must not depend on how fast worker threads are: with this on, a background load
+    // switches at the start of the next frame, waiting there for the systems' work to finish.
+    void setDeterministicLoads(bool on) { deterministicLoads_ = on; }
     // Loads at once, outside a frame (start-up and tests).
     void loadSceneNow(int buildIndex);
     Scene& activeScene();
@@ -195,6 +198,7 @@ class Engine {
     std::vector<std::pair<Handle<Object>, double>> delayedDestroys_;
     std::vector<Component*> componentDestroyQueue_;
     bool inFrame_ = false;
+    bool deterministicLoads_ = false;
     bool behaviourListHasGaps_ = false;
     int callbackDepth_ = 0; // destruction waits for the frame end while any callback runs
     bool quitDone_ = false;
