@@ -249,14 +249,15 @@ bool GameWindow::frame(float realSeconds) {
         saveScreenshot(pendingShot_);
         pendingShot_.clear();
     }
+    if (settings_.finishFrames) glFinish();
     SDL_GL_SwapWindow(window_);
     const float ms =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (frameTimes_.size() < kFrameTimeRing)
         frameTimes_.push_back(ms);
     else
-        frameTimes_[nextFrameTime_] = ms;
-    nextFrameTime_ = (nextFrameTime_ + 1) % kFrameTimeRing;
+        frameTimes_[framesTimed_ % kFrameTimeRing] = ms;
+    ++framesTimed_;
     lastFrameSeconds_ = realSeconds;
     return !closed_ && !engine_.app().quitRequested();
 }

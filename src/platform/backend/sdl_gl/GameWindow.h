@@ -40,6 +40,9 @@ struct WindowSettings {
     bool sound = true;
     // Frames per second at most (a display's vertical sync may pace them lower); 0: as fast as it goes.
     int frameCap = 240;
+    // Waits for each frame's drawing to end before its swap, so frame times count the GPU's work
+    // (software OpenGL otherwise draws behind the caller's back). For measuring.
+    bool finishFrames = false;
 };
 
 struct WindowLimits {
@@ -88,8 +91,10 @@ class GameWindow {
     Vec2 windowSize() const { return windowSize_; }
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
-    // Milliseconds each frame took, from its events to its swap (a ring of the last 1024).
+    // Milliseconds each frame took, from its events to its swap: a ring of the last 1024, frame n of
+    // framesTimed() at n % 1024.
     const std::vector<float>& frameTimes() const { return frameTimes_; }
+    std::uint64_t framesTimed() const { return framesTimed_; }
 
   private:
     void close();
@@ -125,7 +130,7 @@ class GameWindow {
     std::string pendingShot_;
     std::vector<std::uint8_t> pixels_;
     std::vector<float> frameTimes_;
-    std::size_t nextFrameTime_ = 0;
+    std::uint64_t framesTimed_ = 0;
 };
 
 } // namespace gw::gl

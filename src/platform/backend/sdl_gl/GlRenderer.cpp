@@ -250,6 +250,8 @@ GlRenderer::GpuMesh GlRenderer::upload(const MeshData& data) {
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
+    for (const MeshVertex& v : data.vertices)
+        m.radius = std::max(m.radius, v.position.length());
     return m;
 }
 
@@ -304,7 +306,7 @@ bool GlRenderer::init() {
 
 void GlRenderer::beginFrame(int width, int height) {
     ++frame_;
-    passes_ = draws_ = 0;
+    passes_ = draws_ = culled_ = 0;
     hadScreenPass_ = false;
     screenWidth_ = width > 0 ? width : 1;
     screenHeight_ = height > 0 ? height : 1;
@@ -424,6 +426,28 @@ void GlRenderer::drawSky(const RenderPass& pass, const Material* sky) {
     glDepthMask(GL_TRUE);
 }
 
+// Planes of the clip volume from the view-projection (each row combination bounds one side).
+void GlRenderer::setFrustum(const Mat4& viewProj) {
+    const Vec4 r0 = viewProj.row(0), r1 = viewProj.row(1), r2 = viewProj.row(2), r3 = viewProj.row(3);
+    const Vec4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        const float len =
+            std::sqrt(planes[i].x * planes[i].x + planes[i].y * planes[i].y + planes[i].z * planes[i].z);
+        frustum_[i] = len > 0 ? planes[i] * (1.0f / len) : Vec4{0, 0, 0, 1};
+    }
+}
+
+bool GlRenderer::inView(const Mat4& model, float radius) const {
+    const Vec3 c{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+    float scale = 0;
+    for (int col = 0; col < 3; ++col)
+        scale = std::max(scale, Vec3{model.at(0, col), model.at(1, col), model.at(2, col)}.length());
+    const float r = radius * scale;
+    for (const Vec4& p : frustum_)
+        if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+    return true;
+}
+
 void GlRenderer::drawItems(const RenderSystem& system, const RenderPass& pass, bool transparent) {
     const auto& items = system.drawItems();
     const auto& materials = system.drawMaterials();
@@ -437,6 +461,10 @@ void GlRenderer::drawItems(const RenderSystem& system, const RenderPass& pass, b
         if (!gpu || gpu->indexCount == 0) continue;
         const bool scaled = mesh.kind != PrimitiveKind::Triangles && !bakesSize(mesh.kind);
         const Mat4 model = scaled ? item.localToWorld * Mat4::scaling(mesh.size) : item.localToWorld;
+        if (!inView(model, gpu->radius)) {
+            if (!transparent) ++culled_; // counted once, in the first of the two walks
+            continue;
+        }
         float normalMatrix[9];
         normalMatrixOf(model, normalMatrix);
         // Triangle meshes come with whatever winding their author used: both sides are drawn.
@@ -520,6 +548,7 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     }
 
     const Mat4 viewProj = pass.projection * pass.worldToCamera;
+    setFrustum(viewProj);
     const Vec3 eye = cameraPosition(pass.worldToCamera);
     for (const Program* p : {&lit_, &mirror_}) {
         glUseProgram(p->id);

@@ -49,11 +49,14 @@ class GlRenderer : public RenderBackend {
     // Passes and draw calls of the frame so far.
     int passCount() const { return passes_; }
     int drawCount() const { return draws_; }
+    // Draw items left out this frame because they lie outside their camera's view.
+    int culledCount() const { return culled_; }
 
   private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
+        float radius = 0; ///< of a sphere about the mesh's origin holding every vertex
     };
     struct Program {
         GLuint id = 0;
@@ -81,6 +84,8 @@ class GlRenderer : public RenderBackend {
     GLuint colorTextureOf(const std::shared_ptr<Texture>& texture);
     static void release(Target& target);
     void drawSky(const RenderPass& pass, const Material* sky);
+    void setFrustum(const Mat4& viewProj);
+    bool inView(const Mat4& model, float radius) const;
     void drawItems(const RenderSystem& system, const RenderPass& pass, bool transparent);
 
     bool ready_ = false;
@@ -96,6 +101,8 @@ class GlRenderer : public RenderBackend {
     const Shader* mirrorShader_ = nullptr;
     const Shader* particleShader_ = nullptr;
     int screenWidth_ = 1, screenHeight_ = 1;
+    Vec4 frustum_[6]; ///< the pass's clip planes in world space, normalised, inside >= 0
+    int culled_ = 0;
     bool hadScreenPass_ = false;
     Mat4 lastScreenViewProj_;
     std::uint64_t frame_ = 0;

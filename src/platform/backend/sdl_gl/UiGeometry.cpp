@@ -53,7 +53,10 @@ void radial(PixelRect r, Vec2 pivot, float start, float sweep, FillShape& out) {
         float rel = std::fmod(angleOf(v) - start + 720.0f, 360.0f);
         if (rel > 1e-4f && rel < sweep - 1e-4f) cornerAngles[corners++] = rel;
     }
-    std::sort(cornerAngles, cornerAngles + corners);
+    // At most four: an insertion sort (GCC 12 misreads std::sort's bounds on so small an array).
+    for (int i = 1; i < corners; ++i)
+        for (int j = i; j > 0 && cornerAngles[j - 1] > cornerAngles[j]; --j)
+            std::swap(cornerAngles[j - 1], cornerAngles[j]);
     for (int i = 0; i < corners; ++i)
         out.rim.push_back(exitPoint(r, pivot, direction(start + cornerAngles[i])));
     out.rim.push_back(exitPoint(r, pivot, direction(start + sweep)));

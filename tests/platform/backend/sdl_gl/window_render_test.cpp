@@ -113,6 +113,23 @@ TEST_F(WindowRenderTest, TheCullingWindingDecidesWhichSideOfAPlaneShows) {
     }
 }
 
+TEST_F(WindowRenderTest, MeshesOutsideTheViewAreLeftOutButNotOnesReachingIntoIt) {
+    makeCamera({0, 0, 0}, {0, 0, 0});
+    const MaterialPtr red = colored("Standard", {1, 0, 0, 1});
+    makeMesh(PrimitiveKind::Cube, {0, 0, -5}, {1, 1, 1}, red);                     // behind
+    makeMesh(PrimitiveKind::Sphere, {40, 0, 5}, {1, 1, 1}, red);                   // far to the side
+    makeMesh(PrimitiveKind::Cube, {0, 0, 2000}, {1, 1, 1}, red);                   // past the far plane
+    makeMesh(PrimitiveKind::Cube, {0, 0, 5}, {1, 1, 1}, red);                      // in view
+    Renderer& wall = makeMesh(PrimitiveKind::Cube, {12, 0, 10}, {20, 20, 1}, red); // centre outside, edge in
+    draw();
+    EXPECT_EQ(window.renderer().culledCount(), 3);
+    EXPECT_EQ(window.renderer().drawCount(), 2);
+    EXPECT_TRUE(isRedDominant(at(0.95f, 0.5f))) << "the wall's near edge shows";
+    wall.object().transform().setLocalScale({0.01f, 0.01f, 0.01f}); // now too small to reach the view
+    draw();
+    EXPECT_EQ(window.renderer().culledCount(), 4);
+}
+
 TEST_F(WindowRenderTest, AMirrorMaterialShowsItsRenderTextureThroughItsProjection) {
     // A camera drawing into a texture before the screen camera: its view is all green.
     auto texture = std::make_shared<RenderTexture>(32, 32, 16);
