@@ -52,6 +52,10 @@ constexpr float kCornerReached = 0.8f;
 constexpr float kStuckDistance = 0.4f; // moved less than this in kStuckTime while walking: stuck
 constexpr double kStuckTime = 1.5;
 constexpr int kMaxCorners = 256;
+constexpr double kCalmBeforeReload = 3; // no one seen for this long: top the magazine up
+// The map is flat: a marker the bot stands under may be on a floor, wall walk or roof above (or below).
+// Heights above the feet it tries in turn once it reaches the marker's place without seeing anyone.
+constexpr std::array<float, 7> kFloorProbes{3.5f, 4.8f, 8, 9.3f, 12, -3.5f, -8};
 
 float yawOf(Vec3 d) { return std::atan2(d.x, d.z) * math::kRad2Deg; }
 float pitchUpOf(Vec3 d) {
@@ -107,9 +111,13 @@ class Pilot {
         hasSighting_ = false;
         cornerCount_ = cornerIndex_ = 0;
         hasExplorePoint_ = false;
+        marker_.reset();
+        floorProbe_ = 0;
         enemiesListedAt_ = perceivedAt_ = plannedAt_ = -1e9;
         stuckCheckAt_ = -1e9;
         sidestepUntil_ = -1e9;
+        stuckCount_ = 0;
+        goalBlocked_ = false;
         hitsTaken_ = 0;
         lastDamageTime_ = -1e9f;
     }
@@ -156,11 +164,15 @@ class Pilot {
     }
     void perceive(const Object& eye);
     bool inSight(Vec3 eye, const Object& enemy, Vec3 aimPoint);
+    // Some part of the body in sight: `rise` is its height over the chest.
+    bool seenPart(Vec3 eye, const Object& enemy, Vec3 chest, float& rise);
     void turnTowards(const Object& eye, Vec3 direction);
     void walkTowards(const ShooterPlayer& p, Vec3 goal, bool run);
     void moveAlong(const ShooterPlayer& p, Vec3 worldDirection, bool run);
     bool plan(Vec3 from, Vec3 goal);
     bool nextGoal(const ShooterPlayer& p, Vec3& goal);
+    // Lifts a minimap goal (ground height) to the floor the bot tries next at that place.
+    bool onAnotherFloor(Vec3 pos, Vec3& goal);
     void handleWeapon(WeaponInventory& inv, bool engaged);
     double now() const { return engine_.time().realtimeSinceStartup; }
 
@@ -170,8 +182,11 @@ class Pilot {
     std::vector<Handle<Object>> enemies_;
     std::vector<Object*> tagged_;
     std::vector<MinimapMark> marks_;
+    Handle<MinimapItem> marker_; // the marker being walked to
+    int floorProbe_ = 0;         // 0: its ground; i: kFloorProbes[i - 1] above the feet
     Handle<Object> target_;
     double targetSeenAt_ = -1e9;
+    float targetRise_ = 0; // aim this far above the chest (what showed of the body)
     bool hasSighting_ = false;
     Vec3 sighting_;
     double sightingTime_ = 0; // game time
@@ -184,10 +199,23 @@ class Pilot {
     double enemiesListedAt_ = -1e9, perceivedAt_ = -1e9, plannedAt_ = -1e9;
     Vec3 stuckFrom_;
     double stuckCheckAt_ = -1e9, sidestepUntil_ = -1e9;
-    float sidestep_ = 1;
+    float sidestep_ = 1, sidestepForward_ = 0.3f;
+    int stuckCount_ = 0;
+    bool goalBlocked_ = false; // the walk to the current goal got nowhere: choose another
     int hitsTaken_ = 0;
     float lastDamageTime_ = -1e9f;
 };
+
+bool Pilot::seenPart(Vec3 eye, const Object& enemy, Vec3 chest, float& rise) {
+    // Chest first, then the head over a parapet, then the hips under a lintel.
+    for (float r : {0.0f, 0.45f, -0.5f}) {
+        if (inSight(eye, enemy, chest + Vec3{0, r, 0})) {
+            rise = r;
+            return true;
+        }
+    }
+    return false;
+}
 
 bool Pilot::inSight(Vec3 eye, const Object& enemy, Vec3 aimPoint) {
     const Vec3 to = aimPoint - eye;
@@ -213,7 +241,7 @@ void Pilot::perceive(const Object& eye) {
     perceivedAt_ = t;
     const Vec3 eyePos = eye.transform().position();
     Object* best = nullptr;
-    float bestDistance = INFINITY;
+    float bestDistance = INFINITY, bestRise = 0;
     // The one already aimed at stays the choice while in sight (no flicking between two).
     for (const Handle<Object>& h : enemies_) {
         Object* o = h.get();
@@ -221,17 +249,20 @@ void Pilot::perceive(const Object& eye) {
         const Damageable* d = o->getComponentInParent<Damageable>();
         if (!d || d->isDead()) continue;
         const Vec3 chest = chestOf(*o);
-        if (!inSight(eyePos, *o, chest)) continue;
+        float rise = 0;
+        if (!seenPart(eyePos, *o, chest, rise)) continue;
         float dist = distance(eyePos, chest);
         if (o == target_.get()) dist *= 0.5f;
         if (dist < bestDistance) {
             bestDistance = dist;
             best = o;
+            bestRise = rise;
         }
     }
     if (best) {
         target_ = *best;
         targetSeenAt_ = t;
+        targetRise_ = bestRise;
     }
 }
 
@@ -246,7 +277,7 @@ void Pilot::turnTowards(const Object& eye, Vec3 direction) {
     const float sensitivity = look && look->sensitivity > 0 ? look->sensitivity : 1.0f;
     Input& in = engine_.input();
     in.setAxis("Mouse X", yaw / sensitivity);
-    in.setAxis("Mouse Y", pitch / sensitivity);
+    in.setAxis("Mouse Y", (look && look->invertY ? -pitch : pitch) / sensitivity);
 }
 
 void Pilot::moveAlong(const ShooterPlayer& p, Vec3 worldDirection, bool run) {
@@ -263,7 +294,7 @@ void Pilot::moveAlong(const ShooterPlayer& p, Vec3 worldDirection, bool run) {
     float x = dot(d, p.transform().right()), y = dot(d, p.transform().forward());
     if (now() < sidestepUntil_) { // working round whatever blocks the way
         x = sidestep_;
-        y = 0.3f;
+        y = sidestepForward_;
     }
     in.setAxis("Horizontal", math::clamp(x, -1, 1));
     in.setAxis("Vertical", math::clamp(y, -1, 1));
@@ -301,14 +332,22 @@ void Pilot::walkTowards(const ShooterPlayer& p, Vec3 goal, bool run) {
     Vec3 aim = cornerCount_ == 0 ? goal : cornerIndex_ < cornerCount_ ? corners_[cornerIndex_] : pos;
     const Vec3 dir = aim - pos;
 
-    // Stuck against something: step aside and hop for a moment.
+    // Stuck against something: step aside and hop, then back off as well, then give the goal up.
     if (t - stuckCheckAt_ >= kStuckTime) {
         if (stuckCheckAt_ > -1e8 && flatDistance(pos, stuckFrom_) < kStuckDistance &&
             flatDistance(pos, aim) > kCornerReached) {
+            ++stuckCount_;
             sidestep_ = rng_.chance(0.5f) ? 1.0f : -1.0f;
-            sidestepUntil_ = t + 0.6;
+            sidestepForward_ = stuckCount_ == 1 ? 0.3f : -1.0f;
+            sidestepUntil_ = t + 0.6 * stuckCount_;
             engine_.input().tap("jump");
             plannedAt_ = -1e9;
+            if (stuckCount_ >= 3) {
+                goalBlocked_ = true;
+                stuckCount_ = 0;
+            }
+        } else {
+            stuckCount_ = 0;
         }
         stuckFrom_ = pos;
         stuckCheckAt_ = t;
@@ -320,6 +359,12 @@ void Pilot::walkTowards(const ShooterPlayer& p, Vec3 goal, bool run) {
 // the objective marker, or somewhere new in the streets.
 bool Pilot::nextGoal(const ShooterPlayer& p, Vec3& goal) {
     const Vec3 pos = p.transform().position();
+    const bool blocked = goalBlocked_;
+    goalBlocked_ = false;
+    if (blocked && hasSighting_)
+        hasSighting_ = false;
+    else if (blocked)
+        hasExplorePoint_ = false; // and a marker's place is tried on its next floor
     if (hasSighting_ && engine_.time().time - sightingTime_ < kRememberSighting &&
         flatDistance(pos, sighting_) > 2) {
         goal = sighting_;
@@ -350,7 +395,13 @@ bool Pilot::nextGoal(const ShooterPlayer& p, Vec3& goal) {
             const Vec2 o = pick->offset;
             goal = origin + Vec3{o.x * c + o.y * s, 0, -o.x * s + o.y * c};
             goal.y = pos.y;
-            return true;
+            if (pick->item != marker_.get()) {
+                marker_ = const_cast<MinimapItem*>(pick->item);
+                floorProbe_ = 0;
+            } else if (blocked) {
+                floorProbe_ = (floorProbe_ + 1) % static_cast<int>(kFloorProbes.size() + 1);
+            }
+            return onAnotherFloor(pos, goal);
         }
     }
     const double t = engine_.time().time;
@@ -365,6 +416,33 @@ bool Pilot::nextGoal(const ShooterPlayer& p, Vec3& goal) {
         explorePickedAt_ = t;
     }
     goal = explorePoint_;
+    return true;
+}
+
+bool Pilot::onAnotherFloor(Vec3 pos, Vec3& goal) {
+    const NavSystem* nav = engine_.findSystem<NavSystem>();
+    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+    const PlayerWalker* walker = player_ ? player_->walker() : nullptr;
+    const float feet = pos.y - (walker ? walker->capsuleHeight() * 0.5f : 1.0f);
+    const Vec3 ground = goal;
+    for (int tries = 0; mesh && tries <= static_cast<int>(kFloorProbes.size()); ++tries) {
+        if (floorProbe_ == 0) {
+            goal = ground;
+        } else {
+            const float h = kFloorProbes[static_cast<std::size_t>(floorProbe_ - 1)];
+            const std::optional<Vec3> floor =
+                mesh->nearestPoint({ground.x, feet + h, ground.z}, {3, 1.2f, 3});
+            if (!floor) {
+                floorProbe_ = (floorProbe_ + 1) % static_cast<int>(kFloorProbes.size() + 1);
+                continue;
+            }
+            goal = *floor;
+        }
+        const bool there = flatDistance(pos, goal) < 2.5f && std::fabs(feet - goal.y) < 1.5f;
+        if (!there) return true;
+        floorProbe_ = (floorProbe_ + 1) % static_cast<int>(kFloorProbes.size() + 1);
+    }
+    goal = ground;
     return true;
 }
 
@@ -384,7 +462,8 @@ void Pilot::handleWeapon(WeaponInventory& inv, bool engaged) {
         }
         return;
     }
-    if (w->ammo > 0 && (w->bulletsLeft == 0 || (!engaged && w->bulletsLeft * 2 < w->magazineSize)))
+    const bool calm = !engaged && now() - targetSeenAt_ > kCalmBeforeReload;
+    if (w->ammo > 0 && (w->bulletsLeft == 0 || (calm && w->bulletsLeft * 2 < w->magazineSize)))
         in.tap("reload");
 }
 
@@ -416,7 +495,7 @@ void Pilot::play() {
     }
 
     const Vec3 eyePos = eye->transform().position();
-    const Vec3 chest = chestOf(*target);
+    const Vec3 chest = chestOf(*target) + Vec3{0, targetRise_, 0};
     const Vec3 toTarget = chest - eyePos;
     const float dist = toTarget.length();
     hasSighting_ = true;
