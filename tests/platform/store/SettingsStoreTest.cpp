@@ -441,7 +441,7 @@ TEST_F(StoreTest, SafeFromSeveralThreads) {
 
 // A writer killed at random moments, over and over: progress never goes back past a set that had
 // returned, the two keys written in order stay consistent, and no open ever finds damage. Every other
-// kill may land while the child is still opening; the rest land while it writes.
+// kill may land while the child is still opening; the rest land once it has begun writing.
 TEST_F(StoreTest, KilledAtRandomMomentsKeepsOldOrNewValues) {
     std::mt19937 random(20261223);
     std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
@@ -472,15 +472,22 @@ TEST_F(StoreTest, KilledAtRandomMomentsKeepsOldOrNewValues) {
         }
         close(pipeEnds[1]);
         std::int32_t report = 0;
-        const bool waitForOpen = iteration % 2 == 1;
-        if (waitForOpen) {
-            ASSERT_EQ(read(pipeEnds[0], &report, sizeof report), ssize_t(sizeof report));
+        // Every other kill waits until the child has written a first pair, so at least half of them
+        // land mid-writing however busy the machine is.
+        const bool waitForWriting = iteration % 2 == 1;
+        bool wrote = false;
+        if (waitForWriting) {
+            do {
+                ASSERT_EQ(read(pipeEnds[0], &report, sizeof report), ssize_t(sizeof report));
+                minLevel = std::max(minLevel, report);
+                minCoins = std::max(minCoins, 100 * report);
+            } while (report == 0);
+            wrote = true;
         }
         usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        bool wrote = false;
         while (read(pipeEnds[0], &report, sizeof report) == sizeof report) {
             wrote = wrote || report > 0;
             minLevel = std::max(minLevel, report);
