@@ -46,6 +46,12 @@ bool Physics::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDis
     return synced().world().sphereCast(origin, radius, direction, maxDistance, layerMask, hit, triggers);
 }
 
+bool Physics::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                          std::uint32_t layerMask, RaycastHit& hit, QueryTriggers triggers) {
+    return synced().world().capsuleCast(point1, point2, radius, direction, maxDistance, layerMask, hit,
+                                        triggers);
+}
+
 void Physics::overlapSphere(Vec3 centre, float radius, std::uint32_t layerMask, std::vector<Collider*>& out,
                             QueryTriggers triggers) {
     PhysicsSystem& system = synced();

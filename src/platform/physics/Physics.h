@@ -27,6 +27,10 @@ class Physics {
     static bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                            std::uint32_t layerMask, RaycastHit& hit,
                            QueryTriggers triggers = QueryTriggers::Ignore);
+    // `point1` and `point2` are the centres of the capsule's end spheres; distance is how far it travelled.
+    static bool capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                            std::uint32_t layerMask, RaycastHit& hit,
+                            QueryTriggers triggers = QueryTriggers::Ignore);
     // Colliders touching the sphere; `out` is cleared and keeps its capacity.
     static void overlapSphere(Vec3 centre, float radius, std::uint32_t layerMask, std::vector<Collider*>& out,
                               QueryTriggers triggers = QueryTriggers::Ignore);

@@ -598,6 +598,23 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+// The nearest hit of `shape`, turned by `rotation`, swept from `origin` along unit `unit` for `length`.
+bool sweepConvex(PhysicsWorld::Impl& impl, const btConvexShape& shape, const btQuaternion& rotation,
+                 Vec3 origin, Vec3 unit, float length, std::uint32_t layerMask, QueryTriggers triggers,
+                 RaycastHit& out) {
+    impl.prepareQueries();
+    const btVector3 from = toBt(origin), to = toBt(origin + unit * length);
+    ClosestSweep cb(from, to, length, layerMask, triggers);
+    impl.world.convexSweepTest(&shape, btTransform(rotation, from), btTransform(rotation, to), cb);
+    if (!cb.hasHit()) return false;
+    out.point = fromBt(cb.m_hitPointWorld);
+    out.normal = fromBt(cb.m_hitNormalWorld.normalized());
+    out.distance = cb.m_closestHitFraction * length;
+    out.body = impl.idOf(cb.m_hitCollisionObject);
+    out.collider = impl.bodyOf(cb.m_hitCollisionObject).owner;
+    return true;
+}
+
 // Collects the bodies a test object touches or penetrates (distance <= 0), once each.
 struct TouchingBodies : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
@@ -700,20 +717,29 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     Vec3 unit;
     float length;
     if (!prepareCast("sphereCast", origin, direction, maxDistance, unit, length)) return false;
-    impl_->prepareQueries();
     impl_->querySphere.setUnscaledRadius(radius);
-    const btVector3 from = toBt(origin), to = toBt(origin + unit * length);
-    ClosestSweep cb(from, to, length, layerMask, triggers);
-    const btQuaternion identity = btQuaternion::getIdentity();
-    impl_->world.convexSweepTest(&impl_->querySphere, btTransform(identity, from), btTransform(identity, to),
-                                 cb);
-    if (!cb.hasHit()) return false;
-    out.point = fromBt(cb.m_hitPointWorld);
-    out.normal = fromBt(cb.m_hitNormalWorld.normalized());
-    out.distance = cb.m_closestHitFraction * length;
-    out.body = impl_->idOf(cb.m_hitCollisionObject);
-    out.collider = impl_->bodyOf(cb.m_hitCollisionObject).owner;
-    return true;
+    return sweepConvex(*impl_, impl_->querySphere, btQuaternion::getIdentity(), origin, unit, length,
+                       layerMask, triggers, out);
+}
+
+bool PhysicsWorld::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                               std::uint32_t layerMask, RaycastHit& out, QueryTriggers triggers) {
+    if (!(radius > 0) || !std::isfinite(radius) || !finite(point1) || !finite(point2)) {
+        Log::error("physics: capsuleCast needs finite points " + describe(point1) + ", " + describe(point2) +
+                   " and a radius > 0, got " + std::to_string(radius));
+        return false;
+    }
+    const Vec3 centre = (point1 + point2) * 0.5f;
+    Vec3 unit;
+    float length;
+    if (!prepareCast("capsuleCast", centre, direction, maxDistance, unit, length)) return false;
+    // Bullet's capsule lies along its local Y between the cap centres.
+    const Vec3 axis = point2 - point1;
+    const float span = axis.length();
+    const btQuaternion rotation =
+        span > 1e-6f ? shortestArcQuat(btVector3(0, 1, 0), toBt(axis / span)) : btQuaternion::getIdentity();
+    const btCapsuleShape capsule(radius, span);
+    return sweepConvex(*impl_, capsule, rotation, centre, unit, length, layerMask, triggers, out);
 }
 
 void PhysicsWorld::overlapSphere(Vec3 centre, float radius, std::uint32_t layerMask,

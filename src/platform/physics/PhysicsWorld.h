@@ -4,7 +4,8 @@
 //
 // Query rules (what callers may rely on):
 // - A ray or line that starts inside a collider does not hit that collider.
-// - A sphere cast does not report colliders the sphere already overlaps where it starts.
+// - A sphere or capsule cast does not report colliders the shape already overlaps or touches where it
+//   starts.
 // - Trigger colliders are skipped unless the query asks for them (QueryTriggers::Collide).
 // - Ignored pairs (ignoreCollision) affect trigger pairing only, never queries: a cast is not made "by"
 //   a collider, so there is no pair to ignore. Callers skip their own colliders from all-hits results.
@@ -124,6 +125,11 @@ class PhysicsWorld {
     // A sphere of `radius` swept from `origin`; the hit's distance is how far the centre travelled.
     bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, std::uint32_t layerMask,
                     RaycastHit& out, QueryTriggers triggers = QueryTriggers::Ignore);
+    // A capsule swept from where it stands: `point1` and `point2` are the centres of its end spheres (equal
+    // points make it a sphere). The hit's distance is how far the capsule travelled.
+    bool capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                     std::uint32_t layerMask, RaycastHit& out,
+                     QueryTriggers triggers = QueryTriggers::Ignore);
     // Bodies touching or inside the sphere. `out` is cleared and keeps its capacity.
     void overlapSphere(Vec3 centre, float radius, std::uint32_t layerMask, std::vector<PhysicsBodyId>& out,
                        QueryTriggers triggers = QueryTriggers::Ignore);

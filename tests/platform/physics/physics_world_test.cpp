@@ -290,6 +290,102 @@ TEST_F(PhysicsWorldTest, SphereCastFindsWhatARayMissesAndSkipsStartOverlaps) {
     EXPECT_NEAR(hit.normal.y, 1, 1e-2f);
 }
 
+TEST_F(PhysicsWorldTest, CapsuleCastSweepsTheWholeCapsuleAndSkipsWhatItStartsOn) {
+    const PhysicsBodyId floor = ground();
+    const PhysicsBodyId wall = box({0, 1, 10}, {3, 1, 1});          // near face z 9
+    const PhysicsBodyId beam = box({0, 2.7f, 5}, {3, 0.5f, 0.5f});  // bottom y 2.2, near face z 4.5
+    const PhysicsBodyId post = box({0.9f, 1, -5}, {0.1f, 1, 0.1f}); // near face z -4.9, x 0.8..1.0
+    const PhysicsBodyId ceiling = box({20, 4, 0}, {2, 0.5f, 2});    // bottom y 3.5
+    struct Case {
+        const char* what;
+        Vec3 point1, point2;
+        float radius;
+        Vec3 direction;
+        PhysicsBodyId body;
+        float distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        // Standing on the floor (touching it): the floor is not reported, the wall is.
+        {"standing, into the wall", {0, 0.5f, 0}, {0, 1.5f, 0}, 0.5f, {0, 0, 1}, wall, 8.5f, {0, 0, -1}},
+        // Only the top of a taller capsule meets the beam.
+        {"tall, under the beam", {0, 0.5f, 0}, {0, 2.5f, 0}, 0.5f, {0, 0, 1}, beam, 4.0f, {0, 0, -1}},
+        // Lying along x: its end cap meets the post a sphere at its centre passes.
+        {"lying, end cap to the post", {-1, 1, 0}, {1, 1, 0}, 0.3f, {0, 0, -1}, post, 4.6f, {0, 0, 1}},
+        {"lying, down to the floor", {29, 5, 0}, {31, 5, 0}, 0.3f, {0, -1, 0}, floor, 4.7f, {0, 1, 0}},
+        {"standing, up to the ceiling",
+         {20, 0.5f, 0},
+         {20, 1.5f, 0},
+         0.5f,
+         {0, 2, 0},
+         ceiling,
+         1.5f,
+         {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_TRUE(world.capsuleCast(c.point1, c.point2, c.radius, c.direction, 20, kAllLayers, hit));
+        EXPECT_EQ(hit.body, c.body);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-2f);
+        EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-2f);
+        EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-2f);
+        EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-2f);
+        // The points' order does not matter.
+        RaycastHit reversed;
+        ASSERT_TRUE(world.capsuleCast(c.point2, c.point1, c.radius, c.direction, 20, kAllLayers, reversed));
+        EXPECT_NEAR(reversed.distance, hit.distance, 1e-3f);
+    }
+
+    RaycastHit hit;
+    EXPECT_FALSE(world.capsuleCast({0, 0.5f, 0}, {0, 1.5f, 0}, 0.5f, {0, 0, 1}, 8.4f, kAllLayers, hit))
+        << "too short";
+    EXPECT_FALSE(world.capsuleCast({0, 0.5f, 0}, {0, 1.5f, 0}, 0.5f, {0, -1, 0}, 5, kAllLayers, hit))
+        << "pressing into the floor it stands on";
+    // Starting inside the wall: the wall is skipped, the post beyond it is met.
+    ASSERT_TRUE(
+        world.capsuleCast({0.9f, 0.8f, 9.5f}, {0.9f, 1.2f, 9.5f}, 0.2f, {0, 0, -1}, 20, kAllLayers, hit));
+    EXPECT_EQ(hit.body, post);
+    EXPECT_NEAR(hit.distance, 9.5f - (-4.9f + 0.2f), 1e-2f);
+    // Equal points: the sphere cast's answer.
+    RaycastHit sphere;
+    ASSERT_TRUE(world.sphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, 20, kAllLayers, sphere));
+    ASSERT_TRUE(world.capsuleCast({0, 1, 0}, {0, 1, 0}, 0.5f, {0, 0, 1}, 20, kAllLayers, hit));
+    EXPECT_EQ(hit.body, sphere.body);
+    EXPECT_NEAR(hit.distance, sphere.distance, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, CapsuleCastHonoursLayerMasksAndTriggers) {
+    box({0, 1, 5}, {3, 1, 0.5f}, 2, true); // a trigger zone on layer 2
+    box({0, 1, 10}, {3, 1, 0.5f}, 3);      // a wall on layer 3
+    const PhysicsBodyId far = box({0, 1, 15}, {3, 1, 0.5f}, 4);
+    struct Case {
+        std::uint32_t mask;
+        QueryTriggers triggers;
+        float distance; // 0: no hit
+    };
+    const Case cases[] = {
+        {kAllLayers, QueryTriggers::Ignore, 9.5f - 0.4f},
+        {kAllLayers, QueryTriggers::Collide, 4.5f - 0.4f},
+        {1u << 4, QueryTriggers::Collide, 14.5f - 0.4f},
+        {1u << 2, QueryTriggers::Ignore, 0},
+        {1u << 1, QueryTriggers::Collide, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask << " triggers " << int(c.triggers));
+        RaycastHit hit;
+        const bool found =
+            world.capsuleCast({0, 0.6f, 0}, {0, 1.4f, 0}, 0.4f, {0, 0, 1}, 30, c.mask, hit, c.triggers);
+        EXPECT_EQ(found, c.distance > 0);
+        if (found) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-2f);
+        }
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(world.capsuleCast({0, 0.6f, 0}, {0, 1.4f, 0}, 0.4f, {0, 0, 1}, 30, 1u << 4, hit));
+    EXPECT_EQ(hit.body, far);
+}
+
 TEST_F(PhysicsWorldTest, OverlapSphereListsTouchedBodiesOnce) {
     const PhysicsBodyId floor = ground();
     const PhysicsBodyId a = box({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 3);
@@ -449,11 +545,14 @@ TEST_F(PhysicsWorldTest, BadInputIsRefusedWithAnErrorLine) {
     log.clear();
     EXPECT_FALSE(world.raycast({0, NAN, 0}, {0, 0, 1}, 10, kAllLayers, hit));
     EXPECT_FALSE(world.sphereCast({0, 0, 0}, -0.5f, {0, 0, 1}, 10, kAllLayers, hit));
-    EXPECT_EQ(log.count(LogLevel::Error), 2) << log.dump();
+    EXPECT_FALSE(world.capsuleCast({0, 0, 0}, {0, 1, 0}, 0, {0, 0, 1}, 10, kAllLayers, hit));
+    EXPECT_FALSE(world.capsuleCast({0, 0, 0}, {0, INFINITY, 0}, 0.5f, {0, 0, 1}, 10, kAllLayers, hit));
+    EXPECT_FALSE(world.capsuleCast({0, 0, 0}, {0, 1, 0}, 0.5f, {0, NAN, 1}, 10, kAllLayers, hit));
+    EXPECT_EQ(log.count(LogLevel::Error), 5) << log.dump();
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 0}, 10, kAllLayers, hit))
         << "no direction: no hit, no error";
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, -1, kAllLayers, hit));
-    EXPECT_EQ(log.count(LogLevel::Error), 2);
+    EXPECT_EQ(log.count(LogLevel::Error), 5);
 }
 
 TEST_F(TriggerTest, QueriesAndTriggerStepsDoNotAllocate) {
@@ -471,6 +570,7 @@ TEST_F(TriggerTest, QueriesAndTriggerStepsDoNotAllocate) {
         world.raycastAll({0, 1.5f, 0}, {0.1f, -0.05f, 1}, 60, kAllLayers, hits);
         world.linecast({0, 5, 0}, {30, 0.5f, 30}, kAllLayers, hit);
         world.sphereCast({0, 1.5f, -2}, 0.3f, {0, 0, 1}, 30, kAllLayers, hit);
+        world.capsuleCast({0, 0.8f, -2}, {0, 1.8f, -2}, 0.3f, {0.2f, 0, 1}, 30, kAllLayers, hit);
         world.overlapSphere({4, 1, 5}, 2, kAllLayers, overlaps);
         world.stepTriggers(events);
     };
