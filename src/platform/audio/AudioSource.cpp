@@ -39,11 +39,15 @@ void AudioSource::setClip(AudioClipPtr clip) {
 void AudioSource::setSettings(const AudioSourceSettings& settings) { apply(settings); }
 
 void AudioSource::play() {
-    if (system_) system_->mixer().play(id_);
+    if (!system_) return;
+    system_->mixer().play(id_);
+    if (clip_ && isActiveAndEnabled()) system_->notifyPlay(*this, *clip_);
 }
 
 void AudioSource::playOneShot(AudioClipPtr clip, float volumeScale) {
-    if (system_) system_->mixer().playOneShot(id_, std::move(clip), volumeScale);
+    if (!system_ || !clip) return;
+    system_->mixer().playOneShot(id_, clip, volumeScale);
+    if (isActiveAndEnabled()) system_->notifyPlay(*this, *clip);
 }
 
 void AudioSource::stop() {

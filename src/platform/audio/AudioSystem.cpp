@@ -74,4 +74,30 @@ void AudioSystem::afterLateUpdate(float /*dt*/) {
     }
 }
 
+AudioSystem::PlayObserverId AudioSystem::addPlayObserver(PlayObserver observer) {
+    // Added after a running notification, so the vector never moves under the observer being called.
+    (notifying_ ? addedObservers_ : observers_).push_back({nextObserver_, std::move(observer)});
+    return nextObserver_++;
+}
+
+void AudioSystem::removePlayObserver(PlayObserverId id) {
+    std::erase_if(addedObservers_, [id](const Observer& o) { return o.id == id; });
+    for (Observer& o : observers_)
+        if (o.id == id) o.id = 0; // left in place while a notification may be running it
+    if (!notifying_) std::erase_if(observers_, [](const Observer& o) { return o.id == 0; });
+}
+
+void AudioSystem::notifyPlay(const AudioSource& source, const AudioClip& clip) {
+    // An observer may add or remove observers; a sound played from inside one is not reported again.
+    if (notifying_) return;
+    notifying_ = true;
+    for (std::size_t i = 0; i < observers_.size(); ++i)
+        if (observers_[i].id != 0) observers_[i].call(source, clip);
+    notifying_ = false;
+    std::erase_if(observers_, [](const Observer& o) { return o.id == 0; });
+    for (Observer& o : addedObservers_)
+        observers_.push_back(std::move(o));
+    addedObservers_.clear();
+}
+
 } // namespace gw

@@ -6,6 +6,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/core/EngineSystem.h"
 
+#include <functional>
 #include <vector>
 
 namespace gw {
@@ -32,6 +33,14 @@ class AudioSystem : public EngineSystem {
 
     void afterLateUpdate(float dt) override;
 
+    // Told of every play request an active, enabled source makes (play and one-shots), with the clip
+    // it starts: captions hook in here without the callers knowing. Observers run in the order added;
+    // one added or removed during a call takes effect from the next.
+    using PlayObserver = std::function<void(const AudioSource& source, const AudioClip& clip)>;
+    using PlayObserverId = int;
+    PlayObserverId addPlayObserver(PlayObserver observer);
+    void removePlayObserver(PlayObserverId id);
+
   private:
     friend class AudioSource;
     friend class AudioListener;
@@ -39,6 +48,7 @@ class AudioSystem : public EngineSystem {
     void removeSource(AudioSource& source);
     void addListener(AudioListener& listener);
     void removeListener(AudioListener& listener);
+    void notifyPlay(const AudioSource& source, const AudioClip& clip);
 
     Mixer mixer_;
     AudioCapture capture_;
@@ -47,6 +57,14 @@ class AudioSystem : public EngineSystem {
     std::vector<AudioListener*> listeners_; // enabled, in enable order
     std::vector<float> scratch_;            // one render chunk, sized once
     double pendingFrames_ = 0;              // fraction of a frame carried to the next engine frame
+    struct Observer {
+        PlayObserverId id;
+        PlayObserver call;
+    };
+    std::vector<Observer> observers_;
+    std::vector<Observer> addedObservers_;
+    PlayObserverId nextObserver_ = 1;
+    bool notifying_ = false;
 };
 
 } // namespace gw

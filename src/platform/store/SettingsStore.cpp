@@ -209,6 +209,7 @@ void SettingsStore::open(const fs::path& folder) {
     file_.clear();
     persistent_ = false;
     openFolder();
+    revision_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SettingsStore::openFolder() const {
@@ -392,6 +393,7 @@ int SettingsStore::step(sqlite3_stmt* statement, std::string& problem) const {
 }
 
 template <class BindValue> void SettingsStore::write(bool erase, std::string_view key, BindValue bindValue) {
+    revision_.fetch_add(1, std::memory_order_acq_rel);
     for (int attempt = 0; attempt < 2 && db_; ++attempt) {
         std::string problem;
         int rc;

@@ -11,6 +11,7 @@
 // - A folder that cannot be created or written leaves the store in memory (one error line); whatever
 //   was readable in it is loaded, and the file itself is left as it was.
 // - Safe to call from several threads; the game calls it from the main thread.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -67,6 +68,10 @@ class SettingsStore {
     // Every key with its value, in key order.
     std::vector<StoreEntry> entries() const;
 
+    // Goes up with every set, remove and open, so readers that cache values (settings applied each
+    // frame) notice a change without querying the file.
+    std::uint64_t revision() const { return revision_.load(std::memory_order_acquire); }
+
     // False when the store runs in memory (its changes end with the process).
     bool persistent() const;
     // The file the store keeps (empty in memory).
@@ -106,6 +111,7 @@ class SettingsStore {
     mutable sqlite3* db_ = nullptr;
     mutable Statements statements_;
     mutable bool persistent_ = false;
+    std::atomic<std::uint64_t> revision_{0};
 };
 
 } // namespace gw

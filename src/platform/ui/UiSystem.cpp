@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -123,6 +124,14 @@ Button* UiSystem::findShown(std::string_view handler, std::string_view objectNam
         return true;
     });
     return found;
+}
+
+void UiSystem::setTextScale(float scale) {
+    if (!(scale >= kMinTextScale && scale <= kMaxTextScale)) {
+        Log::error("UI: text scale " + std::to_string(scale) + " refused (0.5 to 3)");
+        return;
+    }
+    textScale_ = scale;
 }
 
 bool UiSystem::pressButton(std::string_view handler, std::string& error) {

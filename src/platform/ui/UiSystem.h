@@ -55,6 +55,14 @@ class UiSystem : public EngineSystem {
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
 
+    // Reading comfort for every widget text and GUI label the window build draws: sizes times
+    // textScale(), and with high contrast, white text on a dark backing whatever the text's colour.
+    static constexpr float kMinTextScale = 0.5f, kMaxTextScale = 3;
+    float textScale() const { return textScale_; }
+    void setTextScale(float scale); ///< [Limit: kMinTextScale..kMaxTextScale] others: an error line
+    bool highContrast() const { return highContrast_; }
+    void setHighContrast(bool on) { highContrast_ = on; }
+
     // The rendering stage comes right before the GUI passes: the new pass starts clean.
     void render() override { gui_.beginPass(screenSize_); }
 
@@ -79,6 +87,8 @@ class UiSystem : public EngineSystem {
     mutable std::vector<WalkEntry> walkStack_;
     GuiDrawList gui_;
     Vec2 screenSize_ = {1280, 720};
+    float textScale_ = 1;
+    bool highContrast_ = false;
 };
 
 } // namespace gw

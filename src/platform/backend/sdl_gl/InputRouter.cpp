@@ -43,8 +43,9 @@ void FocusPause::gained(Engine& engine) {
 
 InputRouter::InputRouter(Engine& engine) : engine_(engine) {
     Input& in = engine_.input();
-    in.markAxisPerFrame("Mouse X");
-    in.markAxisPerFrame("Mouse Y");
+    for (const char* axis :
+         {"Mouse X", "Mouse Y", "Touch Look X", "Touch Look Y", "Pad Look X", "Pad Look Y"})
+        in.markAxisPerFrame(axis);
 }
 
 InputRouter::~InputRouter() {
@@ -82,6 +83,7 @@ void InputRouter::releaseAll() {
     stickOffset_ = {0, 0};
     mousePressed_ = nullptr;
     lookPending_ = {0, 0};
+    touchLookPending_ = {0, 0};
 }
 
 Button* InputRouter::buttonAt(Vec2 p) const {
@@ -351,8 +353,8 @@ void InputRouter::onFinger(const SDL_TouchFingerEvent& f) {
         if (finger.role == FingerRole::Stick) {
             stickOffset_ = p - layout_.moveStick.centre;
         } else if (finger.role == FingerRole::Look) {
-            lookPending_ =
-                lookPending_ + Vec2{p.x - finger.last.x, finger.last.y - p.y} * kTouchDegreesPerPixel;
+            touchLookPending_ =
+                touchLookPending_ + Vec2{p.x - finger.last.x, finger.last.y - p.y} * kTouchDegreesPerPixel;
         }
         finger.last = p;
         return;
@@ -397,13 +399,19 @@ void InputRouter::beginFrame(float realSeconds) {
     writeAxis("Horizontal", math::clamp(keysX + deadZone(leftStick_.x) + touch.x, -1, 1), lastHorizontal_);
     writeAxis("Vertical", math::clamp(keysY + deadZone(leftStick_.y) - touch.y, -1, 1), lastVertical_);
 
-    const Vec2 look = lookPending_ + Vec2{deadZone(rightStick_.x), deadZone(rightStick_.y)} *
-                                         (kStickDegreesPerSecond * realSeconds);
-    lookPending_ = {0, 0};
+    // Each device has its own look axes, so the look component can weigh them by their own sensitivity.
+    const Vec2 pad =
+        Vec2{deadZone(rightStick_.x), deadZone(rightStick_.y)} * (kStickDegreesPerSecond * realSeconds);
     // Per-frame axes: the engine zeroes them after each frame, so only a move is written.
     Input& in = engine_.input();
-    if (look.x != 0) in.setAxis("Mouse X", look.x);
-    if (look.y != 0) in.setAxis("Mouse Y", look.y);
+    auto write = [&in](const char* x, const char* y, Vec2 look) {
+        if (look.x != 0) in.setAxis(x, look.x);
+        if (look.y != 0) in.setAxis(y, look.y);
+    };
+    write("Mouse X", "Mouse Y", lookPending_);
+    write("Touch Look X", "Touch Look Y", touchLookPending_);
+    write("Pad Look X", "Pad Look Y", pad);
+    lookPending_ = touchLookPending_ = {0, 0};
 }
 
 } // namespace gw::gl

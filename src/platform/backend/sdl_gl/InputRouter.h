@@ -121,7 +121,8 @@ class InputRouter {
     Handle<Button> mousePressed_;
     // Held keyboard directions: a, d, w, s (arrows count as the same).
     std::array<bool, 4> keyDirection_{};
-    Vec2 lookPending_{0, 0}; ///< degrees gathered since the last frame (mouse, fingers)
+    Vec2 lookPending_{0, 0};      ///< degrees gathered since the last frame by the mouse
+    Vec2 touchLookPending_{0, 0}; ///< ... by a finger on the look area
     Vec2 leftStick_{0, 0};
     Vec2 rightStick_{0, 0};
     float triggers_[2] = {0, 0}; ///< left (aim), right (fire)

@@ -106,7 +106,7 @@ void UiOverlay::addConsoleLine(std::string_view line) {
 // Word-wrapped inside the rectangle's width, each line placed by the alignment; overflow runs past the
 // bottom as it would in the toolkit.
 void UiOverlay::drawText(ImDrawList& dl, PixelRect r, std::string_view text, float size, unsigned color,
-                         TextAlignment alignment) {
+                         TextAlignment alignment, bool backing) {
     if (text.empty() || size <= 0) return;
     ImFont* font = textFont_;
     const float scale = size / font->FontSize;
@@ -138,6 +138,11 @@ void UiOverlay::drawText(ImDrawList& dl, PixelRect r, std::string_view text, flo
         const float x = column == 0   ? r.x
                         : column == 1 ? r.x + (r.width - width) * 0.5f
                                       : r.x + r.width - width;
+        if (backing && lineEnd > s) {
+            const float pad = size * 0.15f;
+            dl.AddRectFilled({x - pad, y - pad * 0.5f}, {x + width + pad, y + lineHeight},
+                             IM_COL32(0, 0, 0, 230));
+        }
         dl.AddText(font, size, {x, y}, color, s, lineEnd);
         y += lineHeight;
         s = wrap;
@@ -186,8 +191,12 @@ void UiOverlay::drawWidgets(Engine& engine, ImDrawList& dl, const OverlayFrame& 
             fillShape(r, item.image->fillMethod(), item.image->fillAmount(), fill_);
             drawFill(dl, fill_, toColor(c));
         } else if (item.text) {
-            drawText(dl, r, item.text->text(), static_cast<float>(item.text->fontSize()) * map.scale,
-                     toColor(item.text->color()), item.text->alignment());
+            // High contrast keeps the text's alpha, so a faded-out text stays hidden.
+            const Color tc = item.text->color();
+            const bool contrast = ui->highContrast() && tc.a > 0;
+            drawText(dl, r, item.text->text(),
+                     static_cast<float>(item.text->fontSize()) * map.scale * ui->textScale(),
+                     toColor(contrast ? Color{1, 1, 1, tc.a} : tc), item.text->alignment(), contrast);
         }
     }
 }
@@ -196,8 +205,10 @@ void UiOverlay::drawGuiLabels(const UiSystem& ui, ImDrawList& dl) {
     for (const GuiCommand& c : ui.gui().commands()) {
         const ImVec2 a{c.rect.x, c.rect.y}, b{c.rect.x + c.rect.width, c.rect.y + c.rect.height};
         if (!c.background.empty()) dl.AddRectFilled(a, b, toColor(c.tint));
-        drawText(dl, c.rect, c.text, static_cast<float>(c.fontSize), toColor(times(c.textColor, c.tint)),
-                 c.alignment);
+        const Color tc = times(c.textColor, c.tint);
+        const bool contrast = ui.highContrast() && tc.a > 0;
+        drawText(dl, c.rect, c.text, static_cast<float>(c.fontSize) * ui.textScale(),
+                 toColor(contrast ? Color{1, 1, 1, tc.a} : tc), c.alignment, contrast);
     }
 }
 
@@ -216,25 +227,37 @@ void UiOverlay::drawMinimap(Engine& engine, ImDrawList& dl, const OverlayFrame& 
     for (const MinimapMark& m : marks_) {
         // Map y runs up the map; the screen's runs down.
         const ImVec2 p{centre.x + m.normalized.x * half, centre.y - m.normalized.y * half};
-        const MinimapItemKind kind = m.item->kind();
-        const ImU32 color = toColor(m.item->iconColor());
+        const ImU32 color = toColor(minimap->colorOf(*m.item));
         const float r = 5 * frame.canvas.scale;
-        if (kind == MinimapItemKind::Player) {
+        switch (m.item->shape()) {
+        case MinimapShape::Arrow: {
             const float h = m.heading * math::kDeg2Rad;
             auto at = [&](float along, float across) {
                 return ImVec2{p.x + std::sin(h) * along + std::cos(h) * across,
                               p.y - std::cos(h) * along + std::sin(h) * across};
             };
             dl.AddTriangleFilled(at(2.2f * r, 0), at(-1.4f * r, 1.4f * r), at(-1.4f * r, -1.4f * r), color);
-        } else if (kind == MinimapItemKind::Objective) {
+            break;
+        }
+        case MinimapShape::Diamond:
             dl.AddQuadFilled({p.x, p.y - 1.6f * r}, {p.x + 1.6f * r, p.y}, {p.x, p.y + 1.6f * r},
                              {p.x - 1.6f * r, p.y}, color);
-            if (m.atEdge) dl.AddCircle(p, 2.2f * r, color, 0, 2);
-        } else if (kind == MinimapItemKind::Custom) {
+            break;
+        case MinimapShape::Square:
             dl.AddRectFilled({p.x - r, p.y - r}, {p.x + r, p.y + r}, color);
-        } else {
-            dl.AddCircleFilled(p, kind == MinimapItemKind::Civilian ? 0.7f * r : r, color);
+            break;
+        case MinimapShape::Triangle:
+            dl.AddTriangleFilled({p.x, p.y - 1.3f * r}, {p.x + 1.2f * r, p.y + r}, {p.x - 1.2f * r, p.y + r},
+                                 color);
+            break;
+        case MinimapShape::Ring:
+            dl.AddCircle(p, 0.8f * r, color, 0, 2 * frame.canvas.scale);
+            break;
+        case MinimapShape::Disc:
+            dl.AddCircleFilled(p, r, color);
+            break;
         }
+        if (m.atEdge) dl.AddCircle(p, 2.2f * r, color, 0, 2);
     }
     dl.PopClipRect();
 }

@@ -73,8 +73,9 @@ class UiOverlay {
     void drawAds(Engine& engine, const OverlayFrame& frame);
     void drawConsole();
     void drawFps(const OverlayFrame& frame);
+    // `backing`: a dark box behind each line (the high-contrast HUD).
     void drawText(ImDrawList& dl, PixelRect rect, std::string_view text, float size, unsigned color,
-                  TextAlignment alignment);
+                  TextAlignment alignment, bool backing = false);
     void drawFill(ImDrawList& dl, const FillShape& shape, unsigned color);
 
     bool ready_ = false;

@@ -27,8 +27,27 @@ Color defaultColor(MinimapItemKind kind) {
 
 } // namespace
 
+MinimapShape defaultShape(MinimapItemKind kind) {
+    switch (kind) {
+    case MinimapItemKind::Player:
+        return MinimapShape::Arrow;
+    case MinimapItemKind::Enemy:
+        return MinimapShape::Triangle;
+    case MinimapItemKind::Companion:
+        return MinimapShape::Disc;
+    case MinimapItemKind::Civilian:
+        return MinimapShape::Ring;
+    case MinimapItemKind::Objective:
+        return MinimapShape::Diamond;
+    case MinimapItemKind::Custom:
+        break;
+    }
+    return MinimapShape::Square;
+}
+
 MinimapItem::MinimapItem(MinimapItemKind kind)
-    : kind_(kind), color_(defaultColor(kind)), keepAtEdge_(kind == MinimapItemKind::Objective) {}
+    : kind_(kind), color_(defaultColor(kind)), shape_(defaultShape(kind)),
+      keepAtEdge_(kind == MinimapItemKind::Objective) {}
 
 void MinimapItem::awake() { engine().system<MinimapSystem>().add(*this); }
 

@@ -10,6 +10,12 @@ namespace gw {
 
 enum class MinimapItemKind { Player, Enemy, Companion, Civilian, Objective, Custom };
 
+// Every kind of person has its own outline, so sides read apart without telling colours apart:
+// the player an arrow along its heading, companions a disc, enemies a triangle, civilians a ring,
+// objectives a diamond, custom markers (cars, doors) a square.
+enum class MinimapShape { Arrow, Disc, Triangle, Ring, Diamond, Square };
+MinimapShape defaultShape(MinimapItemKind kind);
+
 class MinimapItem : public Component {
   public:
     explicit MinimapItem(MinimapItemKind kind = MinimapItemKind::Custom);
@@ -21,8 +27,11 @@ class MinimapItem : public Component {
     const std::string& customKind() const { return customKind_; }
     void setCustomKind(std::string name) { customKind_ = std::move(name); }
 
+    // The colour under the default palette; the other palettes colour by kind (see MinimapSystem).
     Color iconColor() const { return color_; }
     void setIconColor(Color color) { color_ = color; }
+    MinimapShape shape() const { return shape_; }
+    void setShape(MinimapShape shape) { shape_ = shape; }
 
     void hide() { hidden_ = true; }
     void show() { hidden_ = false; }
@@ -43,6 +52,7 @@ class MinimapItem : public Component {
     MinimapItemKind kind_;
     std::string customKind_;
     Color color_;
+    MinimapShape shape_;
     bool hidden_ = false;
     bool keepAtEdge_;
 };

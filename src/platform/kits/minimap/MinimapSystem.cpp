@@ -32,6 +32,30 @@ void MinimapSystem::add(MinimapItem& item) {
 
 void MinimapSystem::remove(MinimapItem& item) { std::erase(items_, &item); }
 
+Color MinimapSystem::colorOf(const MinimapItem& item) const {
+    // Per palette: player, enemy, companion, civilian, objective.
+    static constexpr Color kSafe[2][5] = {
+        // Red-green: blue against orange, with a pale yellow goal.
+        {{1, 1, 1, 1},
+         {0.95f, 0.55f, 0.0f, 1},
+         {0.0f, 0.45f, 0.85f, 1},
+         {0.7f, 0.7f, 0.7f, 1},
+         {0.95f, 0.9f, 0.4f, 1}},
+        // Blue-yellow: red against cyan, with a pink goal.
+        {{1, 1, 1, 1},
+         {0.85f, 0.1f, 0.1f, 1},
+         {0.1f, 0.8f, 0.9f, 1},
+         {0.7f, 0.7f, 0.7f, 1},
+         {1.0f, 0.55f, 0.8f, 1}},
+    };
+    if (palette_ == MinimapPalette::Default || item.kind() == MinimapItemKind::Custom)
+        return item.iconColor();
+    const int set = palette_ == MinimapPalette::RedGreenSafe ? 0 : 1;
+    Color c = kSafe[set][static_cast<int>(item.kind())];
+    c.a = item.iconColor().a;
+    return c;
+}
+
 const MinimapItem* MinimapSystem::player() const {
     for (const MinimapItem* item : items_)
         if (item->kind() == MinimapItemKind::Player && item->isShown()) return item;

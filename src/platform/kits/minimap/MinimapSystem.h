@@ -12,6 +12,12 @@ namespace gw {
 class MinimapItem;
 enum class MinimapItemKind;
 
+// Colour sets for the markers. Default uses each item's own colour; the two safe palettes colour by
+// kind with hues that stay apart for red-green and for blue-yellow colour blindness (custom markers
+// keep their own colour under every palette). Shapes tell the kinds apart under any palette.
+enum class MinimapPalette { Default, RedGreenSafe, BlueYellowSafe };
+inline constexpr int kMinimapPaletteCount = 3;
+
 struct MinimapMark {
     const MinimapItem* item = nullptr;
     Vec2 offset;         ///< metres from the player on the map (x right, y up the map)
@@ -29,6 +35,11 @@ class MinimapSystem : public EngineSystem {
     bool rotatesWithPlayer() const { return rotate_; }
     void setRotatesWithPlayer(bool rotate) { rotate_ = rotate; }
 
+    MinimapPalette palette() const { return palette_; }
+    void setPalette(MinimapPalette palette) { palette_ = palette; }
+    // The colour the marker is drawn in under the current palette.
+    Color colorOf(const MinimapItem& item) const;
+
     // The shown player marker, the first in wake order; null when there is none (then the map is
     // centred on the world origin, north up).
     const MinimapItem* player() const;
@@ -44,6 +55,7 @@ class MinimapSystem : public EngineSystem {
     std::vector<MinimapItem*> items_; ///< in the order they woke
     float radius_ = kDefaultRadius;
     bool rotate_ = true;
+    MinimapPalette palette_ = MinimapPalette::Default;
 };
 
 } // namespace gw

@@ -22,6 +22,10 @@ void PlayerInput::sample(const Input& in) {
     moveY = math::clamp(in.axis("Vertical"), -1, 1);
     lookX = in.axis("Mouse X");
     lookY = in.axis("Mouse Y");
+    touchLookX = in.axis("Touch Look X");
+    touchLookY = in.axis("Touch Look Y");
+    padLookX = in.axis("Pad Look X");
+    padLookY = in.axis("Pad Look Y");
     lean = math::clamp(in.axis("Lean") + (in.keyHeld("e") ? 1.0f : 0.0f) - (in.keyHeld("q") ? 1.0f : 0.0f),
                        -1, 1);
     toggleCameraPressed = down(in, "view", "tab");

@@ -4,8 +4,11 @@
 // touch controls, the console and the bot all feed the same engine Input names:
 //
 //   axes  "Horizontal", "Vertical"   move x (right +) and y (forward +), each clamped to [-1, 1]
-//         "Mouse X", "Mouse Y"       look deltas in degrees this frame (right +, up +), scaled by the
-//                                    look component's sensitivity; the backend marks them per frame
+//         "Mouse X", "Mouse Y"       look deltas in degrees this frame (right +, up +) from the mouse,
+//                                    the console and the bot, scaled by the look component's
+//                                    sensitivity; the backend marks them per frame
+//         "Touch Look X/Y", "Pad Look X/Y"  the same from a finger and from a pad's right stick, each
+//                                    scaled by its own sensitivity
 //         "Lean"                     -1 (left) .. 1 (right); keys "q" and "e" add -1 and +1
 //   keys  action name or its key:    "fire" "mouse0", "aim" "mouse1", "use" "f", "jump" "space",
 //                                    "crouch" "c", "prone" "z", "sprint" "left shift", "reload" "r",
@@ -27,7 +30,9 @@ class PlayerInput : public Behaviour {
     float moveY = 0; ///< [Limit: -1..1]
     float lookX = 0; ///< degrees this frame, before sensitivity
     float lookY = 0;
-    float lean = 0; ///< [Limit: -1..1]
+    float touchLookX = 0, touchLookY = 0; ///< degrees this frame from a finger, before sensitivity
+    float padLookX = 0, padLookY = 0;     ///< ... from a pad
+    float lean = 0;                       ///< [Limit: -1..1]
     bool firePressed = false;
     bool fireHeld = false;
     bool aimHeld = false;

@@ -31,8 +31,11 @@ void PlayerLook::update() {
     verticalDelta = 0;
     if (t.deltaTime <= 0) return; // paused: the view stays put
     if (const PlayerInput* in = input.get()) {
-        horizontalDelta = in->lookX * sensitivity;
-        verticalDelta = in->lookY * sensitivity;
+        horizontalDelta =
+            in->lookX * sensitivity + in->touchLookX * touchSensitivity + in->padLookX * padSensitivity;
+        verticalDelta =
+            (in->lookY * sensitivity + in->touchLookY * touchSensitivity + in->padLookY * padSensitivity) *
+            (invertY ? -1.0f : 1.0f);
     }
     horizontal += horizontalDelta;
     vertical = math::clamp(vertical + verticalDelta, minimumY, maximumY);

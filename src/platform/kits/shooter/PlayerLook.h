@@ -15,9 +15,12 @@ class PlayerLook : public Behaviour {
   public:
     const char* typeName() const override { return "PlayerLook"; }
 
-    Handle<PlayerInput> input; ///< found in the scene when unset
-    float sensitivity = 1.0f;  ///< degrees per unit of look delta
-    float minimumY = -85.0f;   ///< pitch limits of `vertical`
+    Handle<PlayerInput> input;     ///< found in the scene when unset
+    float sensitivity = 1.0f;      ///< degrees per unit of look delta (mouse, console, bot)
+    float touchSensitivity = 1.0f; ///< ... of a finger's look delta
+    float padSensitivity = 1.0f;   ///< ... of a pad's look delta
+    bool invertY = false;          ///< looking up on the device turns the view down
+    float minimumY = -85.0f;       ///< pitch limits of `vertical`
     float maximumY = 85.0f;
     float smoothTime = 0.03f;    ///< seconds the turned angles lag the wanted ones
     float recoilRecovery = 8.0f; ///< 1/s, how fast recoil returns to 0

@@ -193,7 +193,7 @@ TEST_F(InputRouterTest, ControllerButtonsSticksAndTriggersFeedTheActionNames) {
     EXPECT_TRUE(in().keyDown("escape"));
     EXPECT_FLOAT_EQ(in().axis("Vertical"), 1);
     EXPECT_EQ(in().axis("Horizontal"), 0);
-    EXPECT_NEAR(in().axis("Mouse X"), InputRouter::kStickDegreesPerSecond * 0.5f, 1e-3f);
+    EXPECT_NEAR(in().axis("Pad Look X"), InputRouter::kStickDegreesPerSecond * 0.5f, 1e-3f);
 
     // The trigger fires past half way and lets go only below 0.3, so a resting finger does not chatter.
     const std::pair<Sint16, bool> trigger[] = {{10000, false}, {20000, true}, {12000, true}, {9000, false}};
@@ -215,7 +215,7 @@ TEST_F(InputRouterTest, TouchControlsMoveLookFireAndHideWhileAControllerIsConnec
     router.handle(finger(SDL_FINGERMOTION, 3, {940, 200}));
     router.beginFrame(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(in().axis("Vertical"), 1); // up the screen is forward, clamped to the ring
-    EXPECT_FLOAT_EQ(in().axis("Mouse X"), 40 * InputRouter::kTouchDegreesPerPixel);
+    EXPECT_FLOAT_EQ(in().axis("Touch Look X"), 40 * InputRouter::kTouchDegreesPerPixel);
     engine.step(1.0f / 60.0f);
 
     router.handle(finger(SDL_FINGERUP, 1, layout.fire.centre));
