@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/ComfortSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Physics.h"
@@ -56,6 +57,36 @@ void CameraControl::start() {
     offsetAmt = offset;
     currentDistance = 0;
     zoomDistance = 0;
+
+    renderCamera_ = object().getComponent<gw::Camera>();
+    if (const gw::PlayerLook* look = MouseLookComponent.get()) {
+        sceneSensitivity_ = look->sensitivity;
+        sceneTouchSensitivity_ = look->touchSensitivity;
+        scenePadSensitivity_ = look->padSensitivity;
+    }
+    const gw::PlayerAiming& aiming = IronsightsComponent.deref();
+    sceneHipBob_ = aiming.hipBobAmount;
+    sceneAimBob_ = aiming.aimBobAmount;
+    applyComfort();
+    // Until the aiming component's first update the view shows the chosen field of view.
+    if (IronsightsComponent->aimBlend == 0)
+        IronsightsComponent->fieldOfView = IronsightsComponent->defaultFov;
+    if (gw::Camera* camera = renderCamera_.get()) camera->setFieldOfView(IronsightsComponent->fieldOfView);
+}
+
+void CameraControl::applyComfort() {
+    const ComfortValues& v = engine().system<ComfortSystem>().values();
+    if (gw::PlayerLook* look = MouseLookComponent.get()) {
+        look->sensitivity = sceneSensitivity_ * v.fraction(ComfortSetting::MouseSensitivity);
+        look->touchSensitivity = sceneTouchSensitivity_ * v.fraction(ComfortSetting::TouchSensitivity);
+        look->padSensitivity = scenePadSensitivity_ * v.fraction(ComfortSetting::PadSensitivity);
+        look->invertY = v.on(ComfortSetting::InvertY);
+    }
+    gw::PlayerAiming& aiming = IronsightsComponent.deref();
+    aiming.defaultFov = static_cast<float>(v[ComfortSetting::FieldOfView]);
+    const bool bob = v.on(ComfortSetting::CameraBob);
+    aiming.hipBobAmount = bob ? sceneHipBob_ : 0;
+    aiming.aimBobAmount = bob ? sceneAimBob_ : 0;
 }
 
 void CameraControl::lateUpdate() {
@@ -65,6 +96,9 @@ void CameraControl::lateUpdate() {
     if (t.timeScale > 0 && t.deltaTime > 0 && t.smoothDeltaTime > 0 && now > 0)
         followPlayer(now, t.deltaTime, t.smoothDeltaTime, t.timeScale);
     landingDip(now, t.deltaTime);
+    // The aiming component blended this frame's field of view from the choice applied last frame.
+    if (gw::Camera* camera = renderCamera_.get()) camera->setFieldOfView(IronsightsComponent->fieldOfView);
+    applyComfort();
 }
 
 void CameraControl::followPlayer(float now, float dt, float smoothDt, float timeScale) {

@@ -21,6 +21,7 @@
 #include "platform/kits/shooter/WeaponSway.h"
 #include "platform/kits/shooter/WorldRecentring.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 
 class CameraControl : public gw::Behaviour, public gw::PlayerCameraLink {
   public:
@@ -207,4 +208,11 @@ class CameraControl : public gw::Behaviour, public gw::PlayerCameraLink {
     void handBack(float now);
     void firstPersonView(float dt, float timeScale);
     void landingDip(float now, float dt);
+    // The comfort settings: look sensitivities and invert Y on the look component, the field of view
+    // (both views) and the camera bob.
+    void applyComfort();
+
+    gw::Handle<gw::Camera> renderCamera_;
+    float sceneSensitivity_ = 1, sceneTouchSensitivity_ = 1, scenePadSensitivity_ = 1;
+    float sceneHipBob_ = 1, sceneAimBob_ = 0.25f;
 };

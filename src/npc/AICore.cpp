@@ -124,6 +124,7 @@ void AICore::onEnable() {
     // The channels are made on the first enable and set up again on every later one.
     setUpChannel(footstepsFx, footStepVol);
     setUpChannel(vocalFx, vocalVol);
+    vocalFx->setGroup(gw::AudioGroup::Voices); // the voices volume and the voice captions follow it
     searchMask = kSightMask;
     if (!objectWithAnims) objectWithAnims = object();
     AnimatorComponent = objectWithAnims->getComponent<gw::AnimationController>();

@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
+#include "scenes/ComfortPanel.h"
 
 namespace gw::scenes {
 namespace {
@@ -74,6 +75,7 @@ GameplayHud buildGameplayHud(Scene& scene) {
     Object& minimap = place(scene, "minimapTarget", canvasObject, {1, 0}, {-130, 130}, {220, 220});
     minimap.addComponent<Image>().setColor({0.1f, 0.2f, 0.1f, 0.7f});
     hud.minimap = minimap;
+    buildCaptionLine(scene, canvasObject);
 
     Object& timerPanal = place(scene, "timerPanal", canvasObject, {0.5f, 0}, {0, 40}, {180, 60});
     timerPanal.addComponent<Image>().setColor(kPanelColour);

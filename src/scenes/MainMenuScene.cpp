@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenes/ComfortPanel.h"
 #include "scenes/MenuWidgets.h"
 
 namespace gw::scenes {
@@ -225,6 +226,7 @@ void buildMainMenuScene(Scene& scene) {
     buildExitPanel(scene, canvas, menu);
     buildSettingPanel(scene, canvas, menu);
     buildInfoPanel(scene, canvas, menu);
+    buildComfortPanel(scene, canvas, *menu.mainMenuPanel);
     buildLoadingOverlay(scene, canvas, menu);
 }
 

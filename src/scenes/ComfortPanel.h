@@ -1,0 +1,18 @@
+#pragma once
+// Our comfort widgets: the main menu's comfort panel with the button that opens it, and the caption
+// line of the gameplay HUD.
+namespace gw {
+class Object;
+class Scene;
+} // namespace gw
+
+namespace gw::scenes {
+
+// The "ComfortButton" on `titlePanel` and the "ComfortPanel" overlay on `canvas` (closed), driven by a
+// ComfortSettingsPanel on its own "ComfortSettings" object. Row buttons are named after their setting
+// and direction ("FieldOfViewUp", "FieldOfViewDown"), bound to handlers of the same names.
+void buildComfortPanel(Scene& scene, Object& canvas, Object& titlePanel);
+// "Captions" at the bottom centre of `canvas` with its "CaptionText".
+void buildCaptionLine(Scene& scene, Object& canvas);
+
+} // namespace gw::scenes
