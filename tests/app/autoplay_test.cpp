@@ -2,6 +2,8 @@
 // leaves the progress a player who won them would have.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "GameApp.h"
@@ -19,7 +21,8 @@ struct BotRun {
     std::vector<AutoplayLevelResult> results;
 };
 
-BotRun runBot(const std::string& dataDir, std::vector<int> levels, std::uint64_t seed) {
+BotRun runBot(const std::string& dataDir, std::vector<int> levels, std::uint64_t seed,
+              const std::string& execFile = {}) {
     SoundManager::applicationIsQuitting = false; // each run is a new process as far as the service knows
     LaunchOptions o;
     o.headless = true;
@@ -27,6 +30,7 @@ BotRun runBot(const std::string& dataDir, std::vector<int> levels, std::uint64_t
     o.dataDir = dataDir;
     o.autoplay = true;
     o.autoplayLevels = std::move(levels);
+    o.execFile = execFile;
     GameApp app(o);
     app.console().setOutput([](std::string_view) {});
     BotRun run;
@@ -69,6 +73,29 @@ TEST(AutoplayTest, WinsTheFirstThreeLevelsFromAFreshFolder) {
     EXPECT_GE(coins, 300);
     EXPECT_LE(coins, 597);
     EXPECT_EQ(run.results[2].coins, coins);
+}
+
+// A lost level ends on the fail panel; the bot leaves through its main-menu button and moves on, and
+// finds the next level still locked.
+TEST(AutoplayTest, ALostLevelGoesOnThroughTheFailPanel) {
+    test::LogCapture log;
+    const std::string dir = test::freshTempDir("autoplay-lost");
+    // The player is struck dead as soon as there is one (the earlier lines find no player and fail).
+    std::ofstream script(dir + "/die.exec");
+    for (int t = 2; t <= 120; t += 2)
+        script << t << " kill Player\n";
+    script.close();
+    BotRun run = runBot(dir + "/data", {1, 2}, 3, dir + "/die.exec");
+
+    EXPECT_NE(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 3u) << log.dump();
+    EXPECT_EQ(run.lines[0]["level"], 1);
+    EXPECT_EQ(run.lines[0]["won"], false);
+    EXPECT_FALSE(run.lines[0].contains("locked"));
+    EXPECT_EQ(run.lines[1]["level"], 2);
+    EXPECT_EQ(run.lines[1]["locked"], true);
+    EXPECT_EQ(run.lines[2]["won"], 0);
+    EXPECT_EQ(SettingsStore(dir + "/data").getInt(kTotalLevels), 0);
 }
 
 // A level the player has not reached is locked in the menu: the bot says so and does not play it.
