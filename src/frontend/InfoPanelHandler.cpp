@@ -2,6 +2,7 @@
 
 #include "frontend/MenuSound.h"
 #include "frontend/PanelTweens.h"
+#include "platform/ui/Panel.h"
 
 namespace {
 constexpr float kStepSeconds = 0.25f;
@@ -23,7 +24,8 @@ void InfoPanelHandler::InfoClose() {
     popScale(*BackButton, 0, kStepSeconds, gw::kDefaultEase, [self] {
         popScale(*self->LOGO, 0, kStepSeconds, gw::kDefaultEase, [self] {
             gw::Object& card = self->InfoPanel->transform().child(0).object();
-            popScale(card, 0, kStepSeconds, gw::kDefaultEase, [self] { self->InfoPanel->setActive(false); });
+            popScale(card, 0, kStepSeconds, gw::kDefaultEase,
+                     [self] { gw::setPanelShown(*self->InfoPanel, false); });
         });
     });
     playClick();

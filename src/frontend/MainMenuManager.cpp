@@ -17,6 +17,7 @@
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -64,7 +65,7 @@ void MainMenuManager::start() {
 void MainMenuManager::update() {
     gw::Input& input = engine().input();
     if (input.keyDown("escape") && !exitPanel->activeSelf()) {
-        exitPanel->setActive(true);
+        gw::setPanelShown(*exitPanel, true);
         gw::Log::info("back key: exit panel");
     }
     if (input.keyHeld("menu")) engine().quitApplication();
@@ -80,8 +81,8 @@ void MainMenuManager::unlockLevels() {
 }
 
 void MainMenuManager::switchPanels(gw::Object& on, gw::Object& off) {
-    on.setActive(true);
-    off.setActive(false);
+    gw::setPanelShown(on, true);
+    gw::setPanelShown(off, false);
 }
 
 void MainMenuManager::play() {
@@ -103,8 +104,8 @@ void MainMenuManager::backItemSelection() {
 void MainMenuManager::selectItem() {
     playClick();
     // Off and on again, so the panel's activation handlers run anew.
-    levelSelectionPanel->setActive(false);
-    levelSelectionPanel->setActive(true);
+    gw::setPanelShown(*levelSelectionPanel, false);
+    gw::setPanelShown(*levelSelectionPanel, true);
 }
 
 void MainMenuManager::backLevelSelection() {
@@ -135,13 +136,13 @@ void MainMenuManager::Next() {
     if (level == 0) level = 1;
     gw::settings().setInt(kLevelNo, level);
     gw::Log::info("in next else cond:" + std::to_string(level));
-    levelSelectionPanel->setActive(false);
+    gw::setPanelShown(*levelSelectionPanel, false);
     playClick();
-    loading->setActive(true);
+    gw::setPanelShown(*loading, true);
     AdsManager::Instance->showAdmobInter();
 }
 
-void MainMenuManager::ExitPanel() { exitPanel->setActive(true); }
+void MainMenuManager::ExitPanel() { gw::setPanelShown(*exitPanel, true); }
 
 void MainMenuManager::yes() {
     playClick();
@@ -150,7 +151,7 @@ void MainMenuManager::yes() {
 
 void MainMenuManager::no() {
     playClick();
-    exitPanel->setActive(false);
+    gw::setPanelShown(*exitPanel, false);
 }
 
 void MainMenuManager::rateUS() {
@@ -183,7 +184,7 @@ void MainMenuManager::restore() {
 }
 
 void MainMenuManager::OnSettingButtonClick() {
-    SettingPanel->setActive(true);
+    gw::setPanelShown(*SettingPanel, true);
     fillFirstChild(*SettingPanel, 1, kPanelOpenSeconds, [panel = SettingPanel] {
         gw::Log::info("Should be Open");
         gw::require(panel->getComponent<SettingPanelHandler>()).SettingPanelOpen();
@@ -192,7 +193,7 @@ void MainMenuManager::OnSettingButtonClick() {
 }
 
 void MainMenuManager::OnInfoPanelClick() {
-    InfoPanel->setActive(true);
+    gw::setPanelShown(*InfoPanel, true);
     gw::Object& card = InfoPanel->transform().child(0).object();
     popScale(card, 1, kPanelOpenSeconds, gw::kDefaultEase,
              [panel = InfoPanel] { gw::require(panel->getComponent<InfoPanelHandler>()).InfoOpen(); });

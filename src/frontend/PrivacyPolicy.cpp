@@ -4,6 +4,7 @@
 #include "level/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsSystem.h"
+#include "platform/ui/Panel.h"
 
 PrivacyPolicy::PrivacyPolicy() {
     exposeCall("OnClickContinueButton", &PrivacyPolicy::OnClickContinueButton);
@@ -17,14 +18,14 @@ std::string PrivacyPolicy::PrivacyPolicyLink() {
 
 void PrivacyPolicy::start() {
     if (gw::settings().getInt(kPolicyAgreed, kPolicyAgreedDefault) != 1) return;
-    object().setActive(false);
+    gw::setPanelShown(object(), false);
     loadNextScene();
 }
 
 void PrivacyPolicy::OnClickContinueButton() {
     loadNextScene();
     gw::settings().setInt(kPolicyAgreed, 1);
-    object().setActive(false);
+    gw::setPanelShown(object(), false);
 }
 
 void PrivacyPolicy::OnClickQuitButton() { engine().quitApplication(); }

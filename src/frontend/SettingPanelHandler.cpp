@@ -3,6 +3,7 @@
 #include "frontend/MenuSound.h"
 #include "frontend/PanelTweens.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Panel.h"
 
 namespace {
 constexpr float kButtonSeconds = 0.2f;
@@ -46,7 +47,8 @@ void SettingPanelHandler::SettingPanelClose() {
 
 void SettingPanelHandler::closeBackground() {
     gw::Handle<SettingPanelHandler> self(this);
-    fillFirstChild(*SettingPanel, 0, kBackgroundSeconds, [self] { self->SettingPanel->setActive(false); });
+    fillFirstChild(*SettingPanel, 0, kBackgroundSeconds,
+                   [self] { gw::setPanelShown(*self->SettingPanel, false); });
 }
 
 void SettingPanelHandler::setPanelButtonEnabled(bool enabled) {

@@ -6,6 +6,7 @@
 #include "frontend/WeaponUnlock.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 
 itemSelection::itemSelection() {
@@ -52,7 +53,7 @@ void itemSelection::showText(std::string_view text) { unlockText->setText(std::s
 
 void itemSelection::goToLevelMenu() {
     storeGun(counter);
-    levelMenu->setActive(true);
+    gw::setPanelShown(*levelMenu, true);
     playClick();
 }
 

@@ -5,6 +5,7 @@
 #include "frontend/MenuSound.h"
 #include "frontend/WeaponUnlock.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Text.h"
 
 modelItemSelec::modelItemSelec() {
@@ -55,7 +56,7 @@ void modelItemSelec::showText(std::string_view text) { unlockText->setText(std::
 
 void modelItemSelec::goToLevelMenu() {
     storeGun(counter);
-    levelMenu->setActive(true);
-    object().setActive(false);
+    gw::setPanelShown(*levelMenu, true);
+    gw::setPanelShown(object(), false);
     if (soundServiceAvailable()) playClick();
 }

@@ -9,6 +9,7 @@
 #include "level/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsSystem.h"
+#include "platform/ui/Panel.h"
 
 GamePlayUI::GamePlayUI() {
     exposeCall("pause", &GamePlayUI::pause);
@@ -43,43 +44,43 @@ void GamePlayUI::pause() {
     click();
     GamePlaymanager& manager = *GamePlaymanager::_instance;
     manager.minimapTarget->setActive(false);
-    engine().setTimeScale(0);
+    engine().setTimeScale(0, "GamePlayUI");
     manager.isStopTime = false;
-    pausePanel->setActive(true);
+    gw::setPanelShown(*pausePanel, true);
     AdsManager::Instance->showAdmobInter();
 }
 
 void GamePlayUI::resume() {
     click();
     GamePlaymanager& manager = *GamePlaymanager::_instance;
-    engine().setTimeScale(1);
+    engine().setTimeScale(1, "GamePlayUI");
     manager.isStopTime = true;
-    pausePanel->setActive(false);
+    gw::setPanelShown(*pausePanel, false);
     manager.minimapTarget->setActive(true);
 }
 
 void GamePlayUI::pauseRestart() {
     click();
-    engine().setTimeScale(1);
+    engine().setTimeScale(1, "GamePlayUI");
     engine().loadScene(kGameplayScene);
 }
 
 void GamePlayUI::pauseMainMenu() {
     click();
-    engine().setTimeScale(1);
+    engine().setTimeScale(1, "GamePlayUI");
     engine().loadScene(kMainMenuScene);
 }
 
 void GamePlayUI::levelEndMainMenu() {
     click();
-    engine().setTimeScale(1);
+    engine().setTimeScale(1, "GamePlayUI");
     engine().loadScene(kMainMenuScene);
     AdsManager::Instance->showAdmobInter();
 }
 
 void GamePlayUI::levelCompRestart() {
     click();
-    engine().setTimeScale(1);
+    engine().setTimeScale(1, "GamePlayUI");
     gw::SettingsStore& store = gw::settings();
     store.setInt(kLevelNo, store.getInt(kLevelNo, kLevelNoDefault) - 1);
     engine().loadScene(kGameplayScene);
@@ -87,14 +88,14 @@ void GamePlayUI::levelCompRestart() {
 
 void GamePlayUI::levelFailRestart() {
     click();
-    engine().setTimeScale(1);
+    engine().setTimeScale(1, "GamePlayUI");
     engine().loadScene(kGameplayScene);
     AdsManager::Instance->showAdmobInter();
 }
 
 void GamePlayUI::next() {
     click();
-    engine().setTimeScale(1);
+    engine().setTimeScale(1, "GamePlayUI");
     gw::settings().setInt(kLevelSelection, 1);
     engine().loadScene(kMainMenuScene);
 }
@@ -102,24 +103,24 @@ void GamePlayUI::next() {
 void GamePlayUI::skipObjective() {
     click();
     GamePlaymanager& manager = *GamePlaymanager::_instance;
-    objectivPanel->setActive(false);
+    gw::setPanelShown(*objectivPanel, false);
     manager.isStopTime = true;
     manager.minimapTarget->setActive(true);
-    timerPanal->setActive(true);
+    gw::setPanelShown(*timerPanal, true);
     timer->setActive(true);
-    engine().setTimeScale(1);
+    engine().setTimeScale(1, "GamePlayUI");
     LevelsManager::_instance->loadLevel();
 }
 
 void GamePlayUI::rateUS() {
     click();
     engine().app().openLink(UserPreferences::rateUsLink);
-    rateUsPanel->setActive(false);
+    gw::setPanelShown(*rateUsPanel, false);
 }
 
 void GamePlayUI::no() {
     click();
-    rateUsPanel->setActive(false);
+    gw::setPanelShown(*rateUsPanel, false);
 }
 
 void GamePlayUI::gamesPromotion(const std::string& storeLink) {
@@ -128,31 +129,31 @@ void GamePlayUI::gamesPromotion(const std::string& storeLink) {
 }
 
 void GamePlayUI::showObjective() {
-    objectivPanel->setActive(true);
-    timerPanal->setActive(false);
+    gw::setPanelShown(*objectivPanel, true);
+    gw::setPanelShown(*timerPanal, false);
     GamePlaymanager& manager = *GamePlaymanager::_instance;
     manager.isStopTime = false;
     manager.minimapTarget->setActive(false);
 }
 
 void GamePlayUI::RateUsFunc() {
-    rateUsPanel->setActive(true);
+    gw::setPanelShown(*rateUsPanel, true);
     GamePlaymanager::_instance->minimapTarget->setActive(false);
 }
 
 void GamePlayUI::tutorialShow(const std::string& tut) {
-    tutorialPanal->setActive(true);
+    gw::setPanelShown(*tutorialPanal, true);
     GamePlaymanager::_instance->minimapTarget->setActive(false);
-    engine().setTimeScale(0);
+    engine().setTimeScale(0, "GamePlayUI");
     tutorial->setText(tut);
 }
 
 void GamePlayUI::tutorialEnd() {
-    engine().setTimeScale(1);
+    engine().setTimeScale(1, "GamePlayUI");
     GamePlaymanager& manager = *GamePlaymanager::_instance;
     gw::Object& spawn = *LevelsManager::_instance->characterSpawnPoint.at(10);
     manager.character->transform().setPosition(spawn.transform().position());
-    tutorialPanal->setActive(false);
+    gw::setPanelShown(*tutorialPanal, false);
     manager.minimapTarget->setActive(true);
     LevelsManager::_instance->isControlsActive(true);
 }

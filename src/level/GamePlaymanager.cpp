@@ -10,7 +10,9 @@
 #include "level/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/store/SettingsSystem.h"
+#include "platform/ui/Panel.h"
 
 namespace {
 // A level's end nearly stops game time rather than freezing it, so the kit's time easing can bring it
@@ -61,22 +63,26 @@ void GamePlaymanager::timerFunction() {
     if (!isStopTime) return;
     seconds -= 1;
     Timer->setText(wholeNumber(minutes) + ":" + wholeNumber(seconds));
+    if (gw::Trace::on()) gw::Trace::event("clock tick", {{"text", Timer->text()}});
     // The roll-over shows M:0 with the old minutes first; the next tick reads (M-1):59.
     if (seconds == 0 && minutes > 0) {
         minutes -= 1;
         seconds = 60;
     }
-    if (minutes == 0 && seconds == 0) levelFail();
+    if (minutes == 0 && seconds == 0) levelFailBecause("clock");
 }
 
-void GamePlaymanager::levelFail() {
+void GamePlaymanager::levelFail() { levelFailBecause("death"); }
+
+void GamePlaymanager::levelFailBecause(const char* cause) {
     GamePlayUI& hud = *GamePlayUI::_instance;
     if (hud.failPanel->activeSelf()) return;
     gw::Log::info("fail");
+    if (gw::Trace::on()) gw::Trace::event("level failed", {{"cause", cause}});
     minimapTarget->setActive(false);
-    hud.failPanel->setActive(true);
-    engine().setTimeScale(kNearStop);
-    hud.timerPanal->setActive(false);
+    gw::setPanelShown(*hud.failPanel, true);
+    engine().setTimeScale(kNearStop, "GamePlaymanager");
+    gw::setPanelShown(*hud.timerPanal, false);
     hud.pauseBtn->setActive(false);
     isStopTime = false;
     invoke("levelEndDelay", 3);
@@ -88,7 +94,7 @@ void GamePlaymanager::levelCompletee() {
     minimapTarget->setActive(false);
     isStopTime = false;
     hud.pauseBtn->setActive(false);
-    hud.timerPanal->setActive(false);
+    gw::setPanelShown(*hud.timerPanal, false);
     startRoutine(levelComplete(), "levelComplete");
     AdsManager::Instance->showAdmobInter();
 }
@@ -100,7 +106,7 @@ gw::Routine GamePlaymanager::levelComplete() {
     GamePlayUI::_instance->ScoreComplete->setText(std::to_string(reward));
     gw::Log::info("Coins Value" + std::to_string(reward));
     store.setInt(kCoins, store.getInt(kCoins, kCoinsDefault) + reward);
-    engine().setTimeScale(kNearStop);
+    engine().setTimeScale(kNearStop, "GamePlaymanager");
     co_await gw::WaitSeconds{2.5f};
 
     GamePlayUI& hud = *GamePlayUI::_instance;
@@ -108,7 +114,8 @@ gw::Routine GamePlaymanager::levelComplete() {
     if (level == 1 || level == 4) hud.RateUsFunc();
     if (!hud.successPanel->activeSelf()) {
         gw::Log::info("complete");
-        hud.successPanel->setActive(true);
+        if (gw::Trace::on()) gw::Trace::event("level complete", {{"reward", reward}, {"levelno", level + 1}});
+        gw::setPanelShown(*hud.successPanel, true);
         store.setInt(kLevelNo, level + 1);
         if (store.getInt(kTotalLevels, kTotalLevelsDefault) < level + 1)
             store.setInt(kTotalLevels, level + 1);
@@ -119,13 +126,15 @@ gw::Routine GamePlaymanager::levelComplete() {
 
 void GamePlaymanager::levelEndDelay() {
     if (GamePlayUI::_instance->failPanel->activeSelf()) AdsManager::Instance->showAdmobInter();
-    engine().setTimeScale(kNearStop);
+    engine().setTimeScale(kNearStop, "GamePlaymanager");
 }
 
 void GamePlaymanager::checkEnemyTotalDeath() {
     LevelsManager& loader = *LevelsManager::_instance;
     loader.enemyDeathCounter += 1;
     deadEnemy->setText(std::to_string(loader.enemyDeathCounter));
+    if (gw::Trace::on())
+        gw::Trace::event("kill counted", {{"count", loader.enemyDeathCounter}, {"quota", loader.enemyLimit}});
     if (loader.enemyLimit != loader.enemyDeathCounter) return;
     if (selectedLevel == 6)
         startRoutine(lvl6CutScenee(), "lvl6CutScenee");

@@ -29,7 +29,9 @@ class GamePlaymanager : public gw::Behaviour {
 
     void setTimer();
     void timerFunction();
-    void levelFail();
+    void levelFail(); ///< the player died
+    // The level is failed; `cause` ("clock" or "death") goes to the trace.
+    void levelFailBecause(const char* cause);
     void levelCompletee();
     gw::Routine levelComplete();
     void levelEndDelay();

@@ -5,6 +5,7 @@
 #include "level/GamePlayUI.h"
 #include "level/GamePlaymanager.h"
 #include "level/ProgressKeys.h"
+#include "platform/core/Trace.h"
 #include "platform/store/SettingsSystem.h"
 
 LevelsManager::LevelsManager() = default;
@@ -42,8 +43,13 @@ void LevelsManager::loadLevel() {
     if (setUp.hideLowerHall) lowerHall->setActive(false);
     levels.at(level - 1)->setActive(true);
     gw::Object& spawn = *characterSpawnPoint.at(level - 1);
-    GamePlaymanager::_instance->character->transform().setPosition(spawn.transform().position());
+    GamePlaymanager& manager = *GamePlaymanager::_instance;
+    manager.character->transform().setPosition(spawn.transform().position());
     limitText->setText(std::to_string(enemyLimit) + "/");
+    if (gw::Trace::on())
+        gw::Trace::event(
+            "level set up",
+            {{"level", level}, {"quota", enemyLimit}, {"clock", manager.minutes * 60 + manager.seconds}});
 }
 
 void LevelsManager::isControlsActive(bool flag) {

@@ -1,6 +1,7 @@
 #include "level/PauseUnPause.h"
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Panel.h"
 
 PauseUnPause::PauseUnPause() { exposeCall("OnPause", &PauseUnPause::OnPause); }
 
@@ -16,9 +17,9 @@ void PauseUnPause::OnPause() {
     // Only the time scale and its own menu: the HUD, the clock flag and the ads are left alone.
     if (wasPaused) {
         engine().setTimeScale(1, "PauseUnPause");
-        pauseMenu->setActive(false);
+        gw::setPanelShown(*pauseMenu, false);
     } else {
-        pauseMenu->setActive(true);
+        gw::setPanelShown(*pauseMenu, true);
         engine().setTimeScale(0, "PauseUnPause");
     }
 }

@@ -20,5 +20,5 @@ void Timer::timerFunction() {
         minutes -= 1;
         seconds = 60;
     }
-    if (minutes == 0 && seconds == 0) GamePlaymanager::_instance->levelFail();
+    if (minutes == 0 && seconds == 0) GamePlaymanager::_instance->levelFailBecause("clock");
 }

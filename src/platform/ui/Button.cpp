@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace gw {
 
@@ -32,6 +33,7 @@ void Button::removeListener(ListenerId id) {
 
 bool Button::press() {
     if (!canPress()) return false;
+    if (Trace::on()) Trace::event("button pressed", {{"handler", handler_}, {"button", name()}});
     Engine& e = engine();
     if (!handler_.empty()) {
         if (Behaviour* target = target_.get(); !target || target->isDestroyed()) {

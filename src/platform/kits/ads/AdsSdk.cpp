@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace gw::ads {
 namespace {
@@ -18,6 +19,11 @@ constexpr auto kWorkerPatience = std::chrono::seconds(2);
 
 double wallClockSeconds() {
     return std::chrono::duration<double>(AdNetwork::WallClock::now().time_since_epoch()).count();
+}
+
+// Every caller runs on the main thread (calls and pump), as the trace requires.
+void traceAd(std::string_view event, AdFormat format) {
+    if (Trace::on()) Trace::event(event, {{"kind", formatName(format)}});
 }
 
 // A missing reference inside a handler ends only that handler, with the engine's error line.
@@ -130,11 +136,13 @@ void AdsSdk::load(SlotId id) {
     Slot& slot = *findSlot(id);
     ++slot.serial; // an answer to an earlier load of this ad is now stale
     ++counts(slot.format).requests;
+    traceAd("ad requested", slot.format);
     if (!isWellFormedUnitId(slot.unitId)) {
         Log::error("ads: cannot load " + std::string(formatName(slot.format)) + ": malformed ad-unit id \"" +
                    slot.unitId + "\"");
         slot.load = LoadState::Failed;
         ++counts(slot.format).failures;
+        traceAd("ad failed", slot.format);
         raise(id, AdEventType::FailedToLoad, "malformed ad-unit id");
         return;
     }
@@ -149,10 +157,12 @@ void AdsSdk::applyAnswer(const AdNetwork::Answer& answer) {
     if (answer.filled) {
         slot->load = LoadState::Loaded;
         ++counts(slot->format).loads;
+        traceAd("ad loaded", slot->format);
         raise(answer.ad, AdEventType::Loaded);
     } else {
         slot->load = LoadState::Failed;
         ++counts(slot->format).failures;
+        traceAd("ad failed", slot->format);
         Log::info("ads: " + std::string(formatName(slot->format)) + " failed to load: no fill");
         raise(answer.ad, AdEventType::FailedToLoad, "no fill");
     }
@@ -175,6 +185,7 @@ void AdsSdk::showFullScreen(SlotId id) {
     showing_ = Showing{id, slot.format, slot.unitId, ++showSerial_, ends};
     network_.request({AdNetwork::AnswerKind::ShowEnd, id, showSerial_, false}, ends);
     ++counts(slot.format).shows;
+    traceAd("ad shown", slot.format);
     raise(id, AdEventType::Opened);
 }
 
@@ -189,7 +200,10 @@ void AdsSdk::endShow(bool watchedToEnd) {
 
 void AdsSdk::setBannerVisible(SlotId id, bool visible) {
     Slot& slot = *findSlot(id);
-    if (visible && !slot.visible) ++counts(AdFormat::Banner).shows;
+    if (visible && !slot.visible) {
+        ++counts(AdFormat::Banner).shows;
+        traceAd("ad shown", AdFormat::Banner);
+    }
     slot.visible = visible;
 }
 

@@ -32,7 +32,7 @@ void ShooterPlayer::update() {
     if (bulletTime && t.timeScale > 0 && t.timeScale < 1) {
         float scale = std::min(1.0f, t.timeScale + 3.0f * t.deltaTime);
         if (std::fabs(scale - 1.0f) < 0.05f) scale = 1.0f;
-        e.setTimeScale(scale);
+        e.setTimeScale(scale, "ShooterPlayer");
     }
     if (dead || t.deltaTime <= 0) return;
     const PlayerInput* in = input_.get();
@@ -75,7 +75,7 @@ void ShooterPlayer::applyDamage(float amount, Vec3, Object*, DamageKind) {
 Routine ShooterPlayer::failRoutine() {
     co_await WaitSeconds{0.8f};
     if (levelFailHook) levelFailHook();
-    engine().setTimeScale(0);
+    engine().setTimeScale(0, "ShooterPlayer");
 }
 
 } // namespace gw
