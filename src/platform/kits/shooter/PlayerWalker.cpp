@@ -42,25 +42,21 @@ float PlayerWalker::heightFor(bool crouch, bool lieProne) const {
 bool PlayerWalker::sweep(Vec3 centre, Vec3 dir, float distance, float& hitDistance, Vec3& hitNormal) const {
     const CapsuleCollider& c = capsule.deref();
     const float r = c.radius();
-    const float half = std::max(c.height() * 0.5f - r, 0.0f);
     const Vec3 up = transform().up();
-    const Vec3 centres[3] = {centre - up * half, centre + up * half, centre};
-    // Straight down only the bottom sphere can meet something first, straight up only the top one.
+    const Vec3 axis = up * std::max(c.height() * 0.5f - r, 0.0f);
+    // Straight down only the bottom sphere can meet something first, straight up only the top one: a
+    // sphere cast answers those for less than the capsule's.
     const float along = dot(dir, up);
-    const int first = along > 0.999f ? 1 : 0;
-    const int count = along < -0.999f ? 1 : along > 0.999f ? 2 : half > r ? 3 : 2;
-    bool any = false;
-    hitDistance = distance + kSkin;
     RaycastHit hit;
-    for (int i = first; i < count; ++i) {
-        if (Physics::sphereCast(centres[i], r, dir, distance + kSkin, collisionMask, hit) &&
-            hit.distance < hitDistance) {
-            hitDistance = hit.distance;
-            hitNormal = hit.normal;
-            any = true;
-        }
-    }
-    return any;
+    const bool found =
+        along < -0.999f  ? Physics::sphereCast(centre - axis, r, dir, distance + kSkin, collisionMask, hit)
+        : along > 0.999f ? Physics::sphereCast(centre + axis, r, dir, distance + kSkin, collisionMask, hit)
+                         : Physics::capsuleCast(centre - axis, centre + axis, r, dir, distance + kSkin,
+                                                collisionMask, hit);
+    if (!found) return false;
+    hitDistance = hit.distance;
+    hitNormal = hit.normal;
+    return true;
 }
 
 Vec3 PlayerWalker::slide(Vec3 centre, Vec3 move, bool& hitWall) const {

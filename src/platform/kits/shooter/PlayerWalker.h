@@ -4,9 +4,8 @@
 // its collider, and the head height the camera follows.
 //
 // The player object's position is the capsule's centre (NPCs aim at position + up x 0.25 x height);
-// changing stance keeps the feet where they are. The body turns with the look pivot's yaw. There is no
-// capsule sweep in the physics module, so the move is a collide-and-slide of three sphere casts along
-// the capsule's axis (bottom, middle and top spheres), with a step-up and a ground snap.
+// changing stance keeps the feet where they are. The body turns with the look pivot's yaw. The move is a
+// collide-and-slide of capsule casts of the body's own capsule, with a step-up and a ground snap.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/kits/shooter/ShooterLayers.h"
@@ -79,7 +78,7 @@ class PlayerWalker : public Behaviour {
     float heightFor(bool crouch, bool lieProne) const;
     bool roomToGrow(float newHeight) const;
     void applyHeight(float newHeight);
-    // Casts the capsule's spheres from `centre` along unit `dir`; the nearest hit within `distance`.
+    // Casts the body capsule from `centre` along unit `dir`; the nearest hit within `distance`.
     bool sweep(Vec3 centre, Vec3 dir, float distance, float& hitDistance, Vec3& hitNormal) const;
     Vec3 slide(Vec3 centre, Vec3 move, bool& hitWall) const;
     void updateLean(float dt);
