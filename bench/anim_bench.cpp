@@ -5,25 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-// Every allocation of the program is counted; GCC takes the malloc/free pair below for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -52,9 +36,8 @@ void advance100Controllers(benchmark::State& state) {
     long events = 0;
     const gw::AnimationStateMachine::EventCallback onEvent = [&events](const std::string&) { ++events; };
     long step = 0;
-    long allocationsBefore = 0;
+    gw::bench::AllocationMeter meter(1);
     for (auto _ : state) {
-        if (step == 1) allocationsBefore = allocations.load();
         for (std::size_t i = 0; i < machines.size(); ++i) {
             auto& m = machines[i];
             m.setInteger("AnimState", int((step / 30 + i) % 3));
@@ -62,9 +45,9 @@ void advance100Controllers(benchmark::State& state) {
             m.advance(1.0f / 60, onEvent);
         }
         ++step;
+        meter.tick();
     }
-    state.counters["allocs_per_step"] =
-        step > 1 ? double(allocations.load() - allocationsBefore) / double(step - 1) : 0.0;
+    state.counters["allocs_per_step"] = meter.perIteration();
     state.counters["events"] = double(events);
 }
 BENCHMARK(advance100Controllers)->Unit(benchmark::kMicrosecond);

@@ -1,39 +1,24 @@
 // Navigation: building and loading a city-sized mesh, path queries, crowd updates and their allocations.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <random>
 
 #include <recastnavigation/DetourAlloc.h>
 
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "support/CountingAllocator.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 // Detour allocates through its own hook rather than operator new: count those too.
 void* detourAlloc(std::size_t size, dtAllocHint) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++gw::bench::allocationCount;
     return std::malloc(size);
 }
 const bool detourCounted = (dtAllocSetCustom(detourAlloc, std::free), true);
-
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 using namespace gw;
 
@@ -130,11 +115,11 @@ void BM_CrowdUpdate(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i)
         step(); // paths found, everyone walking
-    const long before = allocations.load();
+    const long before = gw::bench::allocationCount.load();
     for (auto _ : state)
         step();
-    state.counters["allocs_per_update"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_update"] = static_cast<double>(gw::bench::allocationCount.load() - before) /
+                                          static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

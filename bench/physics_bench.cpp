@@ -4,39 +4,14 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
-
-namespace {
-
-std::atomic<std::size_t> g_allocations{0};
-
-void* bulletAlloc(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-const bool g_bulletCounted = [] {
-    btAlignedAllocSetCustom(bulletAlloc, std::free);
-    return true;
-}();
-
-} // namespace
-
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/BulletAllocationCounter.h"
 
 namespace {
 
@@ -118,13 +93,14 @@ void BM_RaycastOurs(benchmark::State& state) {
     City& c = city();
     RaycastHit hit;
     std::size_t i = 0, hits = 0;
-    const std::size_t before = g_allocations.load();
+    const long before = bench::allocationCount.load();
     for (auto _ : state) {
         const Ray& r = c.rays[i++ & 1023];
         hits += c.world.raycast(r.origin, r.direction, kSightDistance, kSightMask, hit);
         benchmark::DoNotOptimize(hit);
     }
-    state.counters["allocs/query"] = double(g_allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/query"] =
+        double(bench::allocationCount.load() - before) / double(state.iterations());
     state.counters["hit%"] = 100.0 * double(hits) / double(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
@@ -155,13 +131,14 @@ void BM_RaycastAllOurs(benchmark::State& state) {
     std::vector<RaycastHit> hits;
     hits.reserve(64);
     std::size_t i = 0;
-    const std::size_t before = g_allocations.load();
+    const long before = bench::allocationCount.load();
     for (auto _ : state) {
         const Ray& r = c.rays[i++ & 1023];
         c.world.raycastAll(r.origin, r.direction, kSightDistance, kSightMask, hits);
         benchmark::DoNotOptimize(hits.data());
     }
-    state.counters["allocs/query"] = double(g_allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/query"] =
+        double(bench::allocationCount.load() - before) / double(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RaycastAllOurs);
@@ -171,13 +148,14 @@ void BM_SphereCast(benchmark::State& state) {
     City& c = city();
     RaycastHit hit;
     std::size_t i = 0;
-    const std::size_t before = g_allocations.load();
+    const long before = bench::allocationCount.load();
     for (auto _ : state) {
         const Ray& r = c.rays[i++ & 1023];
         c.world.sphereCast(r.origin, 0.3f, r.direction * -1.0f + Vec3{0, 0.3f, 0}, 4, kAllLayers, hit);
         benchmark::DoNotOptimize(hit);
     }
-    state.counters["allocs/query"] = double(g_allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/query"] =
+        double(bench::allocationCount.load() - before) / double(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SphereCast);
@@ -198,7 +176,7 @@ void BM_FacadeRaycastWithMovingColliders(benchmark::State& state) {
     RaycastHit hit;
     Physics::raycast(rays[0].origin, rays[0].direction, kSightDistance, kSightMask, hit); // settles the tree
     std::size_t i = 0;
-    const std::size_t before = g_allocations.load();
+    const long before = bench::allocationCount.load();
     for (auto _ : state) {
         const Ray& r = rays[i & 1023];
         // One NPC moves between queries, as a frame's updates would.
@@ -208,7 +186,8 @@ void BM_FacadeRaycastWithMovingColliders(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
         ++i;
     }
-    state.counters["allocs/query"] = double(g_allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/query"] =
+        double(bench::allocationCount.load() - before) / double(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FacadeRaycastWithMovingColliders)->Arg(20)->Arg(100);

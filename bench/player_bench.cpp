@@ -4,30 +4,12 @@
 // (should be 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "camera/CameraControl.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/shooter/PlayerRig.h"
 #include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/physics/Collider.h"
-
-// Every allocation of the program is counted; GCC takes the malloc/free pair below for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -82,7 +64,7 @@ void playerFrame(benchmark::State& state, bool thirdPerson) {
         input.setAxis("Mouse X", 1.5f);
         engine.step(1.0f / 60.0f);
     }
-    const long before = allocations.load();
+    const long before = gw::bench::allocationCount.load();
     long frames = 0;
     for (auto _ : state) {
         input.setAxis("Mouse X", 1.5f); // walking in a wide circle
@@ -90,7 +72,7 @@ void playerFrame(benchmark::State& state, bool thirdPerson) {
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(gw::bench::allocationCount.load() - before) / static_cast<double>(frames);
     state.counters["third_person"] = cam.thirdPersonActive ? 1 : 0;
 }
 

@@ -4,45 +4,13 @@
 // once warm (should be 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
-
-// Every allocation of the program is counted; GCC takes the malloc/free pair below for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/CountingAllocator.h"
 
 namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-class AllocationMeter {
-  public:
-    explicit AllocationMeter(long warm) : warm_(warm) {}
-    void tick() {
-        if (++n_ == warm_) before_ = allocations.load();
-    }
-    double perIteration() const {
-        return n_ > warm_ ? double(allocations.load() - before_) / double(n_ - warm_) : 0.0;
-    }
-
-  private:
-    long warm_, n_ = 0, before_ = 0;
-};
 
 // Renders `camera` from inside the about-to-draw callback, as a mirror does.
 class NestedRender : public gw::Component, public gw::RenderCallbackReceiver {
@@ -92,7 +60,7 @@ struct City {
 
 void renderPass(benchmark::State& state, bool nested) {
     City city(nested);
-    AllocationMeter meter(10);
+    gw::bench::AllocationMeter meter(10);
     for (auto _ : state) {
         city.frame();
         benchmark::DoNotOptimize(city.system->drawItems().data());
@@ -125,7 +93,7 @@ void particles1000Colliding(benchmark::State& state) {
     s.collides = true;
     gw::ParticleSystem& ps = scene.createObject("Emitter").addComponent<gw::ParticleSystem>(s);
     ps.emit(1000);
-    AllocationMeter meter(10);
+    gw::bench::AllocationMeter meter(10);
     for (auto _ : state) {
         ps.simulate(1.0f / 60.0f);
         meter.tick();

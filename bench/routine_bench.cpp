@@ -1,27 +1,8 @@
 // The routine scheduler's per-frame cost: many routines waiting, checked and resumed once per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/core/Routine.h"
-
-namespace {
-
-// Counts heap allocations so the figures show that steady-state frames take nothing from the heap.
-std::atomic<long> gAllocations{0};
-
-} // namespace
-
-// Out of line, so g++ does not pair the inlined malloc/free with new/delete and warn.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -72,7 +53,7 @@ void runFrames(benchmark::State& state, RoutineScheduler& scheduler, long routin
     state.counters["resumes_per_frame"] = static_cast<double>(resumes - resumesBefore) / frames;
 
     // Outside the timed loop, so the benchmark's own bookkeeping is not counted.
-    const long allocationsBefore = gAllocations.load();
+    const long allocationsBefore = gw::bench::allocationCount.load();
     for (int frame = 0; frame < 600; ++frame) {
         ++clock.frame;
         clock.gameTime += 1.0 / 60.0;
@@ -81,7 +62,7 @@ void runFrames(benchmark::State& state, RoutineScheduler& scheduler, long routin
         scheduler.resumeDue();
     }
     state.counters["heap_allocs_in_600_frames"] =
-        static_cast<double>(gAllocations.load() - allocationsBefore);
+        static_cast<double>(gw::bench::allocationCount.load() - allocationsBefore);
 }
 
 void BM_WaitGameSeconds(benchmark::State& state) {

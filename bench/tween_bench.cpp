@@ -5,24 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every allocation of the program is counted; GCC takes the malloc/free pair below for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -48,15 +31,12 @@ void step200Tweens(benchmark::State& state) {
             .setPingPong();
     for (int i = 100; i < 200; ++i)
         b.link(i);
-    long step = 0;
-    long allocationsBefore = 0;
+    gw::bench::AllocationMeter meter(60); // after the first links have cycled
     for (auto _ : state) {
-        if (step == 60) allocationsBefore = allocations.load(); // after the first links have cycled
         b.pool.advance(1.0f / 60, 1.0f / 60);
-        ++step;
+        meter.tick();
     }
-    state.counters["allocs_per_step"] =
-        step > 60 ? double(allocations.load() - allocationsBefore) / double(step - 60) : 0.0;
+    state.counters["allocs_per_step"] = meter.perIteration();
     state.counters["tweens"] = b.pool.activeCount();
 }
 BENCHMARK(step200Tweens)->Unit(benchmark::kMicrosecond);

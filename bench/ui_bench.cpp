@@ -3,9 +3,6 @@
 // `ui` line over the same menu. Counts heap allocations per frame once warm (should be 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -18,38 +15,9 @@
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
-
-// Every allocation of the program is counted; GCC takes the malloc/free pair below for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/CountingAllocator.h"
 
 namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-// Counts allocations per iteration after `warm` iterations.
-class AllocationMeter {
-  public:
-    explicit AllocationMeter(long warm) : warm_(warm) {}
-    void tick() {
-        if (++n_ == warm_) before_ = allocations.load();
-    }
-    double perIteration() const {
-        return n_ > warm_ ? double(allocations.load() - before_) / double(n_ - warm_) : 0.0;
-    }
-
-  private:
-    long warm_, n_ = 0, before_ = 0;
-};
 
 struct Menu {
     gw::Engine engine{1};
@@ -84,7 +52,7 @@ void guiPass30Labels(benchmark::State& state) {
     gw::GuiStyle style;
     style.background = "fade";
     const std::string counters = "12 12 11 12";
-    AllocationMeter meter(10);
+    gw::bench::AllocationMeter meter(10);
     for (auto _ : state) {
         gui.beginPass({1280, 720});
         for (int i = 0; i < 20; ++i) {
@@ -103,7 +71,7 @@ BENCHMARK(guiPass30Labels)->Unit(benchmark::kMicrosecond);
 void drawList100Buttons(benchmark::State& state) {
     Menu menu;
     std::vector<gw::UiDrawItem> items;
-    AllocationMeter meter(10);
+    gw::bench::AllocationMeter meter(10);
     for (auto _ : state) {
         menu.ui->collectDrawItems(items);
         benchmark::DoNotOptimize(items.data());
@@ -116,7 +84,7 @@ BENCHMARK(drawList100Buttons)->Unit(benchmark::kMicrosecond);
 
 void pointerHit100Buttons(benchmark::State& state) {
     Menu menu;
-    AllocationMeter meter(10);
+    gw::bench::AllocationMeter meter(10);
     for (auto _ : state) {
         benchmark::DoNotOptimize(menu.ui->buttonAt(555, 321));
         meter.tick();
@@ -146,7 +114,7 @@ void minimap100Markers(benchmark::State& state) {
     }
     auto& minimap = engine.system<gw::MinimapSystem>();
     std::vector<gw::MinimapMark> marks;
-    AllocationMeter meter(10);
+    gw::bench::AllocationMeter meter(10);
     for (auto _ : state) {
         minimap.collect(marks);
         benchmark::DoNotOptimize(marks.data());

@@ -8,6 +8,22 @@
 namespace gw::bench {
 // Heap allocations since the program started.
 inline std::atomic<long> allocationCount{0};
+
+// Allocations per iteration of a loop that calls tick() at the end of each iteration, counted from
+// the end of its first `warm` iterations (buffers and pools grow there).
+class AllocationMeter {
+  public:
+    explicit AllocationMeter(long warm) : warm_(warm) {}
+    void tick() {
+        if (++n_ == warm_) before_ = allocationCount.load();
+    }
+    double perIteration() const {
+        return n_ > warm_ ? double(allocationCount.load() - before_) / double(n_ - warm_) : 0.0;
+    }
+
+  private:
+    long warm_, n_ = 0, before_ = 0;
+};
 } // namespace gw::bench
 
 // Out of line, so g++ does not pair an inlined malloc/free with new/delete and warn.
@@ -17,7 +33,20 @@ inline std::atomic<long> allocationCount{0};
     throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
+    ++gw::bench::allocationCount;
+    const auto a = static_cast<std::size_t>(alignment);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p; // a whole number of alignments
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return operator new(size, alignment);
+}
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
