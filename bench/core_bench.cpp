@@ -27,12 +27,8 @@ class Repeater : public gw::Behaviour {
     void tick() { ++gSink; }
 };
 
-// One engine frame with N behaviours: 3 callbacks each (update, late, GUI).
-void BM_BehaviourFrame(benchmark::State& state) {
-    gw::Engine engine(1);
-    gw::Scene& scene = engine.startEmptyScene();
-    for (int i = 0; i < state.range(0); ++i)
-        scene.createObject("o").addComponent<Empty>();
+// Times steady-state engine frames, after 30 to warm up, with the heap allocations they make.
+void timeFrames(benchmark::State& state, gw::Engine& engine) {
     for (int i = 0; i < 30; ++i)
         engine.step(1.0f / 60);
     long before = allocationCount;
@@ -40,9 +36,23 @@ void BM_BehaviourFrame(benchmark::State& state) {
         engine.step(1.0f / 60);
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocationCount - before), benchmark::Counter::kAvgIterations);
+}
+
+// Nanoseconds per behaviour callback: three a behaviour each iteration.
+void reportNsPerCall(benchmark::State& state) {
     state.counters["ns/call"] =
         benchmark::Counter(static_cast<double>(state.range(0) * 3),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One engine frame with N behaviours: 3 callbacks each (update, late, GUI).
+void BM_BehaviourFrame(benchmark::State& state) {
+    gw::Engine engine(1);
+    gw::Scene& scene = engine.startEmptyScene();
+    for (int i = 0; i < state.range(0); ++i)
+        scene.createObject("o").addComponent<Empty>();
+    timeFrames(state, engine);
+    reportNsPerCall(state);
 }
 BENCHMARK(BM_BehaviourFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -68,9 +78,7 @@ void BM_BareVirtualLoop(benchmark::State& state) {
             b->onGUI();
         }
     }
-    state.counters["ns/call"] =
-        benchmark::Counter(static_cast<double>(state.range(0) * 3),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    reportNsPerCall(state);
 }
 BENCHMARK(BM_BareVirtualLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -82,13 +90,7 @@ void BM_RepeatingCalls(benchmark::State& state) {
         auto& r = scene.createObject("r").addComponent<Repeater>();
         r.invokeRepeating("tick", 0.001f * static_cast<float>(i % 100), 0.1f);
     }
-    for (int i = 0; i < 30; ++i)
-        engine.step(1.0f / 60);
-    long before = allocationCount;
-    for (auto _ : state)
-        engine.step(1.0f / 60);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocationCount - before), benchmark::Counter::kAvgIterations);
+    timeFrames(state, engine);
 }
 BENCHMARK(BM_RepeatingCalls)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

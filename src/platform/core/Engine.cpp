@@ -30,6 +30,20 @@ namespace {
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 
 constexpr int kMaxRepeatsPerCallPerFrame = 16;
+
+// `root` and everything below it, parents before their children.
+std::vector<Object*> objectAndDescendants(Object& root) {
+    std::vector<Object*> tree;
+    std::vector<Object*> stack{&root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        tree.push_back(o);
+        for (Transform* c : o->transform().children())
+            stack.push_back(&c->object());
+    }
+    return tree;
+}
 } // namespace
 
 Engine::Engine(std::uint64_t seed) : random_(seed) {
@@ -200,15 +214,7 @@ void Engine::keepAcrossLoads(Object& object) {
     Object& root = object.transform().root().object();
     Scene* from = root.scene_;
     if (from == persistent_.get()) return;
-    std::vector<Object*> tree;
-    std::vector<Object*> stack{&root};
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        tree.push_back(o);
-        for (Transform* c : o->transform().children())
-            stack.push_back(&c->object());
-    }
+    const std::vector<Object*> tree = objectAndDescendants(root);
     for (Object* o : tree) {
         auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
                                [&](const std::unique_ptr<Object>& p) { return p.get() == o; });
@@ -347,15 +353,7 @@ void Engine::destroyPending() {
         std::vector<Object*> roots;
         roots.swap(destroyQueue_);
         for (Object* root : roots) {
-            std::vector<Object*> tree;
-            std::vector<Object*> stack{root};
-            while (!stack.empty()) {
-                Object* o = stack.back();
-                stack.pop_back();
-                tree.push_back(o);
-                for (Transform* c : o->transform().children())
-                    stack.push_back(&c->object());
-            }
+            const std::vector<Object*> tree = objectAndDescendants(*root);
             for (Object* o : tree)
                 endObject(*o);
             root->transform().setParent(nullptr, true);
