@@ -37,7 +37,7 @@ void playerDeathLevelFail() { GamePlaymanager::_instance->levelFail(); }
 void enemyBodyRemoved(gw::Object& body) {
     AI* brain = body.getComponent<AI>();
     if (!brain) return;
-    if (!brain->IsCivilion && !brain->followOnUse) {
+    if (brain->npcCountsAsKill()) {
         if (auto* marker = body.getComponentInChildren<gw::MinimapItem>(true)) marker->hide();
         GamePlaymanager::_instance->checkEnemyTotalDeath();
     } else if (brain->IsCivilion) {

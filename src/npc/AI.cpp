@@ -11,15 +11,15 @@ AI::AI() : AICore(Kind::Soldier) {}
 gw::PlayerWalker* AI::npcPlayerWalker() const { return FPSWalker.get(); }
 gw::NpcSpawner* AI::npcSpawner() const { return NPCSpawnerComponent.get(); }
 gw::AudioSource* AI::npcVoice() { return vocalFx.get(); }
-void AI::npcTargetPlayer() {
-    retargetPlayer();
+void AI::npcTargetPlayer(const char* why) {
+    retargetPlayer(why);
     TargetAIComponent.reset();
 }
 
-void AI::npcTargetNpc(gw::NpcBrain& other) {
+void AI::npcTargetNpc(gw::NpcBrain& other, const char* why) {
     TargetAIComponent = dynamic_cast<AI*>(&other.npcBehaviour());
     targetEyeHeight = other.npcEyeHeight();
-    target = &other.npcBehaviour().object();
+    setTarget(&other.npcBehaviour().object(), why);
 }
 
 void AI::npcMarkDamaged(bool byPlayer) {

@@ -29,8 +29,8 @@ class AI : public AICore, public gw::NpcBrain, public gw::NpcCommandTarget, publ
     gw::Vec3 npcEyePoint() const override { return eyePoint(); }
     gw::Vec3 npcAimPoint() const override { return lastVisibleTargetPosition; }
     gw::PlayerWalker* npcPlayerWalker() const override;
-    void npcTargetPlayer() override;
-    void npcTargetNpc(gw::NpcBrain& other) override;
+    void npcTargetPlayer(const char* why) override;
+    void npcTargetNpc(gw::NpcBrain& other, const char* why) override;
     void npcSetAimPoint(gw::Vec3 point) override { lastVisibleTargetPosition = point; }
     void npcHurtAt(float time) override { attackedTime = time; }
     bool npcDamaged() const override { return damaged; }
@@ -38,6 +38,7 @@ class AI : public AICore, public gw::NpcBrain, public gw::NpcCommandTarget, publ
     void npcMarkDamaged(bool byPlayer) override;
     bool npcPlayerIsBehind() const override { return playerIsBehind; }
     bool npcSpawned() const override { return spawned; }
+    bool npcCountsAsKill() const override { return !IsCivilion && !followOnUse; }
     gw::NpcSpawner* npcSpawner() const override;
     void npcHandOver(gw::NpcSpawner& spawner, bool hunt, gw::WaypointGroup* group, int first) override;
     void npcSpawn() override { SpawnNPC(); }

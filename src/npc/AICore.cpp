@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/kits/shooter/NpcAttack.h"
 #include "platform/kits/shooter/NpcDamage.h"
 #include "platform/kits/shooter/NpcRegistry.h"
@@ -86,13 +87,32 @@ Vec3 AICore::targetEyePoint() const {
     return t.position() + t.up() * targetEyeHeight;
 }
 
-void AICore::retargetPlayer() {
+void AICore::retargetPlayer(const char* why) {
     targetEyeHeight = 0.25f * playerCapsuleHeight();
-    target = playerTransform;
+    setTarget(playerTransform.get(), why);
+}
+
+void AICore::setTarget(Object* newTarget, const char* why) {
+    if (gw::Trace::on() && target.get() != newTarget)
+        gw::Trace::event("NPC target changed",
+                         {{"npc", object().name()},
+                          {"target", newTarget ? newTarget->name() : std::string_view()},
+                          {"why", why}});
+    target = newTarget;
 }
 
 const char* AICore::rootRoutine() const {
     return engine().routines().countOf(static_cast<const gw::Behaviour*>(this)) > 0 ? root_ : "none";
+}
+
+const char* AICore::currentRoutine() const {
+    return engine().routines().countOf(static_cast<const gw::Behaviour*>(this)) > 0 ? routine_ : "none";
+}
+
+void AICore::enterRoutine(const char* name) {
+    routine_ = name;
+    if (gw::Trace::on())
+        gw::Trace::event("NPC routine entered", {{"npc", object().name()}, {"routine", name}});
 }
 
 // --- Set-up -----------------------------------------------------------------------------------------
@@ -189,7 +209,7 @@ void AICore::SpawnNPC() {
 
     if (huntPlayer) {
         factionNum = 2;
-        target = playerTransform;
+        setTarget(playerTransform.get(), "hunt");
         targetEyeHeight = 0.25f * playerCapsuleHeight();
         const gw::Transform& player = playerTransform->transform();
         lastVisibleTargetPosition = player.position() + player.up() * targetEyeHeight;
@@ -297,7 +317,7 @@ void AICore::CanSeeTarget() {
     const AI* targetBrain = TargetAIComponent.get();
     const Object* targetObject = target.get();
     if ((targetBrain && !targetBrain->isEnabled()) || (targetObject && !targetObject->activeInHierarchy())) {
-        target.reset();
+        setTarget(nullptr, "lost");
         TargetAIComponent.reset();
         targetVisible = false;
         heardTarget = false;
@@ -310,7 +330,7 @@ void AICore::CanSeeTarget() {
         const Vec3 playerEye = playerTransform->transform().position() + upVec * (0.25f * capsuleHeight);
         const float d = distance(eyePoint(), playerEye);
         if (huntPlayer) {
-            retargetPlayer();
+            retargetPlayer("hunt");
         } else if (!heardPlayer) {
             const gw::WeaponInventory* inventory = PlayerWeaponsComponent.get();
             gw::Weapon* weapon = inventory ? inventory->currentWeapon.get() : nullptr;
@@ -322,7 +342,7 @@ void AICore::CanSeeTarget() {
                         targetEyeHeight = 0;
                         pursueTarget = true;
                     } else {
-                        retargetPlayer();
+                        retargetPlayer("hearing");
                     }
                     timeout = t + kSearchSeconds;
                     heardPlayer = true;
@@ -336,9 +356,9 @@ void AICore::CanSeeTarget() {
             if (d > 2 && lean > 0.1f && isPlayerTarget() &&
                 (t < attackedTime + kHurtSeconds || heardPlayer)) {
                 targetEyeHeight = 0;
-                target = walker.leanObj;
+                setTarget(walker.leanObj.get(), "sight");
             }
-            if ((d < 2 || lean < 0.1f) && isLeanTarget()) retargetPlayer();
+            if ((d < 2 || lean < 0.1f) && isLeanTarget()) retargetPlayer("sight");
         }
     }
 
@@ -456,15 +476,18 @@ void AICore::followThePlayer(bool initializeAnimWhenFar) {
 }
 
 gw::Routine AICore::StandWatch() {
+    enterRoutine("StandWatch");
     for (;;) {
         if (huntPlayer) {
             SpawnNPC();
             co_return;
         }
-        if (watchStep(true))
+        if (watchStep(true)) {
             co_await AttackTarget();
-        else
+            enterRoutine("StandWatch");
+        } else {
             queryClosestTarget();
+        }
 
         if (now() > attackTime) {
             if (!followPlayer || orderedMove) {
@@ -487,6 +510,7 @@ gw::Routine AICore::StandWatch() {
 }
 
 gw::Routine AICore::Patrol() {
+    enterRoutine("Patrol");
     for (;;) {
         if (huntPlayer) {
             SpawnNPC();
@@ -517,6 +541,7 @@ gw::Routine AICore::Patrol() {
         // A patrolling civilian perceives nothing: only what it already knew starts an attack.
         if (watchStep(kind_ == Kind::Soldier)) {
             co_await AttackTarget();
+            enterRoutine("Patrol");
             co_await gw::WaitSeconds{0.3f};
             continue;
         }
@@ -558,6 +583,7 @@ Object* AICore::PickNextWaypoint(Object*, int n) {
 }
 
 gw::Routine AICore::AttackTarget() {
+    enterRoutine("AttackTarget");
     for (;;) {
         if (engine().time().timeSinceLevelLoad < 1) co_await gw::WaitSeconds{1};
 
@@ -587,7 +613,7 @@ gw::Routine AICore::AttackTarget() {
         const float dist = distance(myTransform->position(), target->transform().position());
         if (huntPlayer) {
             InitializeAnim();
-            target = playerTransform;
+            setTarget(playerTransform.get(), "hunt");
             speedAmt = runSpeed;
             TravelToPoint(playerTransform->transform().position());
         } else {
@@ -602,7 +628,7 @@ gw::Routine AICore::AttackTarget() {
                 SearchTarget();
             }
             if (dist > attackRangeAmt) {
-                target.reset();
+                setTarget(nullptr, "lost");
                 speedAmt = walkSpeed;
                 co_return;
             }
@@ -641,7 +667,7 @@ gw::Routine AICore::AttackTarget() {
                 speedAmt = 0;
                 SetSpeed(0);
                 agent->stop();
-                target.reset();
+                setTarget(nullptr, "lost");
                 co_return;
             }
             InitializeAnim();
@@ -667,7 +693,7 @@ gw::Routine AICore::Shoot() {
     co_await gw::WaitSeconds{delayShootTime};
 
     if (gw::NpcAttack* weapon = NPCAttackComponent.get())
-        weapon->fireFrom(eyePoint(), lastVisibleTargetPosition);
+        weapon->fireFrom(eyePoint(), lastVisibleTargetPosition, target.get());
     if (cancelAttackTaunt) vocalFx->stop();
     attackTime = now() + 2;
     co_await gw::WaitSeconds{delayShootTime + engine().random().range(shotDuration, shotDuration + 0.75f)};
@@ -759,7 +785,7 @@ void AICore::GoToPosition(Vec3 position, bool runToPos) {
 }
 
 void AICore::ChangeFaction(int factionChange) {
-    target.reset();
+    setTarget(nullptr, "faction");
     factionNum = factionChange;
 }
 

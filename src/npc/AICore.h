@@ -182,6 +182,9 @@ class AICore : public gw::Behaviour {
 
     // The root behaviour now running ("StandWatch", "Patrol", "AttackTarget"), or "none".
     const char* rootRoutine() const;
+    // The behaviour routine the brain is in now: the root, or "AttackTarget" while a watch or patrol
+    // runs an attack; "none" when nothing runs.
+    const char* currentRoutine() const;
     gw::Vec3 eyePoint() const; // position + upVec x eyeHeight
 
   protected:
@@ -196,8 +199,11 @@ class AICore : public gw::Behaviour {
     virtual bool neverShoots() const { return false; }            ///< AI: IsCivilion
     virtual bool raisesRangeWhenHearing() const { return false; } ///< AI: isIncreaseRange
 
-    // "Retarget the player": aimed a quarter of the body capsule up.
-    void retargetPlayer();
+    // "Retarget the player": aimed a quarter of the body capsule up. `why` names the cause in the trace.
+    void retargetPlayer(const char* why);
+    // Every change of `target` goes through here, so the trace hears of each one with its cause:
+    // "sight", "hearing", "query", "damage", "hunt", or "lost" / "faction" when it is dropped.
+    void setTarget(gw::Object* newTarget, const char* why);
     float playerCapsuleHeight() const; // 0 without a body capsule
 
   private:
@@ -214,6 +220,7 @@ class AICore : public gw::Behaviour {
     bool watchStep(bool perceive);
     void queryClosestTarget();
     void startRoot(gw::Routine routine, const char* name);
+    void enterRoutine(const char* name); // a behaviour routine starts or takes over again
     void speakRandom(const std::vector<gw::AudioClipPtr>& clips, float volume);
     void setAnimState(int state);
     void setUpChannel(gw::Handle<gw::AudioSource>& channel, float volume);
@@ -221,4 +228,5 @@ class AICore : public gw::Behaviour {
 
     const Kind kind_;
     const char* root_ = "none";
+    const char* routine_ = "none";
 };

@@ -36,6 +36,7 @@ nlohmann::json npcBrains() {
              {"faction", brain->factionNum},
              {"position", vec(brain->transform().position())},
              {"root", brain->rootRoutine()},
+             {"routine", brain->currentRoutine()},
              {"target", target ? nlohmann::json(target->name()) : nlohmann::json()},
              {"targetVisible", brain->targetVisible},
              {"heardPlayer", brain->heardPlayer},

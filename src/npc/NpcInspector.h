@@ -6,7 +6,8 @@
 #include <nlohmann/json.hpp>
 
 // {"npcs":[{"name", "kind" ("soldier", "hunter", "companion" or "civilian"), "faction", "position",
-// "root" (the running root routine or "none"), "target" (object name or null), "targetVisible",
+// "root" (the running root routine or "none"), "routine" (the behaviour routine it is in now: the root, or
+// "AttackTarget" while a watch or patrol attacks), "target" (object name or null), "targetVisible",
 // "heardPlayer", "heardTarget", "AnimState" (null without a controller), "destination" (null without an
 // agent), "speed" (the agent's), "hitPoints" (null without a damage component)}, ...] in scene order.
 nlohmann::json npcBrains();

@@ -1,6 +1,7 @@
 #include "platform/kits/shooter/NpcAttack.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/kits/shooter/Damageable.h"
 #include "platform/kits/shooter/NpcBrain.h"
 #include "platform/physics/Physics.h"
@@ -26,7 +27,7 @@ void NpcAttack::fire() {
     if (brain_) fireFrom(brain_->npcEyePoint(), brain_->npcAimPoint());
 }
 
-void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint) {
+void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint, const Object* aimedAt) {
     Vec3 direction = (aimPoint - origin).normalized();
     if (direction == Vec3::zero()) direction = transform().forward();
     direction = spreadDirection(direction);
@@ -47,6 +48,11 @@ void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint) {
         if (!nearest || hit.distance < nearest->distance) nearest = &hit;
     }
     lastHitObject = nearest ? nearest->object() : nullptr;
+    // Before the damage, so a death the shot causes follows it in the trace.
+    if (Trace::on())
+        Trace::event("NPC shot fired", {{"npc", transform().root().object().name()},
+                                        {"target", aimedAt ? aimedAt->name() : std::string_view()},
+                                        {"hit", nearest ? nearest->object()->name() : std::string_view()}});
     if (!nearest) return;
     if (Damageable* victim = nearest->object()->getComponentInParent<Damageable>())
         victim->applyDamage(damage, origin, &transform().root().object(), DamageKind::Bullet);

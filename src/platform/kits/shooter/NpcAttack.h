@@ -33,7 +33,8 @@ class NpcAttack : public Behaviour {
     // Shoots once (nothing happens without a brain on the object).
     void fire();
     // Shoots once from `origin` towards `aimPoint`: for a brain the kit does not address (a civilian's).
-    void fireFrom(Vec3 origin, Vec3 aimPoint);
+    // `aimedAt` is the target the shot is meant for, as the trace names it (null: none known).
+    void fireFrom(Vec3 origin, Vec3 aimPoint, const Object* aimedAt = nullptr);
     // Hides the muzzle flash for good (the body turned into a ragdoll).
     void hideMuzzleFlash();
 

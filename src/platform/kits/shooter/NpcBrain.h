@@ -33,10 +33,11 @@ class NpcBrain {
     virtual PlayerWalker* npcPlayerWalker() const = 0;
 
     // --- Targeting: written by the query and the damage component ---
+    // `why` names the caller for the trace: "query" (the closest-target query) or "damage".
     // The player becomes the target (aimed at a quarter of the body capsule up), no NPC target.
-    virtual void npcTargetPlayer() = 0;
+    virtual void npcTargetPlayer(const char* why) = 0;
     // `other` becomes the target, aimed at its eye height.
-    virtual void npcTargetNpc(NpcBrain& other) = 0;
+    virtual void npcTargetNpc(NpcBrain& other, const char* why) = 0;
     virtual void npcSetAimPoint(Vec3 point) = 0;
 
     // --- Hurt reactions and death (damage component) ---
@@ -47,6 +48,8 @@ class NpcBrain {
     virtual void npcMarkDamaged(bool byPlayer) = 0;
     virtual bool npcPlayerIsBehind() const = 0; ///< the last sight test found the player behind it
     virtual bool npcSpawned() const = 0;
+    // Its death counts towards the level's kill quota (an enemy: not a civilian, not a companion).
+    virtual bool npcCountsAsKill() const = 0;
     virtual NpcSpawner* npcSpawner() const = 0;
 
     // --- Spawner hand-over, commanded moves and group moves ---

@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationController.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/kits/shooter/BodyRemoval.h"
 #include "platform/kits/shooter/NpcAttack.h"
 #include "platform/kits/shooter/NpcBrain.h"
@@ -26,12 +27,12 @@ void NpcDamage::applyDamage(float amount, Vec3, Object* attacker, DamageKind kin
             kind != DamageKind::Explosion && attacker) {
             if (byPlayer) {
                 if (!brain->npcIgnoresFriendlyFire()) {
-                    brain->npcTargetPlayer();
+                    brain->npcTargetPlayer("damage");
                     brain->npcMarkDamaged(true);
                 }
             } else if (NpcBrain* other = attacker->getComponent<NpcBrain>();
                        other && other != brain && other->npcFaction() != brain->npcFaction()) {
-                brain->npcTargetNpc(*other);
+                brain->npcTargetNpc(*other, "damage");
                 brain->npcMarkDamaged(false);
             }
         }
@@ -46,6 +47,8 @@ void NpcDamage::die(DamageKind kind) {
     hitPoints = 0;
     dead = true;
     NpcBrain* brain = object().getComponent<NpcBrain>();
+    if (Trace::on())
+        Trace::event("NPC died", {{"npc", object().name()}, {"counted", brain && brain->npcCountsAsKill()}});
     NavAgent* agent = object().getComponent<NavAgent>();
     if (brain) {
         if (Object* manager = engine().find(kNpcRegistryObjectName))

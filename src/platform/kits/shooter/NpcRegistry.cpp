@@ -75,17 +75,17 @@ void NpcRegistry::findClosestTarget(Object& callerObject, NpcBrain& caller, Vec3
                 if (walker->prone) noticed = range * caller.npcSneakRangeFactor() * 0.75f;
             }
             if (p < noticed && p < best) {
-                caller.npcTargetPlayer();
+                caller.npcTargetPlayer("query");
                 return;
             }
         }
     }
     if (caller.npcHuntsPlayer()) {
-        caller.npcTargetPlayer();
+        caller.npcTargetPlayer("query");
         return;
     }
     if (chosen) {
-        caller.npcTargetNpc(*chosen);
+        caller.npcTargetNpc(*chosen, "query");
         if (!caller.npcIsCivilian()) caller.npcSetAimPoint(chosen->npcEyePoint());
     }
 }

@@ -48,12 +48,12 @@ class TestBrain : public Behaviour, public NpcBrain {
     Vec3 npcEyePoint() const override { return transform().position() + Vec3{0, eyeHeight, 0}; }
     Vec3 npcAimPoint() const override { return aim; }
     PlayerWalker* npcPlayerWalker() const override { return walker; }
-    void npcTargetPlayer() override {
+    void npcTargetPlayer(const char*) override {
         targetsPlayer = true;
         targetBrain = nullptr;
         target = walker ? &walker->object() : nullptr;
     }
-    void npcTargetNpc(NpcBrain& other) override {
+    void npcTargetNpc(NpcBrain& other, const char*) override {
         targetsPlayer = false;
         targetBrain = &other;
         target = &other.npcBehaviour().object();
@@ -68,6 +68,7 @@ class TestBrain : public Behaviour, public NpcBrain {
     }
     bool npcPlayerIsBehind() const override { return playerBehind; }
     bool npcSpawned() const override { return spawned; }
+    bool npcCountsAsKill() const override { return !civilian; }
     NpcSpawner* npcSpawner() const override { return spawner; }
     void npcHandOver(NpcSpawner& s, bool hunt, WaypointGroup* g, int first) override {
         spawner = &s;
