@@ -28,6 +28,13 @@ int LogCapture::count(LogLevel level) const {
     return n;
 }
 
+std::vector<std::string> LogCapture::errors() const {
+    std::vector<std::string> texts;
+    for (auto& l : lines_)
+        if (l.level == LogLevel::Error) texts.push_back(l.text);
+    return texts;
+}
+
 std::string LogCapture::dump() const {
     std::string out;
     for (auto& l : lines_)

@@ -19,6 +19,7 @@ class LogCapture {
     const std::vector<LogLine>& lines() const { return lines_; }
     bool contains(std::string_view text) const; // some line contains the text
     int count(LogLevel level) const;
+    std::vector<std::string> errors() const; // the error lines' texts, in order
     void clear() { lines_.clear(); }
     std::string dump() const;
 

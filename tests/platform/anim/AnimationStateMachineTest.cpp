@@ -6,21 +6,12 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/EngineFixture.h"
 
 namespace gw {
 namespace {
 
-// Collects error lines for the duration of a test.
-struct LogCapture {
-    std::vector<std::string> errors;
-    Log::Sink previous;
-    LogCapture() {
-        previous = Log::setSink([this](LogLevel level, std::string_view text) {
-            if (level == LogLevel::Error) errors.emplace_back(text);
-        });
-    }
-    ~LogCapture() { Log::setSink(previous); }
-};
+using test::LogCapture;
 
 // A soldier-like controller: locomotion chosen by "AnimState", an attack fired by a trigger that
 // returns to idle at its end, and a death flag from any state.
@@ -82,9 +73,9 @@ TEST(AnimationStateMachine, UnknownOrMistypedParameterLogsAndChangesNothing) {
     m.setBool("Attack", true);      // a trigger is set with setTrigger only
     m.setTrigger("isBigBlowDeath"); // bool used as trigger
     EXPECT_EQ(m.getInteger("Missing"), 0);
-    ASSERT_EQ(log.errors.size(), 6u);
-    EXPECT_EQ(log.errors[0], "Animation parameter 'AnimStat' does not exist (set)");
-    EXPECT_EQ(log.errors[1], "Animation parameter 'AnimState' is a int, not a bool (set)");
+    ASSERT_EQ(log.errors().size(), 6u);
+    EXPECT_EQ(log.errors()[0], "Animation parameter 'AnimStat' does not exist (set)");
+    EXPECT_EQ(log.errors()[1], "Animation parameter 'AnimState' is a int, not a bool (set)");
     EXPECT_EQ(m.getInteger("AnimState"), 0);
     EXPECT_FLOAT_EQ(m.getFloat("Speed"), 1.5f);
     EXPECT_FALSE(m.getBool("Attack"));
@@ -198,7 +189,7 @@ TEST(AnimationStateMachine, GraphCannotChangeFromAnEvent) {
     m.advance(0.1f, nullptr);
     m.advance(0.5f, [&](const std::string&) { m.setGraph(nullptr); });
     EXPECT_TRUE(m.isInState("Walk"));
-    ASSERT_EQ(log.errors.size(), 1u);
+    ASSERT_EQ(log.errors().size(), 1u);
 }
 
 TEST(AnimationGraph, BrokenPiecesAreReportedAndDroppedAlone) {
@@ -212,7 +203,7 @@ TEST(AnimationGraph, BrokenPiecesAreReportedAndDroppedAlone) {
     def.transitions.push_back({.from = "Idle", .to = "Walk", .conditions = {C::isTrue("AnimState")}});
     def.transitions.push_back({.from = "Idle", .to = "Walk", .conditions = {C::greater("Attack", 0)}});
     auto graph = AnimationGraph::build(def);
-    EXPECT_EQ(log.errors.size(), 6u);
+    EXPECT_EQ(log.errors().size(), 6u);
     EXPECT_EQ(graph->states().size(), 6u);
     EXPECT_FLOAT_EQ(graph->states()[graph->findState("Zero")].length, 1);
     EXPECT_EQ(graph->transitionsFrom(graph->states()[0]).size(), 3u); // Walk, Run, Attack survive
@@ -229,7 +220,7 @@ TEST(AnimationStateMachine, WithoutGraphEverythingIsInert) {
     m.advance(1, nullptr);
     EXPECT_EQ(m.currentStateName(), "");
     EXPECT_EQ(m.getInteger("AnimState"), 0);
-    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors().size(), 1u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/core/Log.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +25,7 @@ AudioClipPtr constant(const char* name, int frames, float value) {
     return AudioClip::create(name, 1, std::vector<float>(static_cast<size_t>(frames), value));
 }
 
-struct LogCapture {
-    std::vector<LogLine> lines;
-    Log::Sink previous;
-    LogCapture() {
-        previous = Log::setSink([this](LogLevel level, std::string_view text) {
-            lines.push_back({level, std::string(text)});
-        });
-    }
-    ~LogCapture() { Log::setSink(previous); }
-    int count(LogLevel level) const {
-        int n = 0;
-        for (const LogLine& l : lines)
-            n += l.level == level;
-        return n;
-    }
-};
+using test::LogCapture;
 
 class MixerTest : public ::testing::Test {
   protected:
@@ -116,7 +102,7 @@ TEST_F(MixerTest, NotANumberKeepsThePreviousValueWithAnError) {
     EXPECT_FLOAT_EQ(stored.volume, 0.25f);
     EXPECT_FLOAT_EQ(stored.pitch, 2);
     ASSERT_EQ(log.count(LogLevel::Error), 2);
-    EXPECT_NE(log.lines[0].text.find("Soldier"), std::string::npos);
+    EXPECT_NE(log.lines()[0].text.find("Soldier"), std::string::npos);
 }
 
 TEST_F(MixerTest, PitchResamplesTheClip) {

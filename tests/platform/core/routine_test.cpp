@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/EngineFixture.h"
 
 namespace gw {
 namespace {
@@ -36,16 +37,7 @@ struct Tracked {
     ~Tracked() { --*alive; }
 };
 
-struct LogCapture {
-    std::vector<std::string> errors;
-    Log::Sink previous;
-    LogCapture() {
-        previous = Log::setSink([this](LogLevel level, std::string_view text) {
-            if (level == LogLevel::Error) errors.emplace_back(text);
-        });
-    }
-    ~LogCapture() { Log::setSink(std::move(previous)); }
-};
+using test::LogCapture;
 
 const int kOwnerA = 0, kOwnerB = 0;
 const RoutineOwner ownerA = &kOwnerA, ownerB = &kOwnerB;
@@ -362,14 +354,14 @@ TEST(RoutineErrors, ExceptionEndsThatChainWithOneErrorLine) {
     EXPECT_FALSE(f.scheduler.isRunning(boom));
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(ticks, 11);
-    ASSERT_EQ(capture.errors.size(), 1u);
-    EXPECT_NE(capture.errors[0].find("boom"), std::string::npos);
-    EXPECT_NE(capture.errors[0].find("target is gone"), std::string::npos);
+    ASSERT_EQ(capture.errors().size(), 1u);
+    EXPECT_NE(capture.errors()[0].find("boom"), std::string::npos);
+    EXPECT_NE(capture.errors()[0].find("target is gone"), std::string::npos);
 
     const RoutineId early = f.scheduler.start(throwsAtOnce(), ownerA);
     EXPECT_FALSE(f.scheduler.isRunning(early));
-    ASSERT_EQ(capture.errors.size(), 2u);
-    EXPECT_NE(capture.errors[1].find("nothing to aim at"), std::string::npos);
+    ASSERT_EQ(capture.errors().size(), 2u);
+    EXPECT_NE(capture.errors()[1].find("nothing to aim at"), std::string::npos);
     EXPECT_EQ(f.scheduler.count(), 1u);
 }
 
@@ -377,11 +369,11 @@ TEST(RoutineErrors, BadInputIsLoggedAndLosesNothing) {
     LogCapture capture;
     Frames f;
     EXPECT_FALSE(f.scheduler.start(Routine{}, ownerA, "empty"));
-    EXPECT_EQ(capture.errors.size(), 1u);
+    EXPECT_EQ(capture.errors().size(), 1u);
 
     std::vector<std::uint64_t> resumedAt;
     f.scheduler.start(waitGame(std::nanf(""), 1, &resumedAt, &f.scheduler), ownerA, "nan");
-    EXPECT_EQ(capture.errors.size(), 2u);
+    EXPECT_EQ(capture.errors().size(), 2u);
     f.step();
     EXPECT_EQ(resumedAt, std::vector<std::uint64_t>{1});
 }
