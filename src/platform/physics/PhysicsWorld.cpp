@@ -583,6 +583,67 @@ struct RayWalk : btBroadphaseRayCallback {
     }
 };
 
+// Exact entry of a sphere swept from `origin` by `delta` (t in 0..1) into a box of half extents `half` at
+// the origin of its own frame: the first touch of the box rounded by `radius` (faces, edges, corners).
+// False when it misses, ends first, or starts touching the box (those are skipped like Bullet's).
+bool sphereEntersLocalBox(const btVector3& origin, const btVector3& delta, const btVector3& half,
+                          btScalar radius, btScalar& fraction, btVector3& normal, btVector3& contact) {
+    auto clampToBox = [&](const btVector3& p) {
+        return btVector3(btClamped(p.x(), -half.x(), half.x()), btClamped(p.y(), -half.y(), half.y()),
+                         btClamped(p.z(), -half.z(), half.z()));
+    };
+    const btScalar r2 = radius * radius;
+    if ((origin - clampToBox(origin)).length2() <= r2) return false;
+    btScalar best = 2;
+    auto consider = [&](btScalar t) {
+        if (t >= 0 && t <= 1 && t < best) best = t;
+    };
+    // Smallest root of |p + d t|^2 = r^2 (p, d relative to the feature), when the path comes that close.
+    auto enterRound = [&](const btVector3& p, const btVector3& d, btScalar& t) {
+        const btScalar a = d.length2();
+        if (a < btScalar(1e-12)) return false;
+        const btScalar b = p.dot(d);
+        const btScalar disc = b * b - a * (p.length2() - r2);
+        if (disc < 0) return false;
+        t = (-b - btSqrt(disc)) / a;
+        return true;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        for (btScalar s : {btScalar(-1), btScalar(1)}) {
+            // The face across axis i, pushed out by the radius.
+            if (delta[i] * s < 0) {
+                const btScalar t = (s * (half[i] + radius) - origin[i]) / delta[i];
+                const btVector3 p = origin + delta * t;
+                if (btFabs(p[j]) <= half[j] && btFabs(p[k]) <= half[k]) consider(t);
+            }
+            // The four edges along axis i, as cylinders (i ignored) bounded by the edge's length.
+            for (btScalar s2 : {btScalar(-1), btScalar(1)}) {
+                btVector3 edge(0, 0, 0);
+                edge[j] = s * half[j];
+                edge[k] = s2 * half[k];
+                btVector3 p = origin - edge, d = delta;
+                p[i] = 0;
+                d[i] = 0;
+                btScalar t;
+                if (enterRound(p, d, t) && btFabs(origin[i] + delta[i] * t) <= half[i]) consider(t);
+            }
+        }
+    }
+    for (int corner = 0; corner < 8; ++corner) {
+        const btVector3 c((corner & 1) ? half.x() : -half.x(), (corner & 2) ? half.y() : -half.y(),
+                          (corner & 4) ? half.z() : -half.z());
+        btScalar t;
+        if (enterRound(origin - c, delta, t)) consider(t);
+    }
+    if (best > 1) return false;
+    const btVector3 centre = origin + delta * best;
+    contact = clampToBox(centre);
+    normal = (centre - contact).normalized();
+    fraction = best;
+    return true;
+}
+
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
     std::uint32_t layerMask;
     QueryTriggers triggers;
@@ -598,6 +659,62 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+// Walks the broadphase along a convex sweep and hands each candidate's hit to the result callback, as
+// btCollisionWorld::convexSweepTest does, with spheres against boxes answered by sphereEntersLocalBox
+// (Bullet's iterative cast costs several times more, and the walker's ground snap meets a box every frame).
+struct SweepWalk : btBroadphaseRayCallback {
+    const btConvexShape& shape;
+    btTransform fromPose, toPose;
+    btScalar sphereRadius; // 0: not a sphere
+    btCollisionWorld::ConvexResultCallback& result;
+
+    SweepWalk(const btConvexShape& s, const btTransform& from, const btTransform& to,
+              btCollisionWorld::ConvexResultCallback& r)
+        : shape(s), fromPose(from), toPose(to),
+          sphereRadius(s.getShapeType() == SPHERE_SHAPE_PROXYTYPE
+                           ? static_cast<const btSphereShape&>(s).getRadius()
+                           : btScalar(0)),
+          result(r) {
+        const btVector3 travel = to.getOrigin() - from.getOrigin();
+        const btVector3 dir = travel.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(travel);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* target = object->getCollisionShape();
+        if (sphereRadius > 0 && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform& pose = object->getWorldTransform();
+            const btVector3 origin = pose.invXform(fromPose.getOrigin());
+            const btVector3 delta = pose.getBasis().transpose() * (toPose.getOrigin() - fromPose.getOrigin());
+            // Bullet's box is its core box rounded by the margin: the sweep meets that shape.
+            const auto* box = static_cast<const btBoxShape*>(target);
+            const btScalar margin = box->getMargin();
+            const btVector3 core = box->getHalfExtentsWithMargin() - btVector3(margin, margin, margin);
+            btScalar fraction;
+            btVector3 normal, contact;
+            if (sphereEntersLocalBox(origin, delta, core, sphereRadius + margin, fraction, normal, contact) &&
+                fraction <= result.m_closestHitFraction) {
+                contact += normal * margin;
+                btCollisionWorld::LocalConvexResult hit(object, nullptr, pose.getBasis() * normal,
+                                                        pose * contact, fraction);
+                result.addSingleResult(hit, true);
+            }
+            return true;
+        }
+        btCollisionWorld::objectQuerySingle(&shape, fromPose, toPose, object, target,
+                                            object->getWorldTransform(), result, 0);
+        return true;
+    }
+};
+
 // The nearest hit of `shape`, turned by `rotation`, swept from `origin` along unit `unit` for `length`.
 bool sweepConvex(PhysicsWorld::Impl& impl, const btConvexShape& shape, const btQuaternion& rotation,
                  Vec3 origin, Vec3 unit, float length, std::uint32_t layerMask, QueryTriggers triggers,
@@ -605,7 +722,12 @@ bool sweepConvex(PhysicsWorld::Impl& impl, const btConvexShape& shape, const btQ
     impl.prepareQueries();
     const btVector3 from = toBt(origin), to = toBt(origin + unit * length);
     ClosestSweep cb(from, to, length, layerMask, triggers);
-    impl.world.convexSweepTest(&shape, btTransform(rotation, from), btTransform(rotation, to), cb);
+    const btTransform fromPose(rotation, from), toPose(rotation, to);
+    // The shape's box at its turn, about the origin: the broadphase sweeps it along the path.
+    btVector3 boxMin, boxMax;
+    shape.getAabb(btTransform(rotation), boxMin, boxMax);
+    SweepWalk walk(shape, fromPose, toPose, cb);
+    impl.broadphase.rayTest(from, to, walk, boxMin, boxMax);
     if (!cb.hasHit()) return false;
     out.point = fromBt(cb.m_hitPointWorld);
     out.normal = fromBt(cb.m_hitNormalWorld.normalized());

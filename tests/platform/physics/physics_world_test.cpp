@@ -290,6 +290,52 @@ TEST_F(PhysicsWorldTest, SphereCastFindsWhatARayMissesAndSkipsStartOverlaps) {
     EXPECT_NEAR(hit.normal.y, 1, 1e-2f);
 }
 
+// Boxes answer sphere casts exactly (not through Bullet's iterative cast): faces, edges and corners of a
+// turned box must give Bullet's own distances and normals.
+TEST_F(PhysicsWorldTest, SphereCastsAgainstBoxesAgreeWithBulletsSweep) {
+    PhysicsBodyDesc d;
+    d.shape = PhysicsShape::box({1.5f, 0.5f, 0.8f});
+    d.position = {2, 1, 3};
+    d.rotation = Quat::euler(20, 35, -10);
+    d.isStatic = true;
+    world.add(d);
+    auto* native = static_cast<btCollisionWorld*>(world.nativeWorld());
+    btSphereShape sphere(1);
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 200; ++i) {
+        // Starts on a shell around the box, aimed at points scattered over and past it.
+        const float a = float(i) * 2.399963f, b = float(i % 17) / 17.0f * 3.14159f;
+        const Vec3 from =
+            d.position + Vec3{std::cos(a) * std::sin(b), std::cos(b), std::sin(a) * std::sin(b)} * 4.0f;
+        const Vec3 aim = d.position + Vec3{std::sin(float(i) * 0.7f) * 2, std::cos(float(i) * 1.3f),
+                                           std::sin(float(i) * 2.1f) * 1.5f};
+        const float radius = 0.1f + float(i % 5) * 0.15f;
+        const Vec3 dir = (aim - from).normalized();
+        SCOPED_TRACE(testing::Message() << "sweep " << i);
+        sphere.setUnscaledRadius(radius);
+        const btVector3 f(from.x, from.y, from.z),
+            t(from.x + dir.x * 10, from.y + dir.y * 10, from.z + dir.z * 10);
+        btCollisionWorld::ClosestConvexResultCallback expected(f, t);
+        native->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), f),
+                                btTransform(btQuaternion::getIdentity(), t), expected);
+        RaycastHit hit;
+        const bool found = world.sphereCast(from, radius, dir, 10, kAllLayers, hit);
+        ASSERT_EQ(found, expected.hasHit());
+        if (!found) {
+            ++misses;
+            continue;
+        }
+        ++hits;
+        EXPECT_NEAR(hit.distance, expected.m_closestHitFraction * 10, 5e-3f);
+        const btVector3 n = expected.m_hitNormalWorld.normalized();
+        EXPECT_GT(dot(hit.normal, Vec3{n.x(), n.y(), n.z()}), 0.99f);
+        EXPECT_NEAR((hit.point - (from + dir * hit.distance)).length(), radius, 5e-3f)
+            << "the point is on the sphere";
+    }
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(misses, 10);
+}
+
 TEST_F(PhysicsWorldTest, CapsuleCastSweepsTheWholeCapsuleAndSkipsWhatItStartsOn) {
     const PhysicsBodyId floor = ground();
     const PhysicsBodyId wall = box({0, 1, 10}, {3, 1, 1});          // near face z 9
