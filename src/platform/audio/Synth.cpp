@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 namespace gw::synth {
@@ -107,7 +108,7 @@ float midiToHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(not
 
 } // namespace
 
-AudioClipPtr buttonClick() {
+static AudioClipPtr makeButtonClick() {
     auto s = samples(0.035f);
     Noise noise(1);
     for (size_t n = 0; n < s.size(); ++n) {
@@ -119,7 +120,7 @@ AudioClipPtr buttonClick() {
     return finish("button_click", std::move(s), 0.7f, 0.0002f, 0.005f);
 }
 
-AudioClipPtr typewriterTick() {
+static AudioClipPtr makeTypewriterTick() {
     auto s = samples(0.045f);
     Noise noise(2);
     auto band = Biquad::make(Kind::BandPass, 3800, 2);
@@ -133,7 +134,7 @@ AudioClipPtr typewriterTick() {
     return finish("typewriter_tick", std::move(s), 0.6f, 0.0002f, 0.005f);
 }
 
-AudioClipPtr gunShot() {
+static AudioClipPtr makeGunShot() {
     auto s = samples(0.75f);
     Noise noise(3);
     auto body = Biquad::make(Kind::LowPass, 2000, 0.7f);
@@ -148,7 +149,7 @@ AudioClipPtr gunShot() {
     return finish("gun_shot", std::move(s), 0.95f, 0.0002f, 0.05f);
 }
 
-AudioClipPtr silencedGunShot() {
+static AudioClipPtr makeSilencedGunShot() {
     auto s = samples(0.3f);
     Noise noise(4);
     auto band = Biquad::make(Kind::BandPass, 1500, 0.8f);
@@ -161,7 +162,7 @@ AudioClipPtr silencedGunShot() {
     return finish("silenced_gun_shot", std::move(s), 0.5f);
 }
 
-AudioClipPtr bulletHitFlesh() {
+static AudioClipPtr makeBulletHitFlesh() {
     auto s = samples(0.2f);
     Noise noise(5);
     auto low = Biquad::make(Kind::LowPass, 500, 0.7f);
@@ -176,7 +177,7 @@ AudioClipPtr bulletHitFlesh() {
     return finish("bullet_hit_flesh", std::move(s), 0.6f);
 }
 
-AudioClipPtr bulletHitWall() {
+static AudioClipPtr makeBulletHitWall() {
     auto s = samples(0.35f);
     Noise noise(6);
     auto crack = Biquad::make(Kind::HighPass, 2000, 0.7f);
@@ -192,7 +193,7 @@ AudioClipPtr bulletHitWall() {
     return finish("bullet_hit_wall", std::move(s), 0.7f);
 }
 
-AudioClipPtr door() {
+static AudioClipPtr makeDoor() {
     auto s = samples(1.1f);
     Noise noise(7);
     auto wood1 = Biquad::make(Kind::BandPass, 1100, 6);
@@ -219,7 +220,7 @@ AudioClipPtr door() {
     return finish("door", std::move(s), 0.8f);
 }
 
-AudioClipPtr alarm() {
+static AudioClipPtr makeAlarm() {
     // Each 0.25 s half holds a whole number of cycles (220 at 880 Hz, 165 at 660 Hz), so every half
     // starts and ends at phase 0 and the clip loops without a seam.
     auto s = samples(2.0f);
@@ -233,7 +234,7 @@ AudioClipPtr alarm() {
     return AudioClip::create("alarm", 1, std::move(s));
 }
 
-AudioClipPtr footstep(int variant) {
+static AudioClipPtr makeFootstep(int variant) {
     const int v = ((variant % kFootstepVariants) + kFootstepVariants) % kFootstepVariants;
     auto s = samples(0.2f);
     Noise noise(100 + static_cast<uint32_t>(v));
@@ -328,10 +329,10 @@ AudioClipPtr jingle(const char* name, const std::vector<int>& notes, float step,
 
 } // namespace
 
-AudioClipPtr levelSuccess() { return jingle("level_success", {72, 76, 79, 84}, 0.12f, 20); }
-AudioClipPtr levelFailed() { return jingle("level_failed", {67, 63, 60, 55}, 0.3f, 21); }
+static AudioClipPtr makeLevelSuccess() { return jingle("level_success", {72, 76, 79, 84}, 0.12f, 20); }
+static AudioClipPtr makeLevelFailed() { return jingle("level_failed", {67, 63, 60, 55}, 0.3f, 21); }
 
-AudioClipPtr menuMusic() {
+static AudioClipPtr makeMenuMusic() {
     // Two bars at 120 beats a minute, A minor - F - C - G. Notes are written around the loop, so a tail
     // that runs past the end sounds at the start and the seam cannot be heard.
     constexpr float beat = 0.5f;
@@ -590,9 +591,75 @@ AudioClipPtr speak(const LineSpec& line) {
 
 } // namespace
 
-AudioClipPtr voiceLine(VoiceLine line) {
+static AudioClipPtr makeVoiceLine(VoiceLine line) {
     const auto i = static_cast<size_t>(line);
     return i < kLines.size() ? speak(kLines[i]) : nullptr;
+}
+
+// Every clip is made once per process: they are immutable and deterministic, and the scenes ask for
+// them on every load (the music alone takes a tenth of a second to make).
+AudioClipPtr buttonClick() {
+    static const AudioClipPtr clip = makeButtonClick();
+    return clip;
+}
+AudioClipPtr typewriterTick() {
+    static const AudioClipPtr clip = makeTypewriterTick();
+    return clip;
+}
+AudioClipPtr gunShot() {
+    static const AudioClipPtr clip = makeGunShot();
+    return clip;
+}
+AudioClipPtr silencedGunShot() {
+    static const AudioClipPtr clip = makeSilencedGunShot();
+    return clip;
+}
+AudioClipPtr bulletHitFlesh() {
+    static const AudioClipPtr clip = makeBulletHitFlesh();
+    return clip;
+}
+AudioClipPtr bulletHitWall() {
+    static const AudioClipPtr clip = makeBulletHitWall();
+    return clip;
+}
+AudioClipPtr door() {
+    static const AudioClipPtr clip = makeDoor();
+    return clip;
+}
+AudioClipPtr alarm() {
+    static const AudioClipPtr clip = makeAlarm();
+    return clip;
+}
+AudioClipPtr levelSuccess() {
+    static const AudioClipPtr clip = makeLevelSuccess();
+    return clip;
+}
+AudioClipPtr levelFailed() {
+    static const AudioClipPtr clip = makeLevelFailed();
+    return clip;
+}
+AudioClipPtr menuMusic() {
+    static const AudioClipPtr clip = makeMenuMusic();
+    return clip;
+}
+AudioClipPtr footstep(int variant) {
+    static AudioClipPtr made[kFootstepVariants];
+    static std::mutex guard;
+    std::lock_guard lock(guard);
+    const int v = ((variant % kFootstepVariants) + kFootstepVariants) % kFootstepVariants;
+    AudioClipPtr& slot = made[v];
+    if (!slot) slot = makeFootstep(v);
+    return slot;
+}
+AudioClipPtr voiceLine(VoiceLine line) {
+    static AudioClipPtr made[kVoiceLineCount];
+    static std::mutex guard;
+    std::lock_guard lock(guard);
+    const int index = static_cast<int>(line);
+    if (index < 0 || index >= kVoiceLineCount) return makeVoiceLine(line);
+    AudioClipPtr& slot = made[index];
+    if (!slot) slot = makeVoiceLine(line);
+    return slot;
 }
 
 std::vector<AudioClipPtr> allClips() {
