@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/core/Trace.h"
 
 namespace gw {
 
@@ -41,13 +42,24 @@ void AudioSource::setSettings(const AudioSourceSettings& settings) { apply(setti
 void AudioSource::play() {
     if (!system_) return;
     system_->mixer().play(id_);
-    if (clip_ && isActiveAndEnabled()) system_->notifyPlay(*this, *clip_);
+    if (clip_) reportPlay(*clip_);
 }
 
 void AudioSource::playOneShot(AudioClipPtr clip, float volumeScale) {
     if (!system_ || !clip) return;
     system_->mixer().playOneShot(id_, clip, volumeScale);
-    if (isActiveAndEnabled()) system_->notifyPlay(*this, *clip);
+    reportPlay(*clip);
+}
+
+void AudioSource::reportPlay(const AudioClip& clip) {
+    if (!isActiveAndEnabled()) return;
+    if (Trace::on()) {
+        static constexpr std::string_view kGroups[kAudioGroupCount] = {"music", "effects", "voices"};
+        Trace::event("sound played", {{"clip", clip.name()},
+                                      {"channel", kGroups[static_cast<int>(group())]},
+                                      {"source", object().name()}});
+    }
+    system_->notifyPlay(*this, clip);
 }
 
 void AudioSource::stop() {

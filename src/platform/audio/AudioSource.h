@@ -79,6 +79,9 @@ class AudioSource : public Component {
         apply(s);
     }
     void leave();
+    // A play request with `clip`: traced ("sound played") and told to the play observers, when the
+    // source is active and enabled.
+    void reportPlay(const AudioClip& clip);
 
     AudioSystem* system_ = nullptr; // set while registered
     MixerSourceId id_;

@@ -1,6 +1,7 @@
 #include "platform/store/SettingsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 #include <sqlite3.h>
 
@@ -392,7 +393,7 @@ int SettingsStore::step(sqlite3_stmt* statement, std::string& problem) const {
     return rc;
 }
 
-template <class BindValue> void SettingsStore::write(bool erase, std::string_view key, BindValue bindValue) {
+template <class BindValue> bool SettingsStore::write(bool erase, std::string_view key, BindValue bindValue) {
     revision_.fetch_add(1, std::memory_order_acq_rel);
     for (int attempt = 0; attempt < 2 && db_; ++attempt) {
         std::string problem;
@@ -404,13 +405,14 @@ template <class BindValue> void SettingsStore::write(bool erase, std::string_vie
             if (!erase) bindValue(statement);
             rc = step(statement, problem);
         }
-        if (rc == SQLITE_DONE) return;
+        if (rc == SQLITE_DONE) return true;
         if (!recoverIfDamaged(rc, problem)) {
             Log::error(std::string(kLogPrefix) + "could not " + (erase ? "delete \"" : "write \"") +
                        std::string(key) + "\" (" + problem + ")");
-            return;
+            return false;
         }
     }
+    return false;
 }
 
 bool SettingsStore::find(std::string_view key) const {
@@ -452,14 +454,27 @@ std::string SettingsStore::getText(std::string_view key, std::string_view fallba
 }
 
 void SettingsStore::setInt(std::string_view key, std::int32_t value) {
-    std::lock_guard lock(mutex_);
-    write(false, key, [value](sqlite3_stmt* statement) { sqlite3_bind_int64(statement, 2, value); });
+    bool written;
+    {
+        std::lock_guard lock(mutex_);
+        written =
+            write(false, key, [value](sqlite3_stmt* statement) { sqlite3_bind_int64(statement, 2, value); });
+    }
+    // Outside the lock: a trace sink may read the store.
+    if (written && tracedThread()) Trace::event("store write", {{"key", key}, {"value", value}});
 }
 
 void SettingsStore::setText(std::string_view key, std::string_view value) {
-    std::lock_guard lock(mutex_);
-    write(false, key, [value](sqlite3_stmt* statement) { bindText(statement, 2, value); });
+    bool written;
+    {
+        std::lock_guard lock(mutex_);
+        written = write(false, key, [value](sqlite3_stmt* statement) { bindText(statement, 2, value); });
+    }
+    if (written && tracedThread()) Trace::event("store write", {{"key", key}, {"value", value}});
 }
+
+// The thread first: the trace's flag is not to be read from other threads.
+bool SettingsStore::tracedThread() const { return std::this_thread::get_id() == owner_ && Trace::on(); }
 
 bool SettingsStore::has(std::string_view key) const {
     std::lock_guard lock(mutex_);

@@ -11,12 +11,15 @@
 // - A folder that cannot be created or written leaves the store in memory (one error line); whatever
 //   was readable in it is loaded, and the file itself is left as it was.
 // - Safe to call from several threads; the game calls it from the main thread.
+// - Every written set made on the thread that made the store is traced ("store write", key and value);
+//   the trace is that thread's alone, so sets from other threads are not.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -101,7 +104,9 @@ class SettingsStore {
     int step(sqlite3_stmt* statement, std::string& problem) const;
     // Runs the upsert (binding the value with `bindValue`) or the delete for `key`, retrying once on a
     // fresh file after damage.
-    template <class BindValue> void write(bool erase, std::string_view key, BindValue bindValue);
+    // True when the value was written.
+    template <class BindValue> bool write(bool erase, std::string_view key, BindValue bindValue);
+    bool tracedThread() const; // the trace is on and this is the thread that made the store
     // Looks `key` up; on true the lookup row is current (column 0 is the value) and the caller resets.
     bool find(std::string_view key) const;
 
@@ -112,6 +117,7 @@ class SettingsStore {
     mutable Statements statements_;
     mutable bool persistent_ = false;
     std::atomic<std::uint64_t> revision_{0};
+    const std::thread::id owner_ = std::this_thread::get_id();
 };
 
 } // namespace gw
