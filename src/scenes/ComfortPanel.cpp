@@ -36,13 +36,13 @@ void buildComfortPanel(Scene& scene, Object& canvas, Object& titlePanel) {
     Object& panel = makeImage(scene, canvas, "ComfortPanel", fillParent(), kOverlayColor).object();
     comfort.ComfortPanel = panel;
     Object& card = makeImage(scene, panel, "ComfortCard", {{640, 360}, {1200, 680}}, kCardColor).object();
-    makeText(scene, card, "ComfortTitle", {{600, 40}, {600, 50}}, "Comfort and accessibility", 34);
+    makeText(scene, card, "ComfortTitle", {{600, 95}, {600, 50}}, "Comfort and accessibility", 34);
 
     // Two columns of seven rows: label, "-", value, "+".
     for (const ComfortKey& k : kComfortKeys) {
         const int i = static_cast<int>(k.setting);
         const float x = i < 7 ? 20.0f : 610.0f;
-        const float y = 120.0f + 78.0f * static_cast<float>(i % 7);
+        const float y = 160.0f + 70.0f * static_cast<float>(i % 7); // clear of the banner ad at the top
         const std::string row = kRowNames[i];
         Text& label =
             makeText(scene, card, row + "Label", {{x + 120, y}, {240, 60}}, std::string(k.label), 22);
@@ -57,7 +57,7 @@ void buildComfortPanel(Scene& scene, Object& canvas, Object& titlePanel) {
                           [&comfort, setting = k.setting, direction] { comfort.step(setting, direction); });
         }
     }
-    makeButton(scene, card, "ComfortBackButton", {{600, 640}, {200, 56}}, "Back", &comfort, "ComfortClose");
+    makeButton(scene, card, "ComfortBackButton", {{600, 648}, {200, 52}}, "Back", &comfort, "ComfortClose");
     panel.setActive(false);
 }
 
