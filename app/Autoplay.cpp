@@ -232,6 +232,7 @@ void Pilot::perceive(const Object& eye) {
     const double t = now();
     if (t - enemiesListedAt_ >= kEnemyListEvery) {
         enemiesListedAt_ = t;
+        tagged_.clear(); // findAllWithTag appends: last listing's objects may be gone
         engine_.findAllWithTag("Enemy", tagged_);
         enemies_.clear();
         for (Object* o : tagged_)
