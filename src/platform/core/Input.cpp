@@ -5,22 +5,22 @@
 namespace gw {
 
 bool Input::keyDown(std::string_view key) const {
-    auto it = keys_.find(std::string(key));
+    auto it = keys_.find(key);
     return it != keys_.end() && it->second.down;
 }
 
 bool Input::keyHeld(std::string_view key) const {
-    auto it = keys_.find(std::string(key));
+    auto it = keys_.find(key);
     return it != keys_.end() && it->second.held;
 }
 
 bool Input::keyUp(std::string_view key) const {
-    auto it = keys_.find(std::string(key));
+    auto it = keys_.find(key);
     return it != keys_.end() && it->second.up;
 }
 
 float Input::axis(std::string_view name) const {
-    auto it = axes_.find(std::string(name));
+    auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
 }
 

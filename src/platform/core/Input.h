@@ -1,6 +1,7 @@
 #pragma once
 // Input state for one frame, fed by the backend, the console and the bot alike.
 // Keys by name ("escape", "menu", "w", "mouse0", ...); axes by name ("Horizontal", "Mouse X", ...).
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,8 +30,13 @@ class Input {
     struct KeyState {
         bool held = false, down = false, up = false, tapped = false;
     };
-    std::unordered_map<std::string, KeyState> keys_;
-    std::unordered_map<std::string, float> axes_;
+    // Lookups by string_view without building a string: readers ask dozens of names every frame.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, KeyState, NameHash, std::equal_to<>> keys_;
+    std::unordered_map<std::string, float, NameHash, std::equal_to<>> axes_;
     std::vector<std::string> perFrameAxes_;
 };
 
