@@ -7,7 +7,8 @@
 #include "platform/kits/shooter/PlayerLook.h"
 #include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/math/MathUtil.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace gw {
 
@@ -35,11 +36,18 @@ void PlayerWalker::start() {
     airTopY_ = transform().position().y;
 }
 
+PhysicsWorld& PlayerWalker::syncedWorld() {
+    PhysicsSystem& physics = engine().system<PhysicsSystem>();
+    physics.syncTransforms();
+    return physics.world();
+}
+
 float PlayerWalker::heightFor(bool crouch, bool lieProne) const {
     return lieProne ? proneHeight : crouch ? crouchHeight : standingHeight;
 }
 
-bool PlayerWalker::sweep(Vec3 centre, Vec3 dir, float distance, float& hitDistance, Vec3& hitNormal) const {
+bool PlayerWalker::sweep(PhysicsWorld& world, Vec3 centre, Vec3 dir, float distance, float& hitDistance,
+                         Vec3& hitNormal) const {
     const CapsuleCollider& c = capsule.deref();
     const float r = c.radius();
     const Vec3 up = transform().up();
@@ -49,17 +57,17 @@ bool PlayerWalker::sweep(Vec3 centre, Vec3 dir, float distance, float& hitDistan
     const float along = dot(dir, up);
     RaycastHit hit;
     const bool found =
-        along < -0.999f  ? Physics::sphereCast(centre - axis, r, dir, distance + kSkin, collisionMask, hit)
-        : along > 0.999f ? Physics::sphereCast(centre + axis, r, dir, distance + kSkin, collisionMask, hit)
-                         : Physics::capsuleCast(centre - axis, centre + axis, r, dir, distance + kSkin,
-                                                collisionMask, hit);
+        along < -0.999f ? world.sphereCast(centre - axis, r, dir, distance + kSkin, collisionMask, hit)
+        : along > 0.999f
+            ? world.sphereCast(centre + axis, r, dir, distance + kSkin, collisionMask, hit)
+            : world.capsuleCast(centre - axis, centre + axis, r, dir, distance + kSkin, collisionMask, hit);
     if (!found) return false;
     hitDistance = hit.distance;
     hitNormal = hit.normal;
     return true;
 }
 
-Vec3 PlayerWalker::slide(Vec3 centre, Vec3 move, bool& hitWall) const {
+Vec3 PlayerWalker::slide(PhysicsWorld& world, Vec3 centre, Vec3 move, bool& hitWall) const {
     const float minGroundY = std::cos(maxSlope * math::kDeg2Rad);
     for (int i = 0; i < kSlideIterations; ++i) {
         const float len = move.length();
@@ -67,7 +75,7 @@ Vec3 PlayerWalker::slide(Vec3 centre, Vec3 move, bool& hitWall) const {
         const Vec3 dir = move / len;
         float d;
         Vec3 n;
-        if (!sweep(centre, dir, len, d, n)) return centre + move;
+        if (!sweep(world, centre, dir, len, d, n)) return centre + move;
         const float travel = std::max(d - kSkin, 0.0f);
         centre += dir * travel;
         if (n.y < minGroundY) {
@@ -81,12 +89,12 @@ Vec3 PlayerWalker::slide(Vec3 centre, Vec3 move, bool& hitWall) const {
     return centre;
 }
 
-bool PlayerWalker::roomToGrow(float newHeight) const {
+bool PlayerWalker::roomToGrow(PhysicsWorld& world, float newHeight) const {
     const float grow = newHeight - capsuleHeight();
     if (grow <= 0) return true;
     float d;
     Vec3 n;
-    return !sweep(transform().position(), transform().up(), grow, d, n);
+    return !sweep(world, transform().position(), transform().up(), grow, d, n);
 }
 
 void PlayerWalker::applyHeight(float newHeight) {
@@ -99,8 +107,12 @@ void PlayerWalker::applyHeight(float newHeight) {
 }
 
 bool PlayerWalker::setStance(bool crouch, bool lieProne) {
+    return changeStance(syncedWorld(), crouch, lieProne);
+}
+
+bool PlayerWalker::changeStance(PhysicsWorld& world, bool crouch, bool lieProne) {
     const float h = heightFor(crouch, lieProne);
-    if (!roomToGrow(h)) return false;
+    if (!roomToGrow(world, h)) return false;
     applyHeight(h);
     crouched = crouch && !lieProne;
     prone = lieProne;
@@ -115,7 +127,7 @@ void PlayerWalker::teleport(Vec3 position) {
     airTopY_ = position.y;
 }
 
-void PlayerWalker::updateLean(float dt) {
+void PlayerWalker::updateLean(PhysicsWorld& world, float dt) {
     const PlayerInput* in = input_.get();
     float wanted = in && !sprintActive ? in->lean : 0.0f;
     const Vec3 right = transform().right();
@@ -123,7 +135,7 @@ void PlayerWalker::updateLean(float dt) {
     if (wanted != 0) {
         RaycastHit hit;
         const Vec3 side = right * math::sign(wanted);
-        if (Physics::sphereCast(head, kLeanProbe, side, leanDistance, collisionMask, hit))
+        if (world.sphereCast(head, kLeanProbe, side, leanDistance, collisionMask, hit))
             wanted *= math::clamp((hit.distance - 0.05f) / leanDistance, 0, 1);
     }
     leanPos = math::lerp(leanPos, wanted * leanDistance, dt * leanSpeed);
@@ -135,6 +147,7 @@ void PlayerWalker::updateLean(float dt) {
 void PlayerWalker::update() {
     const float dt = engine().time().deltaTime;
     if (dt <= 0) return;
+    PhysicsWorld& world = syncedWorld();
     const PlayerInput* in = input_.get();
     const bool alive = !player_ || !player_->dead;
     const bool act = in && alive;
@@ -144,11 +157,11 @@ void PlayerWalker::update() {
     if (const PlayerLook* l = look.get())
         transform().setRotation(Quat::euler(0, l->transform().eulerAngles().y, 0));
 
-    if (act && in->crouchPressed) setStance(prone || !crouched, false);
-    if (act && in->pronePressed && !setStance(false, !prone)) setStance(true, false);
+    if (act && in->crouchPressed) changeStance(world, prone || !crouched, false);
+    if (act && in->pronePressed && !changeStance(world, false, !prone)) changeStance(world, true, false);
     if (act && in->jumpPressed && grounded) {
         if (crouched || prone) {
-            setStance(false, false);
+            changeStance(world, false, false);
         } else {
             velocity.y = jumpSpeed;
             jumping = true;
@@ -170,13 +183,13 @@ void PlayerWalker::update() {
     Vec3 n;
     if (horizontal.length() > 1e-6f) {
         bool wall = false;
-        Vec3 moved = slide(pos, horizontal, wall);
+        Vec3 moved = slide(world, pos, horizontal, wall);
         if (wall && grounded && stepHeight > 0) {
             const float lift =
-                sweep(pos, Vec3::up(), stepHeight, d, n) ? std::max(d - kSkin, 0.0f) : stepHeight;
+                sweep(world, pos, Vec3::up(), stepHeight, d, n) ? std::max(d - kSkin, 0.0f) : stepHeight;
             bool wall2 = false;
-            Vec3 stepped = slide(pos + Vec3::up() * lift, horizontal, wall2);
-            if (sweep(stepped, Vec3::down(), lift, d, n) && n.y >= kStandNormalY) {
+            Vec3 stepped = slide(world, pos + Vec3::up() * lift, horizontal, wall2);
+            if (sweep(world, stepped, Vec3::down(), lift, d, n) && n.y >= kStandNormalY) {
                 stepped.y -= std::max(d - kSkin, 0.0f);
                 const Vec3 flatA{moved.x - pos.x, 0, moved.z - pos.z};
                 const Vec3 flatB{stepped.x - pos.x, 0, stepped.z - pos.z};
@@ -191,20 +204,20 @@ void PlayerWalker::update() {
     bool landed = false;
     if (grounded) {
         // Stay on the ground down slopes and steps; walking off a ledge starts a fall.
-        if (sweep(pos, Vec3::down(), stepHeight, d, n) && n.y >= kStandNormalY) {
+        if (sweep(world, pos, Vec3::down(), stepHeight, d, n) && n.y >= kStandNormalY) {
             pos.y -= std::max(d - kSkin, 0.0f);
         } else {
             grounded = false;
             airTopY_ = pos.y;
         }
     } else if (dy > 0) {
-        if (sweep(pos, Vec3::up(), dy, d, n)) {
+        if (sweep(world, pos, Vec3::up(), dy, d, n)) {
             pos.y += std::max(d - kSkin, 0.0f);
             velocity.y = 0;
         } else {
             pos.y += dy;
         }
-    } else if (sweep(pos, Vec3::down(), -dy, d, n)) {
+    } else if (sweep(world, pos, Vec3::down(), -dy, d, n)) {
         pos.y -= std::max(d - kSkin, 0.0f);
         landed = true;
     } else {
@@ -229,7 +242,7 @@ void PlayerWalker::update() {
     const Vec3 flat{pos.x - start.x, 0, pos.z - start.z};
     moving = grounded && flat.length() > 0.1f * dt;
     transform().setPosition(pos);
-    updateLean(dt);
+    updateLean(world, dt);
 }
 
 } // namespace gw

@@ -14,6 +14,7 @@ namespace gw {
 
 class CapsuleCollider;
 class Collider;
+class PhysicsWorld;
 class PlayerInput;
 class PlayerLook;
 class ShooterPlayer;
@@ -75,13 +76,18 @@ class PlayerWalker : public Behaviour {
     void update() override;
 
   private:
+    // The world with every collider at its transform. Nothing the walker's casts can meet moves during
+    // its update (its own colliders are on the player layer, outside collisionMask), so one sync a frame.
+    PhysicsWorld& syncedWorld();
     float heightFor(bool crouch, bool lieProne) const;
-    bool roomToGrow(float newHeight) const;
+    bool changeStance(PhysicsWorld& world, bool crouch, bool lieProne);
+    bool roomToGrow(PhysicsWorld& world, float newHeight) const;
     void applyHeight(float newHeight);
     // Casts the body capsule from `centre` along unit `dir`; the nearest hit within `distance`.
-    bool sweep(Vec3 centre, Vec3 dir, float distance, float& hitDistance, Vec3& hitNormal) const;
-    Vec3 slide(Vec3 centre, Vec3 move, bool& hitWall) const;
-    void updateLean(float dt);
+    bool sweep(PhysicsWorld& world, Vec3 centre, Vec3 dir, float distance, float& hitDistance,
+               Vec3& hitNormal) const;
+    Vec3 slide(PhysicsWorld& world, Vec3 centre, Vec3 move, bool& hitWall) const;
+    void updateLean(PhysicsWorld& world, float dt);
 
     Handle<PlayerInput> input_;
     Handle<ShooterPlayer> player_;
