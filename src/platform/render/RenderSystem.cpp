@@ -73,7 +73,11 @@ void RenderSystem::renderCamera(Camera& camera) {
 
     for (std::size_t i = 0; i < visible.size(); ++i)
         notifyReceivers(*visible[i]);
-    recordPass(camera, visible);
+    if (backend_ || recordWithoutBackend_) {
+        recordPass(camera, visible);
+    } else if (const auto& target = camera.targetTexture(); target && !target->isDestroyed()) {
+        target->create();
+    }
 
     --nesting_;
     current_ = outer;

@@ -5,7 +5,9 @@
 // pixel lights) and one item per visible renderer with at least one material. Nested passes (a mirror
 // rendering its reflection camera from a callback) are recorded, and handed to the backend, before
 // the pass that uses them. The list holds everything drawn this frame and is cleared when the next
-// frame starts. Headless there is no backend: everything is computed and nothing is drawn.
+// frame starts. Headless there is no backend: everything is computed and nothing is drawn, unless the
+// list is switched off (a headless game run, where no one reads it): then passes still run their
+// callbacks and create their target textures, and nothing is recorded.
 //
 // Render settings belong to a scene (the sky box material); the quality settings and the culling
 // winding are the engine's. Particle systems are stepped after the late per-frame calls.
@@ -93,6 +95,9 @@ class RenderSystem : public EngineSystem {
     const std::vector<DrawItem>& drawItems() const { return items_; }
     const std::vector<MaterialPtr>& drawMaterials() const { return materials_; }
     void setBackend(RenderBackend* backend) { backend_ = backend; }
+    // Whether passes are recorded while no backend draws them (on by default: tests and tools read them).
+    void setRecordWithoutBackend(bool record) { recordWithoutBackend_ = record; }
+    bool recordsWithoutBackend() const { return recordWithoutBackend_; }
 
   private:
     friend class Camera;
@@ -120,6 +125,7 @@ class RenderSystem : public EngineSystem {
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     RenderBackend* backend_ = nullptr;
+    bool recordWithoutBackend_ = true;
 };
 
 template <class T> void RenderSystem::add(std::vector<T*>& list, T& item) {

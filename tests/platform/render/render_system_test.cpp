@@ -126,6 +126,29 @@ TEST_F(RenderSystemTest, EndlessNestingIsCappedWithOneErrorLine) {
     EXPECT_EQ(log.count(LogLevel::Error), 1) << log.dump();
 }
 
+TEST_F(RenderSystemTest, UnrecordedPassesStillCallBackAndCreateTheirTargets) {
+    Camera& main = camera("main");
+    Camera& side = camera("side");
+    side.setEnabled(false);
+    side.setCullingMask(1u << 5);
+    auto target = std::make_shared<RenderTexture>(8, 8, 0);
+    side.setTargetTexture(target);
+    auto& seenBySide = renderer("onFive", 5).object().addComponent<DrawRecorder>();
+    auto& mirror = renderer("mirror").object().addComponent<DrawRecorder>();
+    mirror.action = [&] { side.render(); };
+    system().setRecordWithoutBackend(false);
+    stepFrames(2);
+    const int m = main.instanceId(), sd = side.instanceId();
+    EXPECT_EQ(mirror.seen, (std::vector<int>{m, m}));
+    EXPECT_EQ(seenBySide.seen, (std::vector<int>{m, sd, m, sd}));
+    EXPECT_TRUE(target->isCreated());
+    EXPECT_TRUE(system().passes().empty());
+    EXPECT_TRUE(system().drawItems().empty());
+    system().setRecordWithoutBackend(true);
+    stepFrames(1);
+    EXPECT_EQ(passCameras(), (std::vector<int>{sd, m}));
+}
+
 class ValueAtDraw : public RenderBackend {
   public:
     void drawPass(const RenderSystem& system, const RenderPass& pass) override {

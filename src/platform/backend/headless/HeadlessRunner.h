@@ -21,6 +21,8 @@ class HeadlessRunner {
     using BeforeFrame = std::function<bool(double realTime)>;
 
     // Runs frames until a limit, a quit request, or beforeFrame says stop. Returns the frames run.
+    // Nothing draws them: for the run, a render system that exists records no draw lists (its
+    // callbacks still run); the setting is restored when the run ends.
     static std::uint64_t run(Engine& engine, const HeadlessLimits& limits,
                              const BeforeFrame& beforeFrame = {});
 };
