@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/kits/shooter/NpcDamage.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/render/DebugLabels.h"
 
 namespace {
 
@@ -17,6 +18,25 @@ const char* kindOf(const AICore& brain) {
     if (brain.followOnUse) return "companion";
     if (brain.huntPlayer) return "hunter";
     return "soldier";
+}
+
+// Over the head of a standing soldier.
+constexpr float kLabelHeight = 2.2f;
+
+void npcLabels(gw::DebugLabels& out) {
+    // Kept between frames: the overlay refills every frame.
+    static std::vector<AICore*> brains;
+    static std::string text;
+    brains.clear();
+    gw::Engine::current().findObjectsOfType<AICore>(brains);
+    for (AICore* brain : brains) {
+        brain->drawDebugGizmos = true; // brains spawned since the overlay went on draw too
+        const gw::Object* target = brain->target.get();
+        text.assign(brain->object().name()).append(": ").append(brain->currentRoutine());
+        if (target) text.append(" -> ").append(target->name());
+        const gw::Color color = brain->targetVisible ? gw::Color{1, 0.2f, 0.2f, 1} : gw::Color{1, 1, 1, 1};
+        out.add(brain->transform().position() + gw::Vec3{0, kLabelHeight, 0}, text, color);
+    }
 }
 
 } // namespace
@@ -52,5 +72,23 @@ nlohmann::json npcBrains() {
 bool npcsCommand(const std::vector<std::string>& args, std::string& out, std::string& error) {
     if (!args.empty()) return error = "takes no arguments", false;
     out = npcBrains().dump();
+    return true;
+}
+
+void showNpcDebug(bool on) {
+    gw::DebugLabels& labels = gw::debugLabels();
+    labels.setSource(on ? gw::DebugLabels::Source(npcLabels) : gw::DebugLabels::Source());
+    labels.setShown(on);
+    // At once, so this frame's late calls already draw; brains spawned later are switched by the labels.
+    std::vector<AICore*> brains;
+    gw::Engine::current().findObjectsOfType<AICore>(brains, true);
+    for (AICore* brain : brains)
+        brain->drawDebugGizmos = on;
+}
+
+bool debugCommand(const std::vector<std::string>& args, std::string&, std::string& error) {
+    if (args.size() != 2 || args[0] != "npcs" || (args[1] != "on" && args[1] != "off"))
+        return error = "needs npcs on|off", false;
+    showNpcDebug(args[1] == "on");
     return true;
 }

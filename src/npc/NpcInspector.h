@@ -14,3 +14,11 @@ nlohmann::json npcBrains();
 
 // Console handler shape: takes no arguments (false with `error` otherwise); `out` is the line.
 bool npcsCommand(const std::vector<std::string>& args, std::string& out, std::string& error);
+
+// The NPC debug overlay: while on, every brain draws its sight lines (its debug drawing) and has a label
+// over its head, "name: routine -> target" (red while it sees the target), in the debug labels the window
+// build draws. Off stops both.
+void showNpcDebug(bool on);
+
+// Console handler of `debug npcs on|off`.
+bool debugCommand(const std::vector<std::string>& args, std::string& out, std::string& error);

@@ -17,6 +17,7 @@
 #include "platform/core/Console.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/shooter/PlayerInput.h"
+#include "platform/render/DebugLabels.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
@@ -236,9 +237,13 @@ bool GameWindow::frame(float realSeconds) {
     input_->beginFrame(realSeconds);
     renderer_->beginFrame(drawableWidth_, drawableHeight_);
     engine_.step(realSeconds);
-    if (debugLinesShown_)
+    // The NPC overlay (`debug npcs on`) shows the brains' sight lines with its labels.
+    const DebugLabels* labels = engine_.findSystem<DebugLabels>();
+    if (debugLinesShown_ || (labels && labels->shown()))
         if (const DebugLines* lines = engine_.findSystem<DebugLines>()) renderer_->drawDebugLines(*lines);
     OverlayFrame overlayFrame;
+    overlayFrame.labels = labels;
+    overlayFrame.hasView = renderer_->screenViewProjection(overlayFrame.viewProjection);
     overlayFrame.canvas = canvas;
     overlayFrame.windowSize = windowSize_;
     overlayFrame.gameplay = playerPresent();

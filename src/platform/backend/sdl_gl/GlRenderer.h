@@ -45,6 +45,11 @@ class GlRenderer : public RenderBackend {
     void drawPass(const RenderSystem& system, const RenderPass& pass) override;
     // The lines, seen through the last screen pass of the frame; nothing when there was none.
     void drawDebugLines(const DebugLines& lines);
+    // The view-projection of the frame's last screen pass; false when there was none.
+    bool screenViewProjection(Mat4& out) const {
+        out = lastScreenViewProj_;
+        return hadScreenPass_;
+    }
 
     // Passes and draw calls of the frame so far.
     int passCount() const { return passes_; }

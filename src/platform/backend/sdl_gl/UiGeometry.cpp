@@ -99,4 +99,11 @@ void fillShape(PixelRect r, FillMethod method, float amount, FillShape& out) {
     }
 }
 
+bool worldToWindow(const Mat4& viewProjection, Vec3 point, Vec2 windowSize, Vec2& out) {
+    const Vec4 clip = viewProjection * Vec4{point.x, point.y, point.z, 1};
+    if (!(clip.w > 1e-6f)) return false;
+    out = {(clip.x / clip.w * 0.5f + 0.5f) * windowSize.x, (0.5f - clip.y / clip.w * 0.5f) * windowSize.y};
+    return true;
+}
+
 } // namespace gw::gl

@@ -3,6 +3,7 @@
 // amount leaves showing. No GL and no SDL here, so it is tested on its own.
 #include <vector>
 
+#include "platform/math/Matrix.h"
 #include "platform/math/Vector.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiTypes.h"
@@ -44,5 +45,9 @@ struct FillShape {
 //   Radial360   about the centre, from straight up clockwise all the way round
 // Radial fills sweep by angle. `out` is reused.
 void fillShape(PixelRect rect, FillMethod method, float amount, FillShape& out);
+
+// Where a world point is seen in a window of `windowSize` points (y down) through a view-projection:
+// false when it lies behind the camera (the point is then not drawn).
+bool worldToWindow(const Mat4& viewProjection, Vec3 point, Vec2 windowSize, Vec2& out);
 
 } // namespace gw::gl

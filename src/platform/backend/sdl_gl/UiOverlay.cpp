@@ -16,6 +16,7 @@
 #include "platform/kits/ads/AdsSystem.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/math/MathUtil.h"
+#include "platform/render/DebugLabels.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -381,6 +382,30 @@ void UiOverlay::drawFps(const OverlayFrame& frame) {
     dl.AddText({8, 7}, IM_COL32(120, 255, 120, 255), text);
 }
 
+void UiOverlay::drawDebugLabels(const OverlayFrame& frame) {
+    ImDrawList& dl = *ImGui::GetForegroundDrawList();
+    const float lineHeight = ImGui::GetTextLineHeight();
+    // Under the frame counter.
+    ImVec2 at{8, 12 + lineHeight};
+    for (const DebugLabel& label : frame.labels->labels()) {
+        const char* begin = label.text.data();
+        const char* end = begin + label.text.size();
+        const ImU32 color = toColor(label.color);
+        const ImVec2 size = ImGui::CalcTextSize(begin, end);
+        Vec2 p;
+        if (frame.hasView && worldToWindow(frame.viewProjection, label.position, frame.windowSize, p)) {
+            const ImVec2 topLeft{p.x - size.x / 2, p.y - size.y};
+            dl.AddRectFilled({topLeft.x - 3, topLeft.y - 2}, {topLeft.x + size.x + 3, topLeft.y + size.y + 2},
+                             IM_COL32(0, 0, 0, 150));
+            dl.AddText(topLeft, color, begin, end);
+        }
+        dl.AddRectFilled({at.x - 4, at.y - 1}, {at.x + size.x + 4, at.y + lineHeight + 1},
+                         IM_COL32(0, 0, 0, 170));
+        dl.AddText(at, color, begin, end);
+        at.y += lineHeight + 2;
+    }
+}
+
 void UiOverlay::draw(Engine& engine, const OverlayFrame& frame) {
     if (!ready_) return;
     ImGui_ImplOpenGL3_NewFrame();
@@ -394,6 +419,7 @@ void UiOverlay::draw(Engine& engine, const OverlayFrame& frame) {
     if (const UiSystem* ui = engine.findSystem<UiSystem>()) drawGuiLabels(*ui, dl);
     drawAds(engine, frame);
     if (consoleOpen_) drawConsole();
+    if (frame.labels && frame.labels->shown()) drawDebugLabels(frame);
     if (fpsShown_) drawFps(frame);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

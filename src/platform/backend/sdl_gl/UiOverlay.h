@@ -22,6 +22,7 @@ struct ImDrawList;
 namespace gw {
 class Engine;
 class Button;
+class DebugLabels;
 } // namespace gw
 
 namespace gw::gl {
@@ -33,7 +34,10 @@ struct OverlayFrame {
     Vec2 windowSize{1280, 720}; ///< window points
     bool gameplay = false;      ///< a player is in control: crosshair
     const InputRouter* input = nullptr;
-    float frameSeconds = 0; ///< real time of the last frame
+    float frameSeconds = 0;              ///< real time of the last frame
+    const DebugLabels* labels = nullptr; ///< drawn while shown
+    bool hasView = false;                ///< viewProjection holds the frame's screen camera
+    Mat4 viewProjection;
 };
 
 class UiOverlay {
@@ -73,6 +77,8 @@ class UiOverlay {
     void drawAds(Engine& engine, const OverlayFrame& frame);
     void drawConsole();
     void drawFps(const OverlayFrame& frame);
+    // Each label over its world point, and all of them as a list at the top left.
+    void drawDebugLabels(const OverlayFrame& frame);
     // `backing`: a dark box behind each line (the high-contrast HUD).
     void drawText(ImDrawList& dl, PixelRect rect, std::string_view text, float size, unsigned color,
                   TextAlignment alignment, bool backing = false);
