@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "level/LevelStatus.h"
+#include "npc/NpcInspector.h"
+#include "npc/TrafficInspector.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessRunner.h"
@@ -216,6 +218,10 @@ void GameApp::registerCommands() {
         out = e.system<ads::AdsSystem>().sdk().stateJson();
         return true;
     });
+    console_.add("npcs", "npcs   (every NPC brain: routine, target, senses, agent, hit points)", npcsCommand);
+    console_.add("cars", "cars   (every traffic car: next waypoint, halted, agent enabled)", carsCommand);
+    console_.add("debug", "debug npcs on|off   (NPC sight lines and labels; the window draws them)",
+                 debugCommand);
     console_.add("scene", "scene [DEPTH]   (the object tree, 1..32 levels deep; default 2)",
                  [&e](const Args& args, std::string& out, std::string& error) {
                      long long depth = 2;
