@@ -363,6 +363,7 @@ void Engine::destroyPending() {
                 Object* o = *it;
                 for (Transform* c : o->transform().children_)
                     c->parent_ = nullptr;
+                Transform::changed();
                 o->transform().children_.clear();
                 if (Transform* p = o->transform().parent_) {
                     auto& s = p->children_;

@@ -26,6 +26,7 @@ void Object::setLayer(int layer) {
         return;
     }
     layer_ = layer;
+    Transform::changed();
 }
 
 void Object::setActive(bool active) {

@@ -19,6 +19,7 @@ Scene::~Scene() {
         }
         for (Transform* c : last.transform().children_)
             c->parent_ = nullptr;
+        Transform::changed();
         objects_.pop_back();
     }
 }
@@ -28,6 +29,7 @@ Object& Scene::createObject(std::string name, Transform* parent) {
     Object& o = *objects_.back();
     if (parent) {
         o.transform_.parent_ = parent;
+        Transform::changed();
         parent->children_.push_back(&o.transform_);
         o.activeInHierarchy_ = parent->object().activeInHierarchy();
     }

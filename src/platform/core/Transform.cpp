@@ -16,10 +16,14 @@ Vec3 Transform::lossyScale() const {
     return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
-void Transform::setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void Transform::setPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    changed();
+}
 
 void Transform::setRotation(Quat q) {
     localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+    changed();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -50,9 +54,10 @@ void Transform::translate(Vec3 delta, Space space) {
 
 void Transform::rotate(Vec3 eulerDegrees, Space space) {
     Quat r = Quat::euler(eulerDegrees);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * r).normalized();
-    else
+        changed();
+    } else
         setRotation(r * rotation());
 }
 
@@ -77,6 +82,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     }
     parent_ = parent;
+    changed();
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(p);

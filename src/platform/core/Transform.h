@@ -1,5 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent, with ordered children.
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +25,23 @@ class Transform {
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        changed();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        changed();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+    void setLocalEulerAngles(Vec3 degrees) {
+        localRotation_ = Quat::euler(degrees);
+        changed();
+    }
 
     // World values.
     Vec3 position() const;
@@ -74,7 +88,17 @@ class Transform {
     Transform& root();
     bool isChildOf(const Transform& other) const;
 
+    // Counts every change, in any engine of the process, to a transform's local values or parent and
+    // to an object's layer. World poses (and what is derived from them) worked out at one count are
+    // still right while the count stays: a cache checks it before walking its objects again.
+    static std::uint64_t changeCount() { return changes_.load(std::memory_order_relaxed); }
+
   private:
+    // A plain load and store, no locked add: a write is all a reader needs to see (main thread only).
+    static void changed() {
+        changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    static inline std::atomic<std::uint64_t> changes_{0};
     friend class Object;
     friend class Scene;
     friend class Engine;

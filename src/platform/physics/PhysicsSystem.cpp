@@ -87,6 +87,7 @@ void PhysicsSystem::flagsChanged(Collider& c) {
     erase(placing_, &c);
     (c.isStatic_ ? placing_ : moving_).push_back(&c);
     c.needsPlacing_ = c.isStatic_;
+    movingSynced_ = false;
 }
 
 void PhysicsSystem::shapeChanged(Collider& c) {
@@ -117,8 +118,13 @@ void PhysicsSystem::syncTransforms() {
     for (Collider* c : placing_)
         if (c->needsPlacing_) place(*c);
     placing_.clear();
+    // Every query syncs first; between two of them usually nothing has moved.
+    const std::uint64_t changes = Transform::changeCount();
+    if (movingSynced_ && changes == movingSyncedAt_) return;
     for (Collider* c : moving_)
         if (c->isActiveAndEnabled()) place(*c);
+    movingSyncedAt_ = changes;
+    movingSynced_ = true;
 }
 
 void PhysicsSystem::fixedStep(float) {

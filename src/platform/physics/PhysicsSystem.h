@@ -2,6 +2,7 @@
 // The engine's physics: owns the collision world, keeps colliders in step with their transforms, runs
 // the trigger pass each physics step and delivers enter/stay/exit to the behaviours of both objects.
 // Game code reaches it through gw::Physics; the navigation build reads the static geometry here.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -14,7 +15,8 @@ class PhysicsSystem : public EngineSystem {
   public:
     PhysicsWorld& world() { return world_; }
 
-    // Brings every non-static collider (and static ones not yet placed) to its transform.
+    // Brings every non-static collider (and static ones not yet placed) to its transform. The walk over
+    // the non-static ones is skipped while no transform or layer has changed since the last one.
     void syncTransforms();
 
     // The static colliders of `scene` (running or staged) with a nav area, as world-space triangles.
@@ -40,8 +42,10 @@ class PhysicsSystem : public EngineSystem {
     void deliver(const std::vector<TriggerEvent>& events);
 
     PhysicsWorld world_;
-    std::vector<Collider*> moving_;  // non-static colliders with a body
-    std::vector<Collider*> placing_; // static colliders waiting for their first placement
+    std::vector<Collider*> moving_;    // non-static colliders with a body
+    std::vector<Collider*> placing_;   // static colliders waiting for their first placement
+    std::uint64_t movingSyncedAt_ = 0; // Transform::changeCount() of the last walk over moving_
+    bool movingSynced_ = false;        // cleared when moving_ gains a collider that may not be placed
     std::vector<TriggerEvent> events_;
     std::vector<PhysicsBodyId> overlapScratch_;
     Scene* unloading_ = nullptr; // pairs ending with this scene are dropped, not delivered

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,59 @@ TEST_F(PhysicsSystemTest, CollidersFollowTheirTransformsLayerCentreAndScale) {
     ASSERT_TRUE(Physics::raycast({26, 10, 0}, {0, -1, 0}, 50, kAllLayers, hit));
     EXPECT_EQ(hit.collider, &sphere);
     EXPECT_NEAR(hit.distance, 10 - 1, 1e-3f) << "radius 0.5 scaled by 2";
+}
+
+// A query right after another skips re-syncing while nothing has changed; each kind of change in
+// between must still reach the next query.
+TEST_F(PhysicsSystemTest, EveryChangeBetweenTwoQueriesReachesTheSecond) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform& parent, Object& child)> change;
+        float distance; ///< < 0: no hit
+    };
+    const Case cases[] = {
+        {"parent moved",
+         [](Transform& p, Object&) {
+             p.setLocalPosition(p.localPosition() + Vec3{0, 0, 5});
+         },
+         14.5f},
+        {"parent turned",
+         [](Transform& p, Object&) {
+             p.rotate({0, 180, 0});
+         },
+         -1},
+        {"parent euler",
+         [](Transform& p, Object&) {
+             p.setLocalEulerAngles({0, 90, 0});
+         },
+         -1},
+        {"parent scaled",
+         [](Transform& p, Object&) {
+             p.setLocalScale({1, 1, 2});
+         },
+         19},
+        {"child unparented", [](Transform&, Object& c) { c.transform().setParent(nullptr, false); }, -1},
+        {"child layer", [](Transform&, Object& c) { c.setLayer(3); }, -1},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 10;
+        Object& parent = create("parent");
+        parent.transform().setPosition({x, 0, 0});
+        Object& child = scene->createObject("child", parent);
+        child.transform().setLocalPosition({0, 0, 10});
+        child.addComponent<BoxCollider>(Vec3{1, 1, 1});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({x, 0, 0}, {0, 0, 1}, 50, 1u << 0, hit));
+        EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+        c.change(parent.transform(), child);
+        const bool hits = Physics::raycast({x, 0, 0}, {0, 0, 1}, 50, 1u << 0, hit);
+        EXPECT_EQ(hits, c.distance >= 0);
+        if (hits && c.distance >= 0) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        }
+    }
 }
 
 TEST_F(PhysicsSystemTest, StaticCollidersArePlacedOnceThenOnlyOnRequest) {
