@@ -8,6 +8,7 @@
 #include "camera/CameraControl.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -273,17 +274,19 @@ void AICore::stopMoving() {
     SetSpeed(0);
 }
 
+gw::Random& AICore::voiceDice() { return engine().system<gw::AudioSystem>().variety(); }
+
 void AICore::speak(const gw::AudioClipPtr& clip) {
     gw::AudioSource& voice = vocalFx.deref();
     voice.setClip(clip);
-    voice.setPitch(engine().random().range(0.94f, 1.0f));
+    voice.setPitch(voiceDice().range(0.94f, 1.0f));
     voice.setSpatialBlend(1);
     voice.playOneShot(clip);
 }
 
 void AICore::speakRandom(const std::vector<gw::AudioClipPtr>& clips, float volume) {
     vocalFx->setVolume(volume);
-    speak(clips[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(clips.size())))]);
+    speak(clips[static_cast<std::size_t>(voiceDice().range(0, static_cast<int>(clips.size())))]);
 }
 
 gw::Routine AICore::UpdateModelYaw() {
@@ -301,7 +304,7 @@ gw::Routine AICore::PlayFootSteps() {
             gw::AudioSource& steps = footstepsFx.deref();
             steps.setPitch(1);
             steps.setVolume(footStepVol);
-            const int pick = engine().random().range(0, static_cast<int>(footSteps.size()));
+            const int pick = voiceDice().range(0, static_cast<int>(footSteps.size()));
             steps.playOneShot(footSteps[static_cast<std::size_t>(pick)]);
         }
         co_await gw::WaitSeconds{stepInterval};
@@ -598,9 +601,10 @@ gw::Routine AICore::AttackTarget() {
         }
 
         const float t = now();
-        gw::Random& random = engine().random();
-        if (t > lastTauntTime + tauntDelay && random.value() < tauntChance &&
-            (alertTaunt || alertSnds.empty()) && !tauntSnds.empty()) {
+        // Rolled on every step, spoken or not, so what a soldier says never shifts the fight's draws.
+        const bool tauntRoll = engine().random().value() < tauntChance;
+        if (t > lastTauntTime + tauntDelay && tauntRoll && (alertTaunt || alertSnds.empty()) &&
+            !tauntSnds.empty()) {
             speakRandom(tauntSnds, tauntVol);
             lastTauntTime = t;
         }
@@ -769,7 +773,7 @@ void AICore::CommandNPC() {
             ++jokeCount;
             if (jokeCount <= jokeActivate) return;
             if (jokeFx2)
-                speak(random.value() > 0.5f ? jokeFx : jokeFx2);
+                speak(voiceDice().value() > 0.5f ? jokeFx : jokeFx2);
             else
                 speak(jokeFx);
             jokePlaying = t;

@@ -23,6 +23,7 @@ class NpcDamage;
 class NpcRegistry;
 class NpcSpawner;
 class PlayerWalker;
+class Random;
 class WaypointGroup;
 class Weapon;
 class WeaponInventory;
@@ -222,6 +223,8 @@ class AICore : public gw::Behaviour {
     void startRoot(gw::Routine routine, const char* name);
     void enterRoutine(const char* name); // a behaviour routine starts or takes over again
     void speakRandom(const std::vector<gw::AudioClipPtr>& clips, float volume);
+    // Which line and what pitch: the audio's own draws, apart from the game's (see AudioSystem).
+    gw::Random& voiceDice();
     void setAnimState(int state);
     void setUpChannel(gw::Handle<gw::AudioSource>& channel, float volume);
     void drawSightLines();

@@ -6,6 +6,7 @@
 #include "npc/WheelRotation.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/AnimationGraph.h"
+#include "platform/audio/Synth.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/shooter/BodyRemoval.h"
 #include "platform/kits/shooter/NpcAttack.h"
@@ -62,6 +63,36 @@ SideLook lookOf(NpcSide side) {
         break;
     }
     return {"Enemy", Surface::EnemyUniform, MinimapItemKind::Enemy};
+}
+
+// What each side says: soldiers call out and taunt in a fight, companions answer orders and joke,
+// a civilian cries for help. Everyone has steps (the soldier brain keeps its own quiet).
+void giveVoice(AI& brain, NpcSide side) {
+    using synth::VoiceLine;
+    const auto line = [](VoiceLine l) { return synth::voiceLine(l); };
+    for (int i = 0; i < synth::kFootstepVariants; ++i)
+        brain.footSteps.push_back(synth::footstep(i));
+    switch (side) {
+    case NpcSide::Enemy:
+        brain.tauntSnds = {line(VoiceLine::TauntComeOn), line(VoiceLine::TauntTooSlow),
+                           line(VoiceLine::TauntMissed)};
+        brain.alertSnds = {line(VoiceLine::AlertThere), line(VoiceLine::AlertContact),
+                           line(VoiceLine::AlertHalt)};
+        break;
+    case NpcSide::Companion:
+        brain.stayFx1 = line(VoiceLine::Staying);
+        brain.stayFx2 = line(VoiceLine::YesSir);
+        brain.followFx1 = line(VoiceLine::Following);
+        brain.followFx2 = line(VoiceLine::YesSir);
+        brain.moveToFx1 = line(VoiceLine::MovingOut);
+        brain.moveToFx2 = line(VoiceLine::YesSir);
+        brain.jokeFx = line(VoiceLine::JokeCrossRoad);
+        brain.jokeFx2 = line(VoiceLine::JokeTankBar);
+        break;
+    case NpcSide::Civilian:
+        brain.alertSnds = {line(VoiceLine::HelpMe)};
+        break;
+    }
 }
 
 } // namespace
@@ -125,6 +156,7 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     brain.runSpeed = civilian ? 4.5f : 5.5f;
     brain.shootAngle = 6;
     brain.shotDuration = 0.6f;
+    giveVoice(brain, spec.side);
     return brain;
 }
 

@@ -15,6 +15,15 @@ constexpr int kChunkFrames = 1024;
 
 AudioSystem::AudioSystem() : scratch_(2 * kChunkFrames) {}
 
+Random& AudioSystem::variety() {
+    if (!varietySeeded_) {
+        // Apart from the engine's sequence: the same seed must not replay the game's draws here.
+        variety_.setSeed(Engine::current().random().seed() ^ 0x9e3779b97f4a7c15ULL);
+        varietySeeded_ = true;
+    }
+    return variety_;
+}
+
 void AudioSystem::setOutput(AudioOutput output) {
     output_ = output;
     pendingFrames_ = 0;

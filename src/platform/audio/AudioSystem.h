@@ -5,6 +5,7 @@
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Random.h"
 
 #include <functional>
 #include <vector>
@@ -41,6 +42,10 @@ class AudioSystem : public EngineSystem {
     PlayObserverId addPlayObserver(PlayObserver observer);
     void removePlayObserver(PlayObserverId id);
 
+    // Draws for how sounds vary (which of several lines, at what pitch): a sequence of its own, seeded
+    // from the engine's seed on first use, so what is heard never shifts the game's own random draws.
+    Random& variety();
+
   private:
     friend class AudioSource;
     friend class AudioListener;
@@ -65,6 +70,8 @@ class AudioSystem : public EngineSystem {
     std::vector<Observer> addedObservers_;
     PlayObserverId nextObserver_ = 1;
     bool notifying_ = false;
+    Random variety_;
+    bool varietySeeded_ = false;
 };
 
 } // namespace gw

@@ -39,6 +39,8 @@ void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint, const Object* aimedAt) {
         flashUntil_ = static_cast<float>(engine().time().time) + flashTime;
     }
 
+    sounds_.playShot(object(), false);
+
     Physics::raycastAll(origin, direction, range, hitMask, hits_);
     const RaycastHit* nearest = nullptr;
     const Transform& self = transform();
@@ -54,8 +56,9 @@ void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint, const Object* aimedAt) {
                                         {"target", aimedAt ? aimedAt->name() : std::string_view()},
                                         {"hit", nearest ? nearest->object()->name() : std::string_view()}});
     if (!nearest) return;
-    if (Damageable* victim = nearest->object()->getComponentInParent<Damageable>())
-        victim->applyDamage(damage, origin, &transform().root().object(), DamageKind::Bullet);
+    Damageable* victim = nearest->object()->getComponentInParent<Damageable>();
+    sounds_.playImpact(object(), nearest->point, victim != nullptr);
+    if (victim) victim->applyDamage(damage, origin, &transform().root().object(), DamageKind::Bullet);
 }
 
 void NpcAttack::hideMuzzleFlash() {

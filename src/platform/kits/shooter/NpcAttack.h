@@ -2,11 +2,13 @@
 // The NPC's weapon: fire() shoots once from the brain's eye point towards where the brain last saw (or
 // aimed at) its target, within a random cone of `spread` degrees; the nearest thing hit that is not the
 // NPC itself takes the damage through its Damageable, and the muzzle-flash object shows for a moment.
+// The shot sounds from the NPC, the bullet's impact at the hit point.
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
+#include "platform/kits/shooter/GunSounds.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace gw {
@@ -47,6 +49,7 @@ class NpcAttack : public Behaviour {
     NpcBrain* brain_ = nullptr; // on the same object: lives as long as this component
     std::vector<RaycastHit> hits_;
     float flashUntil_ = -1;
+    GunSounds sounds_;
 };
 
 } // namespace gw

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/shooter/NpcBrain.h"
 #include "platform/kits/shooter/PlayerWalker.h"
@@ -102,10 +103,12 @@ void NpcRegistry::groupMove(Vec3 point) {
         if (spoken || (!brain.npcMoveToClip(true) && !brain.npcMoveToClip(false))) continue;
         spoken = true;
         AudioSource* voice = brain.npcVoice();
-        AudioClipPtr clip = brain.npcMoveToClip(engine().random().value() > 0.5f);
+        // The audio's own draws: a reply never shifts the game's.
+        Random& dice = engine().system<AudioSystem>().variety();
+        AudioClipPtr clip = brain.npcMoveToClip(dice.value() > 0.5f);
         if (!voice || !clip) continue;
         voice->setClip(clip);
-        voice->setPitch(engine().random().range(0.94f, 1.0f));
+        voice->setPitch(dice.range(0.94f, 1.0f));
         voice->setSpatialBlend(0);
         voice->playOneShot(clip);
     }

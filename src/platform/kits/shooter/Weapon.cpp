@@ -51,13 +51,15 @@ void Weapon::shoot(float now) {
     lastShotTime = now;
     --bulletsLeft;
     ++shotsFired;
+    sounds_.playShot(object(), silenced);
     RaycastHit hit;
     if (castFromView(range, p.zoomed ? aimSpread : spread, hit)) {
         lastHitPoint = hit.point;
         Object* target = hit.object();
         lastHitObject = target;
-        if (Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr)
-            d->applyDamage(damage, p.transform().position(), &p.object(), DamageKind::Bullet);
+        Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr;
+        sounds_.playImpact(object(), hit.point, d != nullptr);
+        if (d) d->applyDamage(damage, p.transform().position(), &p.object(), DamageKind::Bullet);
     } else {
         lastHitObject.reset();
     }
@@ -76,8 +78,9 @@ void Weapon::meleeHit() {
     lastHitPoint = hit.point;
     Object* target = hit.object();
     lastHitObject = target;
-    if (Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr)
-        d->applyDamage(damage, p.transform().position(), &p.object(), DamageKind::Melee);
+    Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr;
+    sounds_.playImpact(object(), hit.point, d != nullptr);
+    if (d) d->applyDamage(damage, p.transform().position(), &p.object(), DamageKind::Melee);
 }
 
 void Weapon::update() {

@@ -1,12 +1,14 @@
 #pragma once
 // A weapon on a child of the weapon holder: hit-scan shots from the main camera (damage through the hit
 // object's Damageable), fire rate, spread, magazine and reload, recoil, or a melee swing that lands after
-// its swing delay. Only the inventory's current weapon is active, and only it reads the input.
+// its swing delay. Only the inventory's current weapon is active, and only it reads the input. Each shot
+// sounds from the weapon (muffled when silenced), each hit of a shot or swing at its hit point.
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
+#include "platform/kits/shooter/GunSounds.h"
 #include "platform/kits/shooter/ShooterLayers.h"
 
 namespace gw {
@@ -69,6 +71,7 @@ class Weapon : public Behaviour {
     float meleeHitTime_ = -1; // a swing's hit still to land
     bool triggerHeld_ = false;
     bool shotThisPress_ = false;
+    GunSounds sounds_;
 };
 
 } // namespace gw
