@@ -17,20 +17,9 @@ class NpcCivilians : public NpcYard {
     CivilionAI& civilian(std::string name, Vec3 at, float yaw = 0,
                          const std::function<void(CivilionAI&)>& configure = {},
                          bool soldierBrainToo = false) {
-        Object& o = create(std::move(name));
-        o.setActive(false);
-        o.setLayer(13);
-        o.transform().setPositionAndRotation(at, Quat::euler(0, yaw, 0));
-        o.addComponent<CapsuleCollider>(0.4f, 1.8f).setCenter({0, 0.9f, 0});
-        o.addComponent<NavAgent>().setRadius(0.4f);
-        o.addComponent<AnimationController>(soldierAnimations());
-        o.addComponent<NpcAttack>().spread = 0;
-        o.addComponent<NpcDamage>();
-        if (soldierBrainToo) o.addComponent<AI>().setEnabled(false);
-        CivilionAI& brain = o.addComponent<CivilionAI>();
-        if (configure) configure(brain);
-        o.setActive(true);
-        return brain;
+        return person<CivilionAI>(std::move(name), at, yaw, configure, [&](Object& o) {
+            if (soldierBrainToo) o.addComponent<AI>().setEnabled(false);
+        });
     }
     void playerFires() { weapon().shootStartTime = now(); }
     static Vec3 at(const AICore& brain) { return brain.transform().position(); }

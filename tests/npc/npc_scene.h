@@ -86,6 +86,14 @@ class NpcYard : public EngineFixture {
 
     // A soldier at `at` facing `yaw`; `configure` sets the brain's scene values before it wakes.
     AI& npc(std::string name, Vec3 at, float yaw = 0, const std::function<void(AI&)>& configure = {}) {
+        return person<AI>(std::move(name), at, yaw, configure);
+    }
+
+    // A body built like a soldier's with `Brain` as its brain; `beforeBrain` adds what goes on the
+    // object ahead of the brain.
+    template <class Brain>
+    Brain& person(std::string name, Vec3 at, float yaw, const std::function<void(Brain&)>& configure,
+                  const std::function<void(Object&)>& beforeBrain = {}) {
         Object& o = create(std::move(name));
         o.setActive(false);
         o.setLayer(13);
@@ -95,7 +103,8 @@ class NpcYard : public EngineFixture {
         o.addComponent<AnimationController>(soldierAnimations());
         o.addComponent<NpcAttack>().spread = 0;
         o.addComponent<NpcDamage>();
-        AI& brain = o.addComponent<AI>();
+        if (beforeBrain) beforeBrain(o);
+        Brain& brain = o.addComponent<Brain>();
         if (configure) configure(brain);
         o.setActive(true);
         return brain;
