@@ -50,15 +50,19 @@ void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint, const Object* aimedAt) {
         if (!nearest || hit.distance < nearest->distance) nearest = &hit;
     }
     lastHitObject = nearest ? nearest->object() : nullptr;
+    // The shooter is the NPC whose brain holds this attack (the attack may sit on a child such as its
+    // weapon); never the scene root the NPC happens to live under.
+    NpcBrain* brain = object().getComponentInParent<NpcBrain>();
+    Object& shooter = brain ? brain->npcBehaviour().object() : object();
     // Before the damage, so a death the shot causes follows it in the trace.
     if (Trace::on())
-        Trace::event("NPC shot fired", {{"npc", transform().root().object().name()},
+        Trace::event("NPC shot fired", {{"npc", shooter.name()},
                                         {"target", aimedAt ? aimedAt->name() : std::string_view()},
                                         {"hit", nearest ? nearest->object()->name() : std::string_view()}});
     if (!nearest) return;
     Damageable* victim = nearest->object()->getComponentInParent<Damageable>();
     sounds_.playImpact(object(), nearest->point, victim != nullptr);
-    if (victim) victim->applyDamage(damage, origin, &transform().root().object(), DamageKind::Bullet);
+    if (victim) victim->applyDamage(damage, origin, &shooter, DamageKind::Bullet);
 }
 
 void NpcAttack::hideMuzzleFlash() {
