@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +66,15 @@ float pitchUpOf(Vec3 d) {
 }
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 bool shown(const Handle<Object>& o) { return o.get() && o->activeInHierarchy(); }
+
+// The process's resident memory (VmRSS) in kB; empty where /proc does not tell.
+std::optional<long> residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+    return std::nullopt;
+}
 
 // Where to put the crosshair on someone: the chest of their body capsule, or above their feet.
 Vec3 chestOf(const Object& body) {
@@ -538,11 +549,16 @@ std::string AutoplayLevelResult::json() const {
 struct Autoplay::State {
     Engine& engine;
     std::vector<int> levels;
+    bool loop;
     LineSink sink;
     Pilot pilot;
-    std::vector<AutoplayLevelResult> results;
-    std::size_t next = 0; ///< the level being worked on
+    std::vector<AutoplayLevelResult> results; ///< of this round
+    std::size_t next = 0;                     ///< the level being worked on
     bool finished = false;
+    int loops = 0; ///< rounds completed
+    // The whole run's tallies, every round's levels in them.
+    int levelsPlayed = 0, levelsWon = 0, kills = 0, shots = 0, hits = 0;
+    double playSeconds = 0;
     std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
 
     std::vector<ShownButton> buttons;
@@ -560,8 +576,8 @@ struct Autoplay::State {
     double panelSince = -1; // real time a panel that waits for a press was first seen
     double playStart = -1;  // game time the objective was dismissed
 
-    State(Engine& e, std::vector<int> l, std::uint64_t seed, LineSink s)
-        : engine(e), levels(std::move(l)), sink(std::move(s)), pilot(e, seed) {}
+    State(Engine& e, std::vector<int> l, bool lp, std::uint64_t seed, LineSink s)
+        : engine(e), levels(std::move(l)), loop(lp), sink(std::move(s)), pilot(e, seed) {}
 
     double now() const { return engine.time().realtimeSinceStartup; }
     void stepped() { progressAt = now(); }
@@ -576,12 +592,21 @@ struct Autoplay::State {
 
     void report(const AutoplayLevelResult& r) {
         results.push_back(r);
+        ++levelsPlayed;
+        levelsWon += r.won ? 1 : 0;
+        kills += r.kills;
+        shots += r.shotsFired;
+        hits += r.hitsTaken;
+        playSeconds += r.seconds;
         sink(r.json());
     }
     void menuFrame();
     void levelFrame();
     void beginAttempt(GamePlayUI& ui);
     void endAttempt(bool won);
+    void endRound();
+    // `cutRound`: the run's limit ends the round under way, which is left out (looping).
+    void close(bool cutRound);
     void summary();
 };
 
@@ -732,22 +757,48 @@ void Autoplay::State::levelFrame() {
     pilot.play();
 }
 
-void Autoplay::State::summary() {
-    int won = 0, kills = 0, shots = 0, hits = 0;
-    double seconds = 0;
-    for (const AutoplayLevelResult& r : results) {
-        won += r.won ? 1 : 0;
-        kills += r.kills;
-        shots += r.shotsFired;
-        hits += r.hitsTaken;
-        seconds += r.seconds;
+void Autoplay::State::endRound() {
+    ++loops;
+    const bool won = std::all_of(results.begin(), results.end(), [](const auto& r) { return r.won; });
+    nlohmann::ordered_json j = {{"loop", loops}};
+    if (const std::optional<long> kb = residentKb())
+        j["rssKb"] = *kb;
+    else
+        j["rssKb"] = nullptr;
+    j["won"] = won;
+    j["simulatedSeconds"] = std::round(engine.time().realtimeSinceStartup * 100) / 100;
+    sink(j.dump());
+    results.clear();
+    next = 0;
+}
+
+void Autoplay::State::close(bool cutRound) {
+    if (finished) return;
+    finished = true;
+    pilot.idle();
+    if (cutRound) next = levels.size();
+    // A level cut short counts as lost; levels never reached as not played.
+    for (; next < levels.size(); ++next) {
+        if (started) { // its line is out already if it ended
+            if (!ended) endAttempt(false);
+            started = false;
+            continue;
+        }
+        AutoplayLevelResult r;
+        r.level = levels[next];
+        r.coins = settings().getInt(kCoins, kCoinsDefault);
+        report(r);
     }
+    summary();
+}
+
+void Autoplay::State::summary() {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double simulated = engine.time().realtimeSinceStartup;
     nlohmann::ordered_json j = {{"summary", "autoplay"},
-                                {"won", won},
-                                {"levels", results.size()},
-                                {"playSeconds", std::round(seconds * 100) / 100},
+                                {"won", levelsWon},
+                                {"levels", levelsPlayed},
+                                {"playSeconds", std::round(playSeconds * 100) / 100},
                                 {"kills", kills},
                                 {"shotsFired", shots},
                                 {"hitsTaken", hits},
@@ -755,11 +806,12 @@ void Autoplay::State::summary() {
                                 {"simulatedSeconds", std::round(simulated * 100) / 100},
                                 {"wallSeconds", std::round(wall * 100) / 100},
                                 {"speed", wall > 0 ? std::round(simulated / wall * 10) / 10 : 0.0}};
+    if (loop) j["loops"] = loops;
     sink(j.dump());
 }
 
-Autoplay::Autoplay(Engine& engine, std::vector<int> levels, std::uint64_t seed, LineSink sink)
-    : state_(std::make_unique<State>(engine, std::move(levels), seed, std::move(sink))) {}
+Autoplay::Autoplay(Engine& engine, std::vector<int> levels, bool loop, std::uint64_t seed, LineSink sink)
+    : state_(std::make_unique<State>(engine, std::move(levels), loop, seed, std::move(sink))) {}
 
 Autoplay::~Autoplay() = default;
 
@@ -767,8 +819,11 @@ bool Autoplay::beforeFrame() {
     State& s = *state_;
     if (s.finished) return false;
     if (s.next >= s.levels.size()) {
-        finish();
-        return false;
+        if (!s.loop) {
+            finish();
+            return false;
+        }
+        s.endRound();
     }
     const int scene = s.engine.activeScene().buildIndex();
     if (scene != s.scene) {
@@ -788,39 +843,23 @@ bool Autoplay::beforeFrame() {
     if (s.now() - s.progressAt > patience) {
         Log::error("autoplay: nothing moved on for " + std::to_string(static_cast<int>(patience)) +
                    " s in scene " + std::to_string(scene) + "; the run ends");
-        finish();
+        s.close(false);
         return false;
     }
     return true;
 }
 
-void Autoplay::finish() {
-    State& s = *state_;
-    if (s.finished) return;
-    s.finished = true;
-    s.pilot.idle();
-    // A level cut short counts as lost; levels never reached as not played.
-    for (; s.next < s.levels.size(); ++s.next) {
-        if (s.started) { // its line is out already if it ended
-            if (!s.ended) s.endAttempt(false);
-            s.started = false;
-            continue;
-        }
-        AutoplayLevelResult r;
-        r.level = s.levels[s.next];
-        r.coins = settings().getInt(kCoins, kCoinsDefault);
-        s.report(r);
-    }
-    s.summary();
-}
+void Autoplay::finish() { state_->close(state_->loop); }
 
 bool Autoplay::done() const { return state_->finished; }
 
 bool Autoplay::allWon() const {
-    const auto& r = state_->results;
-    return state_->finished && !r.empty() && r.size() == state_->levels.size() &&
-           std::all_of(r.begin(), r.end(), [](const AutoplayLevelResult& x) { return x.won; });
+    const State& s = *state_;
+    if (!s.finished || s.levelsPlayed == 0 || s.levelsWon != s.levelsPlayed) return false;
+    return s.loop ? s.loops > 0 : s.levelsPlayed == static_cast<int>(s.levels.size());
 }
+
+int Autoplay::loopsCompleted() const { return state_->loops; }
 
 const std::vector<AutoplayLevelResult>& Autoplay::results() const { return state_->results; }
 

@@ -5,7 +5,10 @@
 // markers, the enemies its eye has a clear line to, its own health and ammunition, and the streets (it
 // plans walks on the navigation mesh). It never reads an NPC's brain and uses no cheat.
 //
-// It prints one JSON line per level and a summary line at the end through the sink it is given.
+// It prints one JSON line per level and a summary line at the end through the sink it is given. Looping,
+// it plays its levels round after round until the run is stopped, and after each round prints the
+// round's number, whether it won every level and the process's resident memory (a soak run watches it
+// for leaks).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,9 +38,10 @@ class Autoplay {
   public:
     using LineSink = std::function<void(std::string_view)>;
 
-    // `levels` in playing order, each 1..10. The bot draws its own small choices (where to look next
-    // when nobody is in sight) from `seed`, never from the game's random source.
-    Autoplay(Engine& engine, std::vector<int> levels, std::uint64_t seed, LineSink sink);
+    // `levels` in playing order, each 1..10; with `loop` they start over after the last. The bot draws
+    // its own small choices (where to look next when nobody is in sight) from `seed`, never from the
+    // game's random source.
+    Autoplay(Engine& engine, std::vector<int> levels, bool loop, std::uint64_t seed, LineSink sink);
     ~Autoplay();
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
@@ -46,12 +50,17 @@ class Autoplay {
     // False once every level has been played (the summary line has been written).
     bool beforeFrame();
     // Ends the run early (a frame or time limit): the levels not finished are reported as lost and the
-    // summary is written, once.
+    // summary is written, once. Looping, the limit is the planned end: the round it cuts short is left
+    // out (its finished levels still count).
     void finish();
 
     bool done() const;
+    // Every level given was won; looping: at least one round was completed and every level that ended
+    // was won.
     bool allWon() const;
+    // The levels of the run; looping, those of the round under way (or the last one, once it is done).
     const std::vector<AutoplayLevelResult>& results() const;
+    int loopsCompleted() const;
 
   private:
     struct State;

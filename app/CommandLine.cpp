@@ -14,6 +14,8 @@ const char* usageText() {
            "  --seconds S | --frames N  stop after this much real (simulated) time or frames\n"
            "  --exec FILE               console commands with times, \"AT COMMAND ARGS...\" a line\n"
            "  --autoplay [LEVELS]       the bot plays, e.g. --autoplay 1-10 (default all)\n"
+           "  --loop                    with --autoplay: play the levels again until --seconds/--frames,\n"
+           "                            one JSON line (loop, resident memory, won) after each round\n"
            "  --screenshot FILE --at S  window build: save a PNG of the frame at S seconds\n"
            "  --trace FILE              one JSON line per game event\n"
            "  --record FILE             record the inputs of the run\n"
@@ -96,6 +98,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                 for (int l = 1; l <= 10; ++l)
                     o.autoplayLevels.push_back(l);
             }
+        } else if (a == "--loop") {
+            o.autoplayLoop = true;
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile)) return fail("--screenshot needs a file");
         } else if (a == "--at") {
@@ -114,6 +118,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.seconds && o.frames) return fail("give --seconds or --frames, not both");
+    if (o.autoplayLoop && !o.autoplay) return fail("--loop goes with --autoplay");
+    if (o.autoplayLoop && !o.seconds && !o.frames) return fail("--loop needs --seconds or --frames to end");
     if (o.screenshotAt && o.screenshotFile.empty()) return fail("--at goes with --screenshot");
     if (!o.screenshotFile.empty() && !o.screenshotAt) return fail("--screenshot needs --at S");
     if (!o.replayFile.empty() && !o.recordFile.empty()) return fail("give --record or --replay, not both");

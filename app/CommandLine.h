@@ -17,6 +17,7 @@ struct LaunchOptions {
     std::string execFile;
     bool autoplay = false;
     std::vector<int> autoplayLevels; ///< 1..10, in order
+    bool autoplayLoop = false;       ///< the bot plays its levels again and again until the limit
     std::string screenshotFile;
     std::optional<double> screenshotAt;
     std::string traceFile;

@@ -52,6 +52,7 @@ bool prepareReplay(LaunchOptions& options, Recording& replay, std::string& error
     options.dt = replay.dt;
     options.autoplay = !replay.autoplayLevels.empty();
     options.autoplayLevels = replay.autoplayLevels;
+    options.autoplayLoop = replay.autoplayLoop;
     options.frames = replay.frames;
     options.seconds.reset();
     options.dataDir = folder;
@@ -309,6 +310,7 @@ int GameApp::run() {
         record_.seed = engine_->random().seed();
         record_.dt = options_.dt;
         record_.autoplayLevels = options_.autoplay ? options_.autoplayLevels : std::vector<int>{};
+        record_.autoplayLoop = options_.autoplay && options_.autoplayLoop;
         record_.prefs = storeJson(*engine_);
     }
     if (options_.autoplay) {
@@ -316,8 +318,8 @@ int GameApp::run() {
             std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
             std::fflush(stdout);
         };
-        autoplay_ = std::make_unique<Autoplay>(*engine_, options_.autoplayLevels, engine_->random().seed(),
-                                               std::move(sink));
+        autoplay_ = std::make_unique<Autoplay>(*engine_, options_.autoplayLevels, options_.autoplayLoop,
+                                               engine_->random().seed(), std::move(sink));
     }
     engine_->loadSceneNow(0);
     int code = options_.headless ? runHeadless(script) : runWindow(script);

@@ -18,6 +18,7 @@ bool saveRecording(const std::string& path, const Recording& r, std::string& err
                            {"seed", r.seed},           {"dt", r.dt},
                            {"frames", r.frames},       {"autoplay", r.autoplayLevels},
                            {"prefs", r.prefs}};
+    if (r.autoplayLoop) head["loop"] = true;
     out << head.dump() << '\n';
     for (const RecordedCommand& c : r.commands)
         out << nlohmann::json{{"frame", c.frame}, {"command", c.words}}.dump() << '\n';
@@ -48,6 +49,7 @@ bool loadRecording(const std::string& path, Recording& r, std::string& error) {
             throw std::runtime_error("its frame time is outside 0.001..0.1");
         r.frames = head.at("frames").get<std::uint64_t>();
         r.autoplayLevels = head.at("autoplay").get<std::vector<int>>();
+        r.autoplayLoop = head.value("loop", false);
         r.prefs = head.at("prefs");
         if (!r.prefs.is_object()) throw std::runtime_error("its prefs are not an object");
         r.commands.clear();

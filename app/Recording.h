@@ -23,6 +23,7 @@ struct Recording {
     std::uint64_t seed = 1;
     float dt = 1.0f / 60.0f;
     std::vector<int> autoplayLevels;
+    bool autoplayLoop = false;
     nlohmann::json prefs = nlohmann::json::object(); ///< the store when the run began
     std::uint64_t frames = 0;
     std::vector<RecordedCommand> commands;

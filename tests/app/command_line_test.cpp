@@ -18,7 +18,12 @@ TEST(CommandLineTest, GoodOptionsParse) {
     EXPECT_FLOAT_EQ(p.options.dt, 0.02f);
     EXPECT_EQ(*p.options.frames, 10u);
     EXPECT_EQ(p.options.autoplayLevels, (std::vector<int>{1, 3, 4}));
+    EXPECT_FALSE(p.options.autoplayLoop);
     EXPECT_EQ(parseCommandLine({"--autoplay"}).options.autoplayLevels.size(), 10u);
+    auto loop = parseCommandLine({"--autoplay", "1-10", "--loop", "--seconds", "7200"});
+    ASSERT_TRUE(loop.error.empty()) << loop.error;
+    EXPECT_TRUE(loop.options.autoplayLoop);
+    EXPECT_EQ(loop.options.autoplayLevels.size(), 10u);
 }
 
 TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
@@ -33,7 +38,9 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
           Case{{"--frames", "0"}, "outside"}, Case{{"--seconds", "1", "--frames", "2"}, "not both"},
           Case{{"--autoplay", "0-3"}, "bad level list"}, Case{{"--autoplay", "5-2"}, "bad level list"},
           Case{{"--screenshot", "a.png"}, "needs --at"}, Case{{"--data-dir"}, "needs a folder"},
-          Case{{"--data-dir", "--headless"}, "needs a folder"}}) {
+          Case{{"--data-dir", "--headless"}, "needs a folder"},
+          Case{{"--loop", "--frames", "9"}, "--loop goes with --autoplay"},
+          Case{{"--autoplay", "--loop"}, "--loop needs --seconds or --frames"}}) {
         auto p = parseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
     }

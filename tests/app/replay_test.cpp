@@ -20,8 +20,20 @@ RunHashes runApp(LaunchOptions options, std::optional<Recording> replay = std::n
     SoundManager::applicationIsQuitting = false; // each run is a new process as far as the service knows
     GameApp app(std::move(options), std::move(replay));
     app.console().setOutput([](std::string_view) {});
+    app.setAutoplayOutput([](std::string_view) {});
     EXPECT_EQ(app.run(), 0);
     return {Trace::hash(), stateHash(app.engine())};
+}
+
+void expectReplaysGive(const std::string& record, const RunHashes& recorded) {
+    for (int i = 0; i < 2; ++i) {
+        LaunchOptions r;
+        r.replayFile = record;
+        Recording recording;
+        std::string error;
+        ASSERT_TRUE(prepareReplay(r, recording, error)) << error;
+        EXPECT_EQ(runApp(r, recording), recorded) << "replay " << i;
+    }
 }
 
 TEST(ReplayTest, ReplayGivesTheRecordedHashesTwice) {
@@ -36,16 +48,38 @@ TEST(ReplayTest, ReplayGivesTheRecordedHashesTwice) {
     o.execFile = script;
     o.recordFile = record;
     o.seconds = 4;
-    RunHashes recorded = runApp(o);
+    expectReplaysGive(record, runApp(o));
+}
 
-    for (int i = 0; i < 2; ++i) {
-        LaunchOptions r;
-        r.replayFile = record;
-        Recording recording;
+// The bot's run of level 1 from a fresh folder, once as it is and once looping on past the first
+// round (a replay that lost the loop would stop at the round's end, frames short).
+TEST(ReplayTest, ABotRunReplaysToTheRecordedHashes) {
+    test::LogCapture log;
+    struct Case {
+        bool loop;
+        std::optional<double> seconds;
+    };
+    for (const Case& c : {Case{false, std::nullopt}, Case{true, 36.0}}) {
+        SCOPED_TRACE(c.loop ? "looping" : "once");
+        std::string dir = test::freshTempDir(c.loop ? "replay-bot-loop" : "replay-bot");
+        LaunchOptions o;
+        o.headless = true;
+        o.seed = 5;
+        o.dataDir = dir + "/data";
+        o.autoplay = true;
+        o.autoplayLevels = {1};
+        o.autoplayLoop = c.loop;
+        o.seconds = c.seconds;
+        o.recordFile = dir + "/bot.rec";
+        const RunHashes recorded = runApp(o);
+        Recording saved;
         std::string error;
-        ASSERT_TRUE(prepareReplay(r, recording, error)) << error;
-        EXPECT_EQ(runApp(r, recording), recorded) << "replay " << i;
+        ASSERT_TRUE(loadRecording(o.recordFile, saved, error)) << error;
+        EXPECT_EQ(saved.autoplayLevels, std::vector<int>{1});
+        EXPECT_EQ(saved.autoplayLoop, c.loop);
+        expectReplaysGive(o.recordFile, recorded);
     }
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << log.dump();
 }
 
 TEST(ReplayTest, BadRecordingsAreRefusedWithTheLine) {
