@@ -87,12 +87,14 @@ GameplayHud buildGameplayHud(Scene& scene) {
     Object& limitShow = place(scene, "limitShow", canvasObject, {0, 0}, {200, 50}, {160, 56});
     limitShow.addComponent<Image>().setColor(kPanelColour);
     hud.limitShow = limitShow;
-    hud.deadEnemy = label(place(scene, "deadEnemy", limitShow, {0, 0.5f}, {50, 0}, {70, 50}), "0", 30,
-                          TextAlignment::Right);
-    hud.limitText = label(place(scene, "limitText", limitShow, {1, 0.5f}, {-50, 0}, {70, 50}), "", 30,
+    // The quota's text ends in "/" and the count follows it: "4/" meets "0" at the middle, as "4/0".
+    hud.deadEnemy = label(place(scene, "deadEnemy", limitShow, {0.5f, 0.5f}, {35, 0}, {70, 50}), "0", 30,
                           TextAlignment::Left);
+    hud.limitText = label(place(scene, "limitText", limitShow, {0.5f, 0.5f}, {-35, 0}, {70, 50}), "", 30,
+                          TextAlignment::Right);
 
-    // The on-screen controls that cut scenes switch off.
+    // The on-screen controls that cut scenes switch off. They draw nothing themselves: the window draws
+    // the touch controls once a finger has touched the screen, so a desktop player sees none.
     const struct {
         const char* name;
         Vec2 anchor, position, size;
@@ -104,7 +106,6 @@ GameplayHud buildGameplayHud(Scene& scene) {
     };
     for (const auto& c : kControls) {
         Object& control = place(scene, c.name, canvasObject, c.anchor, c.position, c.size);
-        control.addComponent<Image>().setColor({1, 1, 1, 0.35f});
         hud.playerControls.emplace_back(control);
     }
 
