@@ -72,7 +72,8 @@ void buildItemSelection(Scene& scene, Object& canvas, MainMenuManager& menu, Obj
     Object& panel = makeImage(scene, canvas, "ItemSelectionPanel", fillParent(), kPanelColor).object();
     menu.itemSelectionPanel = panel;
     itemSelection& selector = panel.addComponent<itemSelection>();
-    makeText(scene, panel, "ItemTitle", {{640, 80}, {800, 70}}, "Choose Your Weapon", 44);
+    // Titles sit below the banner ad's strip at the top centre.
+    makeText(scene, panel, "ItemTitle", {{640, 125}, {800, 70}}, "Choose Your Weapon", 44);
     selector.itemList = {"weapon_pistol", "weapon_rifle", "weapon_shotgun", "weapon_sniper"};
     selector.selectionImg = makeImage(scene, panel, "SelectionImage", {{640, 320}, {520, 300}}, {1, 1, 1, 1},
                                       selector.itemList.front());
@@ -96,7 +97,8 @@ void buildItemSelection(Scene& scene, Object& canvas, MainMenuManager& menu, Obj
 Object& buildLevelSelection(Scene& scene, Object& canvas, MainMenuManager& menu) {
     Object& panel = makeImage(scene, canvas, "LevelSelectionPanel", fillParent(), kPanelColor).object();
     menu.levelSelectionPanel = panel;
-    makeText(scene, panel, "LevelTitle", {{640, 80}, {800, 70}}, "Select Level", 44);
+    // Below the banner ad's strip.
+    makeText(scene, panel, "LevelTitle", {{640, 125}, {800, 70}}, "Select Level", 44);
     for (int i = 0; i < 10; ++i) {
         const float x = 240.0f + 200.0f * static_cast<float>(i % 5);
         const float y = 250.0f + 200.0f * static_cast<float>(i / 5);
@@ -221,8 +223,9 @@ void buildMainMenuScene(Scene& scene) {
     Object& levelPanel = buildLevelSelection(scene, canvas, menu);
     buildItemSelection(scene, itemsSlot, menu, levelPanel);
     menu.itemSelectionPanel->setActive(false);
+    // Left of the banner ad, which keeps the top centre strip (480 x 75) to itself.
     menu.CoinsText =
-        makeText(scene, canvas, "CoinsText", {{640, 40}, {240, 50}}, "0", 32, {1, 0.85f, 0.2f, 1});
+        makeText(scene, canvas, "CoinsText", {{265, 60}, {230, 50}}, "0", 32, {1, 0.85f, 0.2f, 1});
     buildExitPanel(scene, canvas, menu);
     buildSettingPanel(scene, canvas, menu);
     buildInfoPanel(scene, canvas, menu);
