@@ -8,6 +8,7 @@
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/minimap/MinimapSystem.h"
 #include "platform/kits/shooter/ShooterLayers.h"
+#include "platform/kits/shooter/WeaponModel.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/render/Camera.h"
 #include "scenes/CityGeometry.h"
@@ -34,6 +35,7 @@ PlayerRig buildPlayer(Scene& scene, Vec3 start) {
 
     Object& view = *rig.camera;
     auto& camera = view.addComponent<Camera>();
+    camera.setNearClipPlane(kWeaponModelNearPlane); // the weapon in view comes close to the eye
     camera.setFarClipPlane(600);
     view.addComponent<AudioListener>();
     auto& control = view.addComponent<CameraControl>();

@@ -1,5 +1,8 @@
 #include "platform/kits/shooter/PlayerRig.h"
 
+#include <memory>
+#include <span>
+
 #include "platform/anim/AnimationController.h"
 #include "platform/core/Scene.h"
 #include "platform/kits/shooter/CameraAnimation.h"
@@ -12,8 +15,10 @@
 #include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
+#include "platform/kits/shooter/WeaponModel.h"
 #include "platform/kits/shooter/WeaponSway.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
 
 namespace gw {
 
@@ -36,6 +41,55 @@ constexpr WeaponStats kWeapons[5] = {
     {"Machine Gun", true, 0.12f, 35, 2.5f, 60, 180, false, 0, 0.7f},
     {"Sniper", false, 1.2f, 150, 0.5f, 5, 25, true, 15, 0.8f},
 };
+
+// What each weapon looks like in the player's hands, grip at the holder's origin, barrel along +z.
+// Materials: 0 dark metal, 1 wood, 2 olive polymer.
+constexpr PrimitiveKind kBox = PrimitiveKind::Cube, kTube = PrimitiveKind::Cylinder;
+constexpr Vec3 kAlongZ{90, 0, 0}, kGripTilt{15, 0, 0};
+constexpr WeaponPart kPistolParts[] = {
+    {kBox, {0, 0.035f, 0.08f}, {0.04f, 0.05f, 0.2f}, {}, 0},
+    {kBox, {0, -0.035f, 0.0f}, {0.035f, 0.1f, 0.05f}, kGripTilt, 0},
+};
+constexpr WeaponPart kRifleParts[] = {
+    {kBox, {0, 0.02f, 0.1f}, {0.06f, 0.08f, 0.36f}, {}, 0},
+    {kTube, {0, 0.035f, 0.42f}, {0.025f, 0.3f, 0.025f}, kAlongZ, 0},
+    {kBox, {0, 0, -0.16f}, {0.05f, 0.09f, 0.2f}, {}, 1},
+    {kBox, {0, -0.07f, 0.14f}, {0.035f, 0.12f, 0.06f}, {-10, 0, 0}, 0},
+    {kBox, {0, -0.06f, 0}, {0.035f, 0.09f, 0.04f}, kGripTilt, 1},
+};
+constexpr WeaponPart kSmgParts[] = {
+    {kBox, {0, 0.02f, 0.08f}, {0.055f, 0.075f, 0.26f}, {}, 2},
+    {kTube, {0, 0.03f, 0.26f}, {0.022f, 0.12f, 0.022f}, kAlongZ, 0},
+    {kBox, {0, -0.1f, 0.1f}, {0.03f, 0.16f, 0.04f}, {}, 0},
+    {kBox, {0, -0.06f, -0.02f}, {0.035f, 0.09f, 0.04f}, kGripTilt, 2},
+};
+constexpr WeaponPart kMachineGunParts[] = {
+    {kBox, {0, 0.02f, 0.1f}, {0.09f, 0.11f, 0.42f}, {}, 2},
+    {kTube, {0, 0.04f, 0.5f}, {0.04f, 0.4f, 0.04f}, kAlongZ, 0},
+    {kBox, {0, -0.09f, 0.12f}, {0.1f, 0.1f, 0.12f}, {}, 0},
+    {kBox, {0, 0, -0.17f}, {0.07f, 0.1f, 0.16f}, {}, 2},
+    {kBox, {0, 0.1f, 0.1f}, {0.02f, 0.03f, 0.16f}, {}, 0},
+};
+constexpr WeaponPart kSniperParts[] = {
+    {kBox, {0, 0.01f, 0.08f}, {0.05f, 0.07f, 0.5f}, {}, 1},
+    {kTube, {0, 0.03f, 0.55f}, {0.022f, 0.5f, 0.022f}, kAlongZ, 0},
+    {kTube, {0, 0.09f, 0.1f}, {0.045f, 0.28f, 0.045f}, kAlongZ, 0},
+    {kBox, {0, -0.01f, -0.2f}, {0.05f, 0.1f, 0.22f}, {}, 1},
+    {kBox, {0, -0.05f, 0.1f}, {0.03f, 0.05f, 0.06f}, {}, 0},
+};
+constexpr std::span<const WeaponPart> kWeaponParts[5] = {kPistolParts, kRifleParts, kSmgParts,
+                                                         kMachineGunParts, kSniperParts};
+
+std::array<MaterialPtr, 3> weaponMaterials() {
+    constexpr Color kColours[3] = {
+        {0.13f, 0.13f, 0.14f, 1}, {0.38f, 0.24f, 0.13f, 1}, {0.24f, 0.26f, 0.18f, 1}};
+    std::array<MaterialPtr, 3> out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = std::make_shared<Material>("Standard");
+        out[i]->setColor("_Color", kColours[i]);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -82,6 +136,7 @@ PlayerRig buildPlayerRig(Scene& scene, Vec3 position, std::function<void(WeaponI
     shooter.weaponObj = holder;
     shooter.cameraObj = camera;
 
+    const std::array<MaterialPtr, 3> materials = weaponMaterials();
     for (int i = 0; i < 5; ++i) {
         const WeaponStats& s = kWeapons[i];
         Object& o = scene.createObject(s.name);
@@ -98,6 +153,7 @@ PlayerRig buildPlayerRig(Scene& scene, Vec3 position, std::function<void(WeaponI
         w.scopeForcesFirstPerson = s.scoped;
         w.zoomFov = s.zoomFov;
         w.readyTime = s.readyTime;
+        buildWeaponModel(o, kWeaponParts[i], materials);
         inventory.weaponOrder.emplace_back(w);
         rig.weapons[static_cast<std::size_t>(i)] = &w;
     }

@@ -5,7 +5,8 @@
 //            ShooterPlayer, PlayerMover; child "Lean Point" (layer 11, SphereCollider, off)
 //   "Camera Pivot": PlayerLook, CameraAnimation; child "Main Camera" (tag "MainCamera"):
 //            AnimationController; child "Weapon Holder": WeaponInventory, WeaponSway, and the weapons
-//            (slots 0..4: "Pistol", "Rifle", "SMG", "Machine Gun", "Sniper"; then "Unarmed").
+//            (slots 0..4: "Pistol", "Rifle", "SMG", "Machine Gun", "Sniper", each with its WeaponModel
+//            and child "Model"; then "Unarmed", empty-handed).
 //
 // The game adds its camera behaviour to the main camera; nothing is owned until the loadout runs.
 #include <array>

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "platform/kits/shooter/PlayerAiming.h"
+#include "platform/kits/shooter/PlayerCameraLink.h"
+#include "platform/kits/shooter/WeaponModel.h"
+#include "platform/kits/shooter/player_test_scene.h"
+#include "platform/render/Renderer.h"
+
+namespace gw::test {
+namespace {
+
+// The game's camera stands behind this link; here the view is switched by hand.
+class ViewSwitch : public Behaviour, public PlayerCameraLink {
+  public:
+    const char* typeName() const override { return "ViewSwitch"; }
+    bool third = false;
+    void playerMovedInstantly(Vec3) override {}
+    bool thirdPersonView() const override { return third; }
+    void attachCharacterModel(Object&, CharacterModel&, bool) override {}
+};
+
+class WeaponModels : public PlayerYard {
+  protected:
+    Object& model(int slot) {
+        Object* m =
+            rig.weapons[static_cast<std::size_t>(slot)]->object().getComponent<WeaponModel>()->model.get();
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    std::vector<Renderer*> parts(int slot) {
+        std::vector<Renderer*> out;
+        model(slot).getComponentsInChildren(out, true);
+        return out;
+    }
+    void select(int slot) {
+        ASSERT_TRUE(inventory().selectWeapon(slot));
+        stepFrames(2);
+    }
+};
+
+TEST_F(WeaponModels, EachWeaponShowsItsOwnModelWholeAndInViewFromHipAndAim) {
+    stepFrames(1);
+    const PlayerAiming& aiming = *rig.player->getComponent<PlayerAiming>();
+    const float tanHalf = std::tan(aiming.defaultFov * 0.5f * 3.14159265f / 180.0f);
+    std::vector<std::vector<std::pair<PrimitiveKind, Vec3>>> looks;
+    for (int slot = 0; slot < 5; ++slot) {
+        SCOPED_TRACE(rig.weapons[static_cast<std::size_t>(slot)]->displayName);
+        select(slot);
+        for (int other = 0; other < 5; ++other)
+            EXPECT_EQ(model(other).activeInHierarchy(), other == slot);
+        const std::vector<Renderer*> renderers = parts(slot);
+        ASSERT_GE(renderers.size(), 2u);
+        std::vector<std::pair<PrimitiveKind, Vec3>> look;
+        for (const Renderer* r : renderers)
+            look.emplace_back(r->mesh().kind, r->mesh().size);
+        for (const auto& earlier : looks)
+            EXPECT_NE(look, earlier);
+        looks.push_back(look);
+
+        for (Vec3 holderAt : {aiming.hipPosition, aiming.aimPosition}) {
+            rig.weaponHolder->transform().setLocalPosition(holderAt);
+            float frontZ = -1;
+            Vec3 front;
+            for (const Renderer* r : renderers) {
+                const Vec3 p = rig.camera->transform().inverseTransformPoint(r->transform().position());
+                const Vec3 s = r->mesh().size;
+                const float reach = 0.5f * std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+                EXPECT_GT(p.z - reach, kWeaponModelNearPlane) << "a part crosses the near plane";
+                if (p.z > frontZ) frontZ = p.z, front = p;
+            }
+            // The muzzle end is on screen (16:9).
+            EXPECT_LT(std::abs(front.y), front.z * tanHalf);
+            EXPECT_LT(std::abs(front.x), front.z * tanHalf * 16.0f / 9.0f);
+        }
+    }
+}
+
+TEST_F(WeaponModels, TheModelHidesInThirdPersonAndThroughTheScopeOnly) {
+    ViewSwitch& view = rig.camera->addComponent<ViewSwitch>();
+    stepFrames(1); // the loadout takes its first weapon
+    struct Case {
+        int slot;
+        bool third, aim, shown;
+    } const cases[] = {
+        {4, false, false, true}, {4, true, false, false}, {4, false, true, false},
+        {1, false, true, true},  {1, true, true, false},  {1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " third " << c.third << " aim " << c.aim);
+        view.third = c.third;
+        if (c.aim)
+            input().press("aim");
+        else
+            input().release("aim");
+        select(c.slot);
+        EXPECT_EQ(player().zoomed, c.aim);
+        EXPECT_EQ(model(c.slot).activeInHierarchy(), c.shown);
+    }
+}
+
+TEST_F(WeaponModels, APartNamingAMissingMaterialIsLeftOutWithAnError) {
+    Object& gun = create("Gun");
+    const WeaponPart parts[] = {
+        {PrimitiveKind::Cube, {0, 0, 0.1f}, {0.05f, 0.05f, 0.2f}, {}, 0},
+        {PrimitiveKind::Cylinder, {0, 0, 0.3f}, {0.02f, 0.2f, 0.02f}, {90, 0, 0}, 3},
+    };
+    const MaterialPtr materials[] = {std::make_shared<Material>("Standard")};
+    WeaponModel& built = buildWeaponModel(gun, parts, materials);
+    std::vector<Renderer*> renderers;
+    built.model->getComponentsInChildren(renderers, true);
+    ASSERT_EQ(renderers.size(), 1u);
+    EXPECT_EQ(renderers.front()->sharedMaterial(), materials[0].get());
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"WeaponModel: part 2 of Gun names material 3 of 1"});
+}
+
+} // namespace
+} // namespace gw::test
