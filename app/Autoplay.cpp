@@ -859,8 +859,6 @@ bool Autoplay::allWon() const {
     return s.loop ? s.loops > 0 : s.levelsPlayed == static_cast<int>(s.levels.size());
 }
 
-int Autoplay::loopsCompleted() const { return state_->loops; }
-
 const std::vector<AutoplayLevelResult>& Autoplay::results() const { return state_->results; }
 
 } // namespace gw::app

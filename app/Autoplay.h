@@ -60,7 +60,6 @@ class Autoplay {
     bool allWon() const;
     // The levels of the run; looping, those of the round under way (or the last one, once it is done).
     const std::vector<AutoplayLevelResult>& results() const;
-    int loopsCompleted() const;
 
   private:
     struct State;

@@ -83,14 +83,7 @@ class GameWindow {
     bool saveScreenshot(const std::string& path);
 
     void setDebugLinesShown(bool on) { debugLinesShown_ = on; }
-    bool debugLinesShown() const { return debugLinesShown_; }
-    InputRouter& input() { return *input_; }
-    UiOverlay& overlay() { return *overlay_; }
     const GlRenderer& renderer() const { return *renderer_; }
-    // Window size in points and drawable size in pixels (they differ on high-DPI screens).
-    Vec2 windowSize() const { return windowSize_; }
-    int drawableWidth() const { return drawableWidth_; }
-    int drawableHeight() const { return drawableHeight_; }
     // Milliseconds each frame took, from its events to its swap: a ring of the last 1024, frame n of
     // framesTimed() at n % 1024.
     const std::vector<float>& frameTimes() const { return frameTimes_; }

@@ -37,7 +37,6 @@ class GlRenderer : public RenderBackend {
     // Compiles the programs and uploads the primitives; false (with an error line) when the context
     // cannot, and then nothing is drawn.
     bool init();
-    bool ready() const { return ready_; }
 
     // A new frame on the screen of this many pixels: clears it (what no camera covers stays black) and
     // lets go of the GPU side of textures and meshes that are gone.
@@ -96,7 +95,6 @@ class GlRenderer : public RenderBackend {
     bool ready_ = false;
     Program lit_, mirror_, sky_, lines_;
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
-    GpuMesh skyDome_;
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
     std::unordered_map<const Renderer*, TriangleMesh> triangleMeshes_;
     std::unordered_map<const Texture*, Target> targets_;

@@ -49,7 +49,6 @@ class FocusPause {
   public:
     void lost(Engine& engine);
     void gained(Engine& engine);
-    bool paused() const { return paused_; }
 
   private:
     bool paused_ = false;
@@ -73,7 +72,6 @@ class InputRouter {
     void setView(CanvasMapping mapping, Vec2 windowSize);
     // While on, mouse motion turns the view and clicks fire and aim; while off, the mouse points at the UI.
     void setMouseLook(bool on) { mouseLook_ = on; }
-    bool mouseLook() const { return mouseLook_; }
 
     void handle(const SDL_Event& event);
     // Writes this frame's axes; called once before each engine frame with its real time.
@@ -89,7 +87,6 @@ class InputRouter {
     int controllerCount() const { return connected_; }
     // The UI button under the mouse, for hover drawing; null when none or in mouse look.
     Button* hoveredButton() const;
-    const FocusPause& focus() const { return focus_; }
 
   private:
     enum class FingerRole { None, Ui, Stick, Look, Fire, Aim, Use };

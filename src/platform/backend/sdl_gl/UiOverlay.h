@@ -62,7 +62,6 @@ class UiOverlay {
     void toggleConsole() { consoleOpen_ = !consoleOpen_; }
     bool consoleOpen() const { return consoleOpen_; }
     void toggleFps() { fpsShown_ = !fpsShown_; }
-    bool fpsShown() const { return fpsShown_; }
     // Whether a full-screen ad is covering the game.
     bool adShown() const { return adShown_; }
 

@@ -28,8 +28,7 @@ class ShooterPlayer : public Behaviour, public Damageable {
     Handle<Object> weaponObj; ///< the weapon holder (inventory, sway)
     Handle<Object> cameraObj; ///< the main camera (aim and use rays start here)
     bool removeRoot = true;   ///< the player leaves its rig parent when it starts (root removed)
-    float maximumHitPoints = 100.0f;
-    float useReach = 30.0f; ///< metres
+    float useReach = 30.0f;   ///< metres
     bool bulletTime = true;
     std::function<void()> levelFailHook; ///< the level flow's level-failed call
 
