@@ -53,16 +53,10 @@ void Weapon::shoot(float now) {
     ++shotsFired;
     sounds_.playShot(object(), silenced);
     RaycastHit hit;
-    if (castFromView(range, p.zoomed ? aimSpread : spread, hit)) {
-        lastHitPoint = hit.point;
-        Object* target = hit.object();
-        lastHitObject = target;
-        Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr;
-        sounds_.playImpact(object(), hit.point, d != nullptr);
-        if (d) d->applyDamage(damage, p.transform().position(), &p.object(), DamageKind::Bullet);
-    } else {
+    if (castFromView(range, p.zoomed ? aimSpread : spread, hit))
+        landHit(hit, p, DamageKind::Bullet);
+    else
         lastHitObject.reset();
-    }
     if (Object* cam = p.cameraObj.get())
         if (PlayerLook* look = cam->getComponentInParent<PlayerLook>())
             look->addRecoil(recoilUp, engine().random().range(-recoilSide, recoilSide));
@@ -75,12 +69,16 @@ void Weapon::meleeHit() {
         lastHitObject.reset();
         return;
     }
+    landHit(hit, p, DamageKind::Melee);
+}
+
+void Weapon::landHit(const RaycastHit& hit, ShooterPlayer& p, DamageKind kind) {
     lastHitPoint = hit.point;
     Object* target = hit.object();
     lastHitObject = target;
     Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr;
     sounds_.playImpact(object(), hit.point, d != nullptr);
-    if (d) d->applyDamage(damage, p.transform().position(), &p.object(), DamageKind::Melee);
+    if (d) d->applyDamage(damage, p.transform().position(), &p.object(), kind);
 }
 
 void Weapon::update() {

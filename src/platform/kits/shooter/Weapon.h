@@ -13,7 +13,9 @@
 
 namespace gw {
 
+class ShooterPlayer;
 class WeaponInventory;
+enum class DamageKind;
 
 class Weapon : public Behaviour {
   public:
@@ -66,6 +68,8 @@ class Weapon : public Behaviour {
     void shoot(float now);
     void meleeHit();
     bool castFromView(float distance, float spreadDegrees, struct RaycastHit& hit) const;
+    // Where a shot or swing lands: the hit is remembered, sounds, and damages what it struck.
+    void landHit(const struct RaycastHit& hit, ShooterPlayer& p, DamageKind kind);
     Handle<WeaponInventory> inventory_;
     float reloadEndTime_ = 0;
     float meleeHitTime_ = -1; // a swing's hit still to land
