@@ -361,6 +361,15 @@ TEST_F(StoreTest, FolderThatCannotBeCreatedRunsInMemory) {
 
 // chmod does not stop root, so the folder is tried from a child that gives up root first.
 TEST_F(StoreTest, ReadOnlyFolderRunsInMemoryWithWhatItHeld) {
+    // The unprivileged child below must reach the folder, and the build tree may sit in a folder only root
+    // can enter (a clone in a fresh mktemp -d): use the system's temp folder, open to everyone.
+    fs::remove_all(root_);
+    root_ = fs::temp_directory_path() / root_.filename();
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    folder_ = root_ / "data";
     {
         SettingsStore store(folder_);
         store.setInt(kTotalLevels, 5);
@@ -370,11 +379,12 @@ TEST_F(StoreTest, ReadOnlyFolderRunsInMemoryWithWhatItHeld) {
                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     clearErrors();
 
-    enum : int { kNoPrivilegeDrop = 99 };
+    enum : int { kNoPrivilegeDrop = 99, kFolderUnreachable = 98 };
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kNoPrivilegeDrop);
+        if (access(folder_.c_str(), R_OK | X_OK) != 0) _exit(kFolderUnreachable);
         int failed = 0;
         {
             SettingsStore store(folder_);
@@ -390,6 +400,8 @@ TEST_F(StoreTest, ReadOnlyFolderRunsInMemoryWithWhatItHeld) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == kNoPrivilegeDrop) GTEST_SKIP() << "cannot give up root to simulate the folder";
+    if (WEXITSTATUS(status) == kFolderUnreachable)
+        GTEST_SKIP() << "the temp folder " << root_ << " is closed to an unprivileged user";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): one error line 1, in memory 2, old value 4, "
                                          "new value 8";
     EXPECT_EQ(readBytes(file()), before);
