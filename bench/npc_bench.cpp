@@ -21,6 +21,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
+#include "scenes/CityNpcs.h"
 #include "support/CountingAllocator.h"
 
 namespace {
@@ -29,21 +30,6 @@ using namespace gw;
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kGridFrames = 18; // 0.3 s: every brain steps once
-
-std::shared_ptr<const AnimationGraph> soldierAnimations() {
-    using C = AnimationCondition;
-    AnimationControllerDefinition d;
-    d.parameters = {{"AnimState", AnimationParameterType::Int},
-                    {"Attack", AnimationParameterType::Trigger},
-                    {"isBigBlowDeath", AnimationParameterType::Bool}};
-    d.states = {{.name = "Idle", .length = 2, .loop = true},
-                {.name = "Walk", .length = 1, .loop = true},
-                {.name = "Run", .length = 0.5f, .loop = true}};
-    d.transitions = {{.to = "Idle", .conditions = {C::intEquals("AnimState", 0)}},
-                     {.to = "Walk", .conditions = {C::intEquals("AnimState", 1)}},
-                     {.to = "Run", .conditions = {C::intEquals("AnimState", 2)}}};
-    return AnimationGraph::build(d);
-}
 
 // 400 m x 400 m of streets around a 10 x 10 grid of buildings, the player in a far corner, `count`
 // soldiers of faction 2 each patrolling three waypoints near where it stands.
@@ -73,7 +59,7 @@ struct City {
         view.playerObj = rig.player;
         scene.createObject(kNpcRegistryObjectName).addComponent<NpcRegistry>();
 
-        const auto animations = soldierAnimations();
+        const auto animations = scenes::npcAnimations();
         auto near = [&](Vec3 at) {
             const Vec3 offset{engine.random().range(-15.0f, 15.0f), 0, engine.random().range(-15.0f, 15.0f)};
             return mesh.nearestPoint(at + offset, {4, 2, 4}).value_or(at);

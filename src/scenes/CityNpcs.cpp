@@ -22,31 +22,6 @@ constexpr int kTrafficLayer = 10;
 constexpr std::uint32_t kShotMask =
     (1u << 0) | (1u << kTrafficLayer) | (1u << 11) | (1u << kNpcLayer) | (1u << 20);
 
-// One graph for every NPC: idle, walk, run by "AnimState"; the shot on "Attack"; the big blow's fall
-// on "isBigBlowDeath" (the player's close-range reaction).
-std::shared_ptr<const AnimationGraph> npcAnimations() {
-    static const std::shared_ptr<const AnimationGraph> graph = [] {
-        using C = AnimationCondition;
-        AnimationControllerDefinition d;
-        d.parameters = {{"AnimState", AnimationParameterType::Int, 0},
-                        {"Attack", AnimationParameterType::Trigger, 0},
-                        {"isBigBlowDeath", AnimationParameterType::Bool, 0}};
-        d.states = {{"Idle", 2, true},
-                    {"Walk", 1, true},
-                    {"Run", 0.7f, true},
-                    {"Attack", 0.5f, false},
-                    {"BigBlowDeath", 1.2f, false}};
-        d.transitions = {{"", "Idle", {C::intEquals("AnimState", 0), C::isFalse("isBigBlowDeath")}},
-                         {"", "Walk", {C::intEquals("AnimState", 1), C::isFalse("isBigBlowDeath")}},
-                         {"", "Run", {C::intEquals("AnimState", 2), C::isFalse("isBigBlowDeath")}},
-                         {"", "Attack", {C::trigger("Attack")}},
-                         {"", "BigBlowDeath", {C::isTrue("isBigBlowDeath")}},
-                         {"Attack", "Idle", {}, 1.0f}};
-        return AnimationGraph::build(d);
-    }();
-    return graph;
-}
-
 struct SideLook {
     const char* tag;
     Surface uniform;
@@ -96,6 +71,31 @@ void giveVoice(AI& brain, NpcSide side) {
 }
 
 } // namespace
+
+// One graph for every NPC: idle, walk, run by "AnimState"; the shot on "Attack"; the big blow's fall
+// on "isBigBlowDeath" (the player's close-range reaction).
+std::shared_ptr<const AnimationGraph> npcAnimations() {
+    static const std::shared_ptr<const AnimationGraph> graph = [] {
+        using C = AnimationCondition;
+        AnimationControllerDefinition d;
+        d.parameters = {{"AnimState", AnimationParameterType::Int, 0},
+                        {"Attack", AnimationParameterType::Trigger, 0},
+                        {"isBigBlowDeath", AnimationParameterType::Bool, 0}};
+        d.states = {{"Idle", 2, true},
+                    {"Walk", 1, true},
+                    {"Run", 0.7f, true},
+                    {"Attack", 0.5f, false},
+                    {"BigBlowDeath", 1.2f, false}};
+        d.transitions = {{"", "Idle", {C::intEquals("AnimState", 0), C::isFalse("isBigBlowDeath")}},
+                         {"", "Walk", {C::intEquals("AnimState", 1), C::isFalse("isBigBlowDeath")}},
+                         {"", "Run", {C::intEquals("AnimState", 2), C::isFalse("isBigBlowDeath")}},
+                         {"", "Attack", {C::trigger("Attack")}},
+                         {"", "BigBlowDeath", {C::isTrue("isBigBlowDeath")}},
+                         {"Attack", "Idle", {}, 1.0f}};
+        return AnimationGraph::build(d);
+    }();
+    return graph;
+}
 
 AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     const SideLook look = lookOf(spec.side);

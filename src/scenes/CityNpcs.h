@@ -8,10 +8,12 @@
 // animation controller with "AnimState", "Attack" and "isBigBlowDeath", the kit's damage, attack and
 // body-removal components, a minimap item, the AI brain last (it reads the others when enabled), and a
 // child "Model" with the body coloured by side.
+#include <memory>
 #include <span>
 #include <string>
 
 #include "npc/AI.h"
+#include "platform/anim/AnimationGraph.h"
 #include "platform/core/Handle.h"
 #include "platform/kits/shooter/WaypointGroup.h"
 #include "scenes/CityKit.h"
@@ -37,6 +39,9 @@ struct NpcSpec {
     float shootRange = 15;
     float damage = 8; ///< per shot
 };
+
+// The one animation graph every NPC shares ("AnimState", "Attack", "isBigBlowDeath").
+std::shared_ptr<const AnimationGraph> npcAnimations();
 
 // Builds the NPC under `parent` (inactive parents keep it asleep until their level starts).
 AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec);
