@@ -17,12 +17,14 @@ target_include_directories(recast_navigation SYSTEM INTERFACE ${RECAST_INCLUDE_D
 target_link_libraries(recast_navigation INTERFACE
   ${RECAST_DetourCrowd_LIBRARY} ${RECAST_Detour_LIBRARY} ${RECAST_Recast_LIBRARY})
 
+# stb: PNG reading and writing (the generator, textures, screenshots).
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+
 if(GW_BUILD_WINDOW)
   find_package(SDL2 CONFIG REQUIRED)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
-  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
 
 if(GW_BUILD_TESTS)

@@ -1,0 +1,13 @@
+#include "AssetFamilies.h"
+
+#include <vector>
+
+namespace assetgen {
+
+// One line a family, e.g. {"characters", writeCharacters},
+std::span<const AssetFamily> families() {
+    static const std::vector<AssetFamily> list = {};
+    return list;
+}
+
+} // namespace assetgen

@@ -1,0 +1,17 @@
+#pragma once
+// The generator's asset families, one source file each (e.g. Characters.cpp, Textures.cpp), each
+// writing its files under the assets root. Add a family by declaring its writer here and listing
+// it in AssetFamilies.cpp.
+#include <filesystem>
+#include <span>
+
+namespace assetgen {
+
+struct AssetFamily {
+    const char* name;
+    void (*write)(const std::filesystem::path& assetsRoot);
+};
+
+std::span<const AssetFamily> families();
+
+} // namespace assetgen
