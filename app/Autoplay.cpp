@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/ProgressKeys.h"
 #include "level/GamePlayUI.h"
 #include "level/GamePlaymanager.h"
-#include "level/ProgressKeys.h"
 #include "platform/core/Log.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/minimap/MinimapSystem.h"

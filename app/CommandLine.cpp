@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "common/GameNumbers.h"
 #include "platform/core/Console.h"
 
 namespace gw::app {
@@ -32,9 +33,9 @@ bool parseLevelList(const std::string& text, std::vector<int>& out, std::string&
         std::size_t dash = part.find('-');
         long long a = 0, b = 0;
         std::string e;
-        bool ok = dash == std::string::npos ? parseIntArg(part, 1, 10, a, e) && (b = a, true)
-                                            : parseIntArg(part.substr(0, dash), 1, 10, a, e) &&
-                                                  parseIntArg(part.substr(dash + 1), 1, 10, b, e);
+        bool ok = dash == std::string::npos ? parseIntArg(part, 1, kLevelCount, a, e) && (b = a, true)
+                                            : parseIntArg(part.substr(0, dash), 1, kLevelCount, a, e) &&
+                                                  parseIntArg(part.substr(dash + 1), 1, kLevelCount, b, e);
         if (!ok || b < a) {
             error = "bad level list '" + text + "' (levels 1..10, e.g. 1-10 or 1,3,5-7)";
             return false;
@@ -95,7 +96,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
                 if (!parseLevelList(args[++i], o.autoplayLevels, e)) return fail("--autoplay: " + e);
             } else {
-                for (int l = 1; l <= 10; ++l)
+                for (int l = 1; l <= kLevelCount; ++l)
                     o.autoplayLevels.push_back(l);
             }
         } else if (a == "--loop") {

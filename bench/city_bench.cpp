@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/SoundManager.h"
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "support/BulletAllocationCounter.h"
@@ -76,7 +77,6 @@ std::vector<Ray> sightRays() {
 }
 
 constexpr float kSightDistance = 60;
-constexpr std::uint32_t kSightMask = 1059841u; // layers 0, 10, 11, 13, 20
 
 struct City {
     PhysicsWorld world;

@@ -1,6 +1,6 @@
 #include "ads/UserPreferences.h"
 
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "platform/store/SettingsSystem.h"
 
 void UserPreferences::awake() {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "audio/Singleton.h"
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Handle.h"

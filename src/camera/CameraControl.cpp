@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/ComfortSettings.h"
+#include "common/ComfortSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Physics.h"

@@ -194,6 +194,8 @@ class CameraControl : public gw::Behaviour, public gw::PlayerCameraLink {
     // The shooter kit's side.
     void playerMovedInstantly(gw::Vec3 position) override;
     bool thirdPersonView() const override { return thirdPersonActive; }
+    gw::Handle<gw::Object> followedPlayer() const override { return playerObj; }
+    gw::Handle<gw::Object> playerWeapons() const override { return weaponObj; }
     void attachCharacterModel(gw::Object& modelObject, gw::CharacterModel& model,
                               bool constantLooking) override;
 

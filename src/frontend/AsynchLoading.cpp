@@ -1,6 +1,6 @@
 #include "frontend/AsynchLoading.h"
 
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/Image.h"

@@ -1,6 +1,6 @@
 #include "frontend/CaptionDisplay.h"
 
-#include "frontend/ComfortSettings.h"
+#include "common/ComfortSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Captions.h"
 

@@ -1,6 +1,6 @@
 #include "frontend/ComfortSettingsPanel.h"
 
-#include "frontend/ComfortSettings.h"
+#include "common/ComfortSettings.h"
 #include "frontend/MenuSound.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsSystem.h"

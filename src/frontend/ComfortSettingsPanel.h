@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "frontend/ComfortKeys.h"
+#include "common/ComfortKeys.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/ui/Text.h"

@@ -5,12 +5,13 @@
 
 #include "ads/AdsManager.h"
 #include "ads/UserPreferences.h"
+#include "common/GameNumbers.h"
+#include "common/ProgressKeys.h"
 #include "frontend/FrontendLinks.h"
 #include "frontend/InfoPanelHandler.h"
 #include "frontend/MenuSound.h"
 #include "frontend/PanelTweens.h"
 #include "frontend/SettingPanelHandler.h"
-#include "level/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/kits/tween/TweenSystem.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/Text.h"
 
 namespace {
-constexpr int kLevelCount = 10;
 constexpr float kPanelOpenSeconds = 0.25f;
 
 const char* boolText(bool on) { return on ? "True" : "False"; }

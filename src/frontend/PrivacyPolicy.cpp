@@ -1,7 +1,7 @@
 #include "frontend/PrivacyPolicy.h"
 
+#include "common/ProgressKeys.h"
 #include "frontend/FrontendLinks.h"
-#include "level/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/Panel.h"

@@ -1,6 +1,6 @@
 #include "frontend/WeaponUnlock.h"
 
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
 #include "platform/store/SettingsSystem.h"

@@ -4,9 +4,10 @@
 #include "ads/UserPreferences.h"
 #include "audio/AudioClipsSource.h"
 #include "audio/SoundManager.h"
+#include "common/GameNumbers.h"
+#include "common/ProgressKeys.h"
 #include "level/GamePlaymanager.h"
 #include "level/LevelsManager.h"
-#include "level/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/Panel.h"
@@ -151,7 +152,8 @@ void GamePlayUI::tutorialShow(const std::string& tut) {
 void GamePlayUI::tutorialEnd() {
     engine().setTimeScale(1, "GamePlayUI");
     GamePlaymanager& manager = *GamePlaymanager::_instance;
-    gw::Object& spawn = *LevelsManager::_instance->characterSpawnPoint.at(10);
+    gw::Object& spawn =
+        *LevelsManager::_instance->characterSpawnPoint.at(kLevelCount); // level 1's, after the tutorial
     manager.character->transform().setPosition(spawn.transform().position());
     gw::setPanelShown(*tutorialPanal, false);
     manager.minimapTarget->setActive(true);

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "common/GameNumbers.h"
+#include "common/ProgressKeys.h"
 #include "level/Constant.h"
 #include "level/GamePlayUI.h"
 #include "level/LevelsManager.h"
-#include "level/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -54,7 +55,7 @@ void GamePlaymanager::setTimer() {
                                             &Constant::secLevel4, &Constant::secLevel5, &Constant::secLevel6,
                                             &Constant::secLevel7, &Constant::secLevel8, &Constant::secLevel9,
                                             &Constant::secLevel10};
-    if (selectedLevel < 1 || selectedLevel > 10) return;
+    if (selectedLevel < 1 || selectedLevel > kLevelCount) return;
     minutes = *kMinutes[selectedLevel - 1];
     seconds = *kSeconds[selectedLevel - 1];
 }

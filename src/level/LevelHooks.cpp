@@ -1,7 +1,8 @@
 #include "level/LevelHooks.h"
 
+#include "common/GameNumbers.h"
+#include "common/ProgressKeys.h"
 #include "level/GamePlaymanager.h"
-#include "level/ProgressKeys.h"
 #include "npc/AI.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/pathmover/PathMover.h"
@@ -24,7 +25,7 @@ void levelFirstWeapon(gw::WeaponInventory& inventory) {
         inventory.setOwned(0, true);
         return;
     }
-    if (level < 3 || level > 10) return;
+    if (level < 3 || level > kLevelCount) return;
     // Weapons 1, 2 and 3 join from levels 3, 5 and 7, as the selection screens unlock them.
     const int ownedSlots = level <= 4 ? 2 : level <= 6 ? 3 : 4;
     inventory.firstWeapon = gun;

@@ -1,9 +1,9 @@
 #include "level/LevelStatus.h"
 
+#include "common/ProgressKeys.h"
 #include "level/GamePlayUI.h"
 #include "level/GamePlaymanager.h"
 #include "level/LevelsManager.h"
-#include "level/ProgressKeys.h"
 #include "platform/core/Console.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/shooter/Damageable.h"

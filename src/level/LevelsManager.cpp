@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "common/GameNumbers.h"
+#include "common/ProgressKeys.h"
 #include "level/GamePlayUI.h"
 #include "level/GamePlaymanager.h"
-#include "level/ProgressKeys.h"
 #include "platform/core/Trace.h"
 #include "platform/store/SettingsSystem.h"
 
@@ -27,14 +28,14 @@ void LevelsManager::loadLevel() {
         std::int32_t enemyLimit;
         bool hideLimitShow, hideBankBuilding, hideUperHall, hideLowerHall;
     };
-    static constexpr LevelSetUp kLevels[] = {
+    static constexpr LevelSetUp kLevels[kLevelCount] = {
         {1, true, true, false, false},   {3, false, false, true, true},   {4, false, false, true, true},
         {4, false, false, true, false},  {5, false, false, false, false}, {4, false, false, false, false},
         {6, false, true, false, false},  {6, false, true, false, false},  {6, false, true, false, false},
         {11, false, true, false, false},
     };
     const std::int32_t level = gw::settings().getInt(kLevelNo, kLevelNoDefault);
-    if (level < 1 || level > 10) return;
+    if (level < 1 || level > kLevelCount) return;
     const LevelSetUp& setUp = kLevels[level - 1];
     enemyLimit = setUp.enemyLimit;
     if (setUp.hideLimitShow) limitShow->setActive(false);

@@ -2,13 +2,14 @@
 
 #include "audio/AudioClipsSource.h"
 #include "audio/SoundManager.h"
-#include "level/ProgressKeys.h"
+#include "common/GameNumbers.h"
+#include "common/ProgressKeys.h"
 #include "platform/store/SettingsSystem.h"
 
 UITextTypeWriter::UITextTypeWriter() = default;
 
 const char* UITextTypeWriter::objectiveText(int level) {
-    static constexpr const char* kObjectives[] = {
+    static constexpr const char* kObjectives[kLevelCount] = {
         "Follow the Map and Meet the Companion to make a Plan for Robbery.",
         "Use Your Sniper Weapon to kill all the Roof Guards.",
         "Kill the surrounding Guards you can Use your companion.",
@@ -20,7 +21,7 @@ const char* UITextTypeWriter::objectiveText(int level) {
         "Kill all enemies at different locations of castle.",
         "Beat the final soldier and rule over the castle.",
     };
-    return level >= 1 && level <= 10 ? kObjectives[level - 1] : nullptr;
+    return level >= 1 && level <= kLevelCount ? kObjectives[level - 1] : nullptr;
 }
 
 void UITextTypeWriter::start() { assigCurrentLevelText(); }

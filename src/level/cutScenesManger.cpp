@@ -1,6 +1,6 @@
 #include "level/cutScenesManger.h"
 
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "level/fadeStart.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsSystem.h"

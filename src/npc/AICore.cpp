@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "camera/CameraControl.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -16,7 +15,9 @@
 #include "platform/kits/shooter/NpcDamage.h"
 #include "platform/kits/shooter/NpcRegistry.h"
 #include "platform/kits/shooter/NpcSpawner.h"
+#include "platform/kits/shooter/PlayerCameraLink.h"
 #include "platform/kits/shooter/PlayerWalker.h"
+#include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/kits/shooter/WaypointGroup.h"
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
@@ -33,7 +34,6 @@ using gw::Vec3;
 namespace {
 
 // Layers 0, 10, 11, 13 and 20: scenery, the player, NPCs.
-constexpr std::uint32_t kSightMask = 1059841;
 constexpr float kSearchSeconds = 6;
 constexpr float kHurtSeconds = 6;
 
@@ -146,15 +146,15 @@ void AICore::onEnable() {
     setUpChannel(footstepsFx, footStepVol);
     setUpChannel(vocalFx, vocalVol);
     vocalFx->setGroup(gw::AudioGroup::Voices); // the voices volume and the voice captions follow it
-    searchMask = kSightMask;
+    searchMask = gw::kSightMask;
     if (!objectWithAnims) objectWithAnims = object();
     AnimatorComponent = objectWithAnims->getComponent<gw::AnimationController>();
 
     if (Object* camera = engine().findWithTag("MainCamera"))
-        if (const CameraControl* view = camera->getComponent<CameraControl>()) {
-            playerObj = view->playerObj;
-            playerTransform = view->playerObj;
-            if (const Object* weapons = view->weaponObj.get())
+        if (const gw::PlayerCameraLink* view = camera->getComponent<gw::PlayerCameraLink>()) {
+            playerObj = view->followedPlayer();
+            playerTransform = view->followedPlayer();
+            if (const Object* weapons = view->playerWeapons().get())
                 PlayerWeaponsComponent = weapons->getComponentInChildren<gw::WeaponInventory>(true);
         }
     FPSWalker = playerObj ? playerObj->getComponent<gw::PlayerWalker>() : nullptr;
@@ -181,7 +181,8 @@ void AICore::start() {
         if (soldier) registry->add(*soldier);
     }
     if (Object* camera = engine().findWithTag("MainCamera"))
-        if (const CameraControl* view = camera->getComponent<CameraControl>()) playerObj = view->playerObj;
+        if (const gw::PlayerCameraLink* view = camera->getComponent<gw::PlayerCameraLink>())
+            playerObj = view->followedPlayer();
     if (engine().random().value() > randomSpawnChance) engine().destroy(object());
     if (kind_ == Kind::Soldier && followOnUse) followPlayer = true;
 }

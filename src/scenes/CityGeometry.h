@@ -3,6 +3,7 @@
 // with its tall building, the bank, the market plaza, the house in its garden, the castle, the park,
 // the meeting courtyard, parked cars and street furniture as cover, and the city wall.
 #include "platform/core/Handle.h"
+#include "platform/kits/shooter/ShooterLayers.h"
 #include "scenes/CityKit.h"
 
 namespace gw::scenes {
@@ -16,9 +17,5 @@ struct CityScenery {
 };
 
 CityScenery buildCityGeometry(CityKit& kit);
-
-// Layers of the city's pieces: the NPCs' sight rays treat both as blockers.
-inline constexpr int kSceneryLayer = 0; // ground, buildings, walls (the ground the player points at)
-inline constexpr int kCoverLayer = 20;  // parked cars, street furniture, market stalls
 
 } // namespace gw::scenes

@@ -1,4 +1,5 @@
 #include "scenes/CityLevels.h"
+#include "common/GameNumbers.h"
 #include "scenes/LevelFlow.h"
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/shooter/NpcRegistry.h"
+#include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
@@ -30,7 +32,6 @@ namespace {
 
 using namespace city;
 
-constexpr int kTriggerLayer = 2;      // volumes that sight rays and shots pass through
 constexpr float kStandHeight = 1.05f; // the player's capsule centre above the floor it stands on
 
 // An animation event of a cut-scene shot forwards its call to an object elsewhere in the scene (the end
@@ -364,7 +365,7 @@ CityLevels buildCityLevels(CityKit& kit) {
     Object& content = kit.group("Levels");
     void (*const builders[])(CityKit&, Object&) = {nullptr, level2, level3, level4, level5,
                                                    level6,  level7, level8, level9, level10};
-    for (int l = 1; l <= 10; ++l) {
+    for (int l = 1; l <= kLevelCount; ++l) {
         Object& level = kit.group("Level" + std::to_string(l), &content);
         level.setActive(false);
         if (l == 1)

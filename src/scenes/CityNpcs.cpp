@@ -11,16 +11,11 @@
 #include "platform/kits/shooter/BodyRemoval.h"
 #include "platform/kits/shooter/NpcAttack.h"
 #include "platform/kits/shooter/NpcDamage.h"
+#include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/nav/NavAgent.h"
 
 namespace gw::scenes {
 namespace {
-
-constexpr int kNpcLayer = 13;
-constexpr int kTrafficLayer = 10;
-// What NPC shots can hit: scenery, cars, the player, NPCs, cover.
-constexpr std::uint32_t kShotMask =
-    (1u << 0) | (1u << kTrafficLayer) | (1u << 11) | (1u << kNpcLayer) | (1u << 20);
 
 struct SideLook {
     const char* tag;
@@ -128,7 +123,7 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     if (!civilian) {
         auto& attack = npc.addComponent<NpcAttack>();
         attack.damage = spec.damage;
-        attack.hitMask = kShotMask;
+        attack.hitMask = kSightMask; // NPCs shoot at what they can see
         Object& gun = kit.addDecor(model, "Gun", npc.transform().transformPoint({0.25f, 1.2f, 0.45f}),
                                    {0.08f, 0.12f, 0.7f}, Surface::Metal);
         gun.transform().setRotation(npc.transform().rotation());

@@ -20,7 +20,6 @@ namespace gw::scenes {
 namespace {
 
 // What the third-person view keeps its line of sight against: scenery, traffic and cover.
-constexpr std::uint32_t kCameraClipMask = (1u << kSceneryLayer) | (1u << 10) | (1u << kCoverLayer);
 
 PlayerRig buildPlayer(Scene& scene, Vec3 start) {
     PlayerRig rig = buildLevelPlayer(scene, start);

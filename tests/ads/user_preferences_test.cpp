@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ads/UserPreferences.h"
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "platform/kits/ads/AdTypes.h"
 #include "platform/store/SettingsSystem.h"
 #include "support/EngineFixture.h"

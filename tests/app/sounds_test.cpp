@@ -11,7 +11,7 @@
 
 #include "GameApp.h"
 #include "audio/SoundManager.h"
-#include "frontend/CaptionTable.h"
+#include "common/CaptionTable.h"
 #include "platform/core/Trace.h"
 #include "support/EngineFixture.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "GameApp.h"
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "platform/store/SettingsSystem.h"
 #include "support/EngineFixture.h"
 

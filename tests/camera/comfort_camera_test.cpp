@@ -5,7 +5,7 @@
 #include <string>
 
 #include "camera/CameraControl.h"
-#include "frontend/ComfortSettings.h"
+#include "common/ComfortSettings.h"
 #include "platform/kits/shooter/PlayerAiming.h"
 #include "platform/kits/shooter/PlayerConsole.h"
 #include "platform/kits/shooter/PlayerLook.h"

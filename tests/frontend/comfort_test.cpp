@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
-#include "frontend/ComfortSettings.h"
+#include "common/ComfortSettings.h"
+#include "common/ProgressKeys.h"
 #include "frontend_fixture.h"
-#include "level/ProgressKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioClipsSource.h"
+#include "common/ProgressKeys.h"
 #include "frontend/itemSelection.h"
 #include "frontend/modelItemSelec.h"
 #include "frontend_fixture.h"
-#include "level/ProgressKeys.h"
 
 namespace gw::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "ads/UserPreferences.h"
 #include "audio/SoundManager.h"
+#include "common/ProgressKeys.h"
 #include "frontend/FrontendLinks.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend_fixture.h"
-#include "level/ProgressKeys.h"
 
 namespace gw::test {
 namespace {

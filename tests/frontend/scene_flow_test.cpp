@@ -1,12 +1,12 @@
 // The start scene's consent and splash, and the two background loaders.
 #include <gtest/gtest.h>
 
+#include "common/ProgressKeys.h"
 #include "frontend/AsynchLoading.h"
 #include "frontend/FrontendLinks.h"
 #include "frontend/SplashScreen.h"
 #include "frontend/loadingGameplay.h"
 #include "frontend_fixture.h"
-#include "level/ProgressKeys.h"
 
 namespace gw::test {
 namespace {

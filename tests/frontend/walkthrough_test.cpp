@@ -6,7 +6,7 @@
 
 #include "GameApp.h"
 #include "audio/SoundManager.h"
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "platform/store/SettingsSystem.h"
 #include "support/EngineFixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "level_scene.h"
 #include "platform/core/Trace.h"
 #include "platform/kits/minimap/MinimapItem.h"

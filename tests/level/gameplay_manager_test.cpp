@@ -1,7 +1,7 @@
 // The level clock, kill counting and the two ends of a level.
 #include <gtest/gtest.h>
 
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "level_scene.h"
 #include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/store/SettingsSystem.h"

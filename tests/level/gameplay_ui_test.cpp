@@ -3,7 +3,7 @@
 
 #include "ads/UserPreferences.h"
 #include "audio/AudioClipsSource.h"
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "level/UITextTypeWriter.h"
 #include "level_scene.h"
 #include "platform/audio/AudioSystem.h"

@@ -2,7 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "npc/AI.h"
 #include "platform/kits/ads/AdsSystem.h"
 #include "platform/kits/minimap/MinimapItem.h"

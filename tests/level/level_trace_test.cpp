@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/ProgressKeys.h"
 #include "level/LevelStatus.h"
-#include "level/ProgressKeys.h"
 #include "level_scene.h"
 #include "platform/core/Trace.h"
 #include "platform/store/SettingsSystem.h"

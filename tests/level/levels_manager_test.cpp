@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "level_scene.h"
 #include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/store/SettingsSystem.h"

@@ -23,7 +23,7 @@ class NpcPatrol : public NpcYard {
 
 TEST_F(NpcSetup, EnableSetUpCachesTheSceneAndSpawnsAWatcher) {
     AI& brain = npc("Soldier", {5, 0, 5});
-    EXPECT_EQ(brain.searchMask, 1059841u);
+    EXPECT_EQ(brain.searchMask, gw::kSightMask);
     EXPECT_EQ(brain.attackedTime, -16);
     EXPECT_EQ(brain.startPosition, (Vec3{5, 0, 5}));
     EXPECT_EQ(brain.playerObj.get(), rig.player);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "common/ProgressKeys.h"
 #include "level/GamePlaymanager.h"
 #include "level/LevelsManager.h"
-#include "level/ProgressKeys.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/kits/ads/AdsSystem.h"

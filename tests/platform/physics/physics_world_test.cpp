@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "allocation_counter.h"
+#include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/math/MathUtil.h"
 #include "support/EngineFixture.h"
 
@@ -60,10 +61,13 @@ TEST_F(PhysicsWorldTest, ClosestRayHonoursLayerMasksAndTriggers) {
         float distance;
     };
     const Case cases[] = {
-        {kAllLayers, QueryTriggers::Ignore, near, 4.5f}, {kAllLayers, QueryTriggers::Collide, trigger, 1.5f},
-        {1059841u, QueryTriggers::Ignore, near, 4.5f}, // layers 0, 10, 11, 13, 20
-        {1u << 13, QueryTriggers::Ignore, mid, 9.5f},    {1u << 4, QueryTriggers::Ignore, far, 19.5f},
-        {1u << 5, QueryTriggers::Ignore, {}, 0},         {0, QueryTriggers::Collide, {}, 0},
+        {kAllLayers, QueryTriggers::Ignore, near, 4.5f},
+        {kAllLayers, QueryTriggers::Collide, trigger, 1.5f},
+        {kSightMask, QueryTriggers::Ignore, near, 4.5f},
+        {1u << 13, QueryTriggers::Ignore, mid, 9.5f},
+        {1u << 4, QueryTriggers::Ignore, far, 19.5f},
+        {1u << 5, QueryTriggers::Ignore, {}, 0},
+        {0, QueryTriggers::Collide, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << c.mask);

@@ -1,6 +1,6 @@
 #include "platform/store/SettingsStore.h"
 
-#include "level/ProgressKeys.h"
+#include "common/ProgressKeys.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>

@@ -27,8 +27,5 @@ class NpcGroupCommand {
 
 // Name of the object that carries the registry.
 inline constexpr const char* kNpcRegistryObjectName = "NPC Manager";
-// Layers the use action looks at.
-inline constexpr int kCommandableNpcLayer = 13;
-inline constexpr int kGroundLayer = 0;
 
 } // namespace gw

@@ -1,6 +1,7 @@
 #pragma once
 // What the shooter kit needs from the game's player camera (which sits on the main camera object and
 // implements this beside its behaviour base).
+#include "platform/core/Handle.h"
 #include "platform/math/Vector.h"
 
 namespace gw {
@@ -16,6 +17,9 @@ class PlayerCameraLink {
     virtual bool thirdPersonView() const = 0;
     // The character model introduces itself when it starts.
     virtual void attachCharacterModel(Object& modelObject, CharacterModel& model, bool constantLooking) = 0;
+    // The player the camera follows, and the object that carries the player's weapons.
+    virtual Handle<Object> followedPlayer() const = 0;
+    virtual Handle<Object> playerWeapons() const = 0;
 };
 
 } // namespace gw

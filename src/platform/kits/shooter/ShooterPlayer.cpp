@@ -50,13 +50,13 @@ void ShooterPlayer::useAction() {
     if (!Physics::raycast(view.position(), view.forward(), useReach, kPlayerBlockingMask, hit)) return;
     Object* target = hit.object();
     if (!target) return;
-    if (target->layer() == kCommandableNpcLayer) {
+    if (target->layer() == kNpcLayer) {
         if (NpcCommandTarget* npc = target->getComponentInParent<NpcCommandTarget>();
             npc && npc->acceptsPlayerCommand())
             npc->commandFromPlayer();
         return;
     }
-    if (target->layer() != kGroundLayer) return;
+    if (target->layer() != kSceneryLayer) return;
     if (Object* registry = engine().find(kNpcRegistryObjectName))
         if (NpcGroupCommand* group = registry->getComponent<NpcGroupCommand>()) group->groupMove(hit.point);
 }

@@ -3,6 +3,7 @@
 #include "platform/kits/shooter/NpcHooks.h"
 #include "platform/kits/shooter/PlayerConsole.h"
 #include "platform/kits/shooter/PlayerLook.h"
+#include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/kits/shooter/player_test_scene.h"
 
 namespace gw::test {
@@ -204,7 +205,7 @@ class GroupRegistry : public Behaviour, public NpcGroupCommand {
 };
 
 TEST_F(Player, UseCommandsACompanionOncePerPressOrMovesTheGroupToTheGround) {
-    Object& npc = box("Companion", {0, 1.7f, 4}, {0.6f, 2, 0.6f}, kCommandableNpcLayer);
+    Object& npc = box("Companion", {0, 1.7f, 4}, {0.6f, 2, 0.6f}, kNpcLayer);
     CommandableNpc& brain = npc.addComponent<CommandableNpc>();
     GroupRegistry& registry = create(kNpcRegistryObjectName).addComponent<GroupRegistry>();
     stepFrames(2);

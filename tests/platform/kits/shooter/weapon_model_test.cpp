@@ -21,6 +21,8 @@ class ViewSwitch : public Behaviour, public PlayerCameraLink {
     void playerMovedInstantly(Vec3) override {}
     bool thirdPersonView() const override { return third; }
     void attachCharacterModel(Object&, CharacterModel&, bool) override {}
+    Handle<Object> followedPlayer() const override { return {}; }
+    Handle<Object> playerWeapons() const override { return {}; }
 };
 
 class WeaponModels : public PlayerYard {

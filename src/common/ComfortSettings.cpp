@@ -1,9 +1,9 @@
-#include "frontend/ComfortSettings.h"
+#include "common/ComfortSettings.h"
 
 #include <cmath>
 #include <string>
 
-#include "frontend/CaptionTable.h"
+#include "common/CaptionTable.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "frontend/ComfortKeys.h"
+#include "common/ComfortKeys.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/EngineSystem.h"
 
