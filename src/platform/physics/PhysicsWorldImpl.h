@@ -1,0 +1,290 @@
+#pragma once
+// Inside the collision world: the body pool the world keeps and the helpers its two sources share
+// (PhysicsWorld.cpp: bodies and trigger pairs; PhysicsQueries.cpp: casts and sweeps). Only those two
+// include this.
+#include <btBulletCollisionCommon.h>
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace gw {
+
+inline constexpr float kScaleEpsilon = 1e-6f;
+// A sweep hit this close to the start means the sphere began inside that collider.
+inline constexpr float kStartOverlapDistance = 1e-4f;
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+// A zero quaternion (bad data) reads as no rotation rather than poisoning the transform with NaN.
+inline btQuaternion toBtRotation(Quat q) {
+    const btQuaternion r(q.x, q.y, q.z, q.w);
+    return r.length2() > 1e-12f ? r.normalized() : btQuaternion::getIdentity();
+}
+
+inline bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+inline Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+inline bool nearlyEqual(Vec3 a, Vec3 b) {
+    return std::fabs(a.x - b.x) <= kScaleEpsilon && std::fabs(a.y - b.y) <= kScaleEpsilon &&
+           std::fabs(a.z - b.z) <= kScaleEpsilon;
+}
+
+inline bool isTriggerObject(const btCollisionObject* object) {
+    return (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+// The layer bit lives in the broadphase proxy's filter group, so the test needs no body lookup.
+inline bool passesFilter(const btBroadphaseProxy* proxy, std::uint32_t layerMask, QueryTriggers triggers) {
+    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
+    if (triggers == QueryTriggers::Collide) return true;
+    return !isTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+inline std::string describe(Vec3 v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+// A validated query ray: unit direction and a finite length; false when there is nothing to cast.
+inline bool prepareCast(const char* query, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unit,
+                        float& length) {
+    if (!finite(origin) || !finite(direction) || std::isnan(maxDistance)) {
+        Log::error(std::string("physics: ") + query + " with a non-finite origin " + describe(origin) +
+                   ", direction " + describe(direction) + " or distance " + std::to_string(maxDistance));
+        return false;
+    }
+    const float directionLength = direction.length();
+    if (directionLength < 1e-12f || maxDistance <= 0.0f) return false;
+    unit = direction / directionLength;
+    length = std::min(maxDistance, kMaxQueryDistance);
+    return true;
+}
+
+inline std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; }
+inline std::uint64_t unorderedPairKey(PhysicsBodyId a, PhysicsBodyId b) {
+    return a.index < b.index ? pairKey(a.index, b.index) : pairKey(b.index, a.index);
+}
+
+struct PhysicsWorld::Impl {
+    struct Body {
+        btCollisionObject object;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btTriangleIndexVertexArray> meshArray; // points into desc's vectors
+        PhysicsShape desc;
+        Vec3 scale = Vec3::one();
+        int layer = 0;
+        bool isTrigger = false;
+        bool isStatic = false;
+        bool enabled = true;
+        bool alive = false;
+        std::uint32_t generation = 0;
+        Collider* owner = nullptr;
+    };
+
+    struct Pair {
+        std::uint64_t key;
+        PhysicsBodyId trigger;
+        PhysicsBodyId other;
+    };
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    // No pair cache: nothing here needs broadphase pairs (triggers use contact tests), and an empty cache
+    // keeps the broadphase from pairing hundreds of static boxes.
+    btNullPairCache nullPairs;
+    btDbvtBroadphase broadphase{&nullPairs};
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<std::uint32_t> triggerBodies;
+    std::vector<std::uint64_t> ignoredPairs; // sorted unordered pair keys
+    std::vector<Pair> pairs;                 // sorted by key: the overlaps of the last pass
+    std::vector<Pair> currentPairs;
+    std::vector<TriggerEvent> endedPairs;
+    std::vector<const btCollisionObject*> touching; // scratch of overlap and trigger tests
+    bool treeDirty = false;
+
+    // Scratch objects reused by every query.
+    btSphereShape querySphere{1.0f};
+    btCollisionObject querySphereObject;
+
+    Impl() {
+        // Pairs are never read, so the broadphase must not look for them on every move.
+        broadphase.m_deferedcollide = true;
+        querySphereObject.setCollisionShape(&querySphere);
+    }
+
+    ~Impl() {
+        for (auto& body : bodies)
+            if (body && body->alive && body->enabled) world.removeCollisionObject(&body->object);
+    }
+
+    Body* find(PhysicsBodyId id) const {
+        if (id.index >= bodies.size()) return nullptr;
+        Body* b = bodies[id.index].get();
+        return b && b->alive && b->generation == id.generation ? b : nullptr;
+    }
+
+    Body& bodyOf(const btCollisionObject* object) const { return *bodies[object->getUserIndex()]; }
+    PhysicsBodyId idOf(const btCollisionObject* object) const {
+        const Body& b = bodyOf(object);
+        return {static_cast<std::uint32_t>(object->getUserIndex()), b.generation};
+    }
+
+    static bool validShape(const PhysicsShape& s, std::string& why) {
+        switch (s.kind) {
+        case PhysicsShape::Kind::Box:
+            if (!finite(s.halfExtents) || s.halfExtents.x < 0 || s.halfExtents.y < 0 || s.halfExtents.z < 0)
+                why = "box half-extents must be finite and >= 0, got " + describe(s.halfExtents);
+            break;
+        case PhysicsShape::Kind::Sphere:
+            if (!(s.radius > 0) || !std::isfinite(s.radius))
+                why = "sphere radius must be > 0, got " + std::to_string(s.radius);
+            break;
+        case PhysicsShape::Kind::Capsule:
+            if (!(s.radius > 0) || !std::isfinite(s.radius) || !std::isfinite(s.height) || s.height < 0)
+                why = "capsule needs radius > 0 and height >= 0, got " + std::to_string(s.radius) + " and " +
+                      std::to_string(s.height);
+            break;
+        case PhysicsShape::Kind::Mesh:
+            if (s.indices.empty() || s.indices.size() % 3 != 0) {
+                why = "mesh needs a non-empty index list in threes, got " + std::to_string(s.indices.size());
+                break;
+            }
+            for (std::uint32_t i : s.indices)
+                if (i >= s.vertices.size()) {
+                    why = "mesh index " + std::to_string(i) + " is past its " +
+                          std::to_string(s.vertices.size()) + " vertices";
+                    break;
+                }
+            for (Vec3 v : s.vertices)
+                if (!finite(v)) {
+                    why = "mesh has a non-finite vertex";
+                    break;
+                }
+            break;
+        }
+        return why.empty();
+    }
+
+    // Builds the Bullet shape for the body's description at its scale.
+    void buildShape(Body& b) {
+        const PhysicsShape& s = b.desc;
+        const Vec3 k = absolute(b.scale);
+        b.meshArray.reset();
+        switch (s.kind) {
+        case PhysicsShape::Kind::Box:
+            b.shape = std::make_unique<btBoxShape>(toBt(scale(s.halfExtents, k)));
+            break;
+        case PhysicsShape::Kind::Sphere:
+            b.shape = std::make_unique<btSphereShape>(s.radius * std::max({k.x, k.y, k.z}));
+            break;
+        case PhysicsShape::Kind::Capsule: {
+            const float radius = s.radius * std::max(k.x, k.z);
+            const float height = s.height * k.y;
+            // Bullet's height is the distance between the cap centres; ours includes the caps.
+            b.shape = std::make_unique<btCapsuleShape>(radius, std::max(0.0f, height - 2.0f * radius));
+            break;
+        }
+        case PhysicsShape::Kind::Mesh: {
+            btIndexedMesh part;
+            part.m_numTriangles = static_cast<int>(s.indices.size() / 3);
+            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(s.indices.data());
+            part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+            part.m_numVertices = static_cast<int>(s.vertices.size());
+            part.m_vertexBase = reinterpret_cast<const unsigned char*>(s.vertices.data());
+            part.m_vertexStride = sizeof(Vec3);
+            part.m_indexType = PHY_INTEGER;
+            part.m_vertexType = PHY_FLOAT;
+            b.meshArray = std::make_unique<btTriangleIndexVertexArray>();
+            b.meshArray->addIndexedMesh(part, PHY_INTEGER);
+            // The mesh shape reads its scale from the vertex array, so the tree is built once, scaled.
+            b.meshArray->setScaling(toBt(b.scale));
+            b.shape = std::make_unique<btBvhTriangleMeshShape>(b.meshArray.get(), true, true);
+            break;
+        }
+        }
+        b.object.setCollisionShape(b.shape.get());
+    }
+
+    void insert(Body& b) {
+        world.addCollisionObject(&b.object, static_cast<int>(1u << b.layer), -1);
+        if (b.isStatic) treeDirty = true;
+    }
+
+    void refreshAabb(Body& b) {
+        if (b.alive && b.enabled) world.updateSingleAabb(&b.object);
+    }
+
+    void applyFlags(Body& b) {
+        int flags = b.object.getCollisionFlags() &
+                    ~(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT |
+                      btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (b.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        // Static lets Bullet accept huge scene geometry; kinematic keeps moving bodies out of its
+        // "something went wrong" path for large boxes.
+        flags |= b.isStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+        b.object.setCollisionFlags(flags);
+    }
+
+    void syncTriggerList(std::uint32_t index, bool isTrigger) {
+        auto it = std::find(triggerBodies.begin(), triggerBodies.end(), index);
+        if (isTrigger && it == triggerBodies.end()) triggerBodies.push_back(index);
+        if (!isTrigger && it != triggerBodies.end()) triggerBodies.erase(it);
+    }
+
+    // Moves the body's pairs out of the overlap set into the ended list (Exit at the next pass).
+    void endPairsOf(std::uint32_t index) {
+        auto involved = [index](const Pair& p) { return p.trigger.index == index || p.other.index == index; };
+        for (const Pair& p : pairs)
+            if (involved(p))
+                endedPairs.push_back({TriggerEvent::Phase::Exit, p.trigger, p.other,
+                                      bodies[p.trigger.index]->owner, bodies[p.other.index]->owner});
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(), involved), pairs.end());
+    }
+
+    void prepareQueries() {
+        if (!treeDirty) return;
+        broadphase.optimize();
+        treeDirty = false;
+    }
+};
+
+// Collects the bodies a test object touches or penetrates (distance <= 0), once each.
+struct TouchingBodies : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    std::uint32_t layerMask;
+    QueryTriggers triggers;
+    std::vector<const btCollisionObject*>& out;
+
+    TouchingBodies(const btCollisionObject* s, std::uint32_t mask, QueryTriggers t,
+                   std::vector<const btCollisionObject*>& o)
+        : self(s), layerMask(mask), triggers(t), out(o) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return passesFilter(proxy, layerMask, triggers);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* other =
+            a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+        // Points of one body arrive together; a full search is left to the caller's sort.
+        if (out.empty() || out.back() != other) out.push_back(other);
+        return 0;
+    }
+};
+
+} // namespace gw
