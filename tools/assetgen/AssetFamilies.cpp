@@ -6,7 +6,9 @@ namespace assetgen {
 
 // One line a family, e.g. {"characters", writeCharacters},
 std::span<const AssetFamily> families() {
-    static const std::vector<AssetFamily> list = {};
+    static const std::vector<AssetFamily> list = {
+        {"icon", writeIcon},
+    };
     return list;
 }
 

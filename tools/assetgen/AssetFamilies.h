@@ -14,4 +14,7 @@ struct AssetFamily {
 
 std::span<const AssetFamily> families();
 
+// The game's icon: PNG at 64, 128 and 256 px and an SVG, under icons/.
+void writeIcon(const std::filesystem::path& assetsRoot);
+
 } // namespace assetgen

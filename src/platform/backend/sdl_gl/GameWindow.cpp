@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl_gl/AudioDevice.h"
@@ -15,6 +16,7 @@
 #include "platform/backend/sdl_gl/Screenshot.h"
 #include "platform/backend/sdl_gl/UiOverlay.h"
 #include "platform/core/Console.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/shooter/PlayerInput.h"
 #include "platform/render/DebugLabels.h"
@@ -27,7 +29,24 @@ namespace gw::gl {
 
 namespace {
 constexpr std::size_t kFrameTimeRing = 1024;
+
+// The same icon the desktop entry shows, for the title bar and the task switcher.
+void setWindowIcon(SDL_Window* window) {
+    const std::string path = assetPath("icons/gatewatch-64.png").string();
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        Log::warning("window: no icon (" + path + ": " + stbi_failure_reason() + ")");
+        return;
+    }
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                               SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
 }
+} // namespace
 
 GameWindow::GameWindow(Engine& engine) : engine_(engine), audio_(std::make_unique<AudioDevice>()) {
     frameTimes_.reserve(kFrameTimeRing);
@@ -55,7 +74,10 @@ bool GameWindow::open(const WindowSettings& settings) {
                          (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, settings.width), std::max(1, settings.height), flags);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (window_) {
+        setWindowIcon(window_);
+        context_ = SDL_GL_CreateContext(window_);
+    }
     if (!window_ || !context_) {
         Log::error(std::string("window: no OpenGL 3.3 core window (") + SDL_GetError() + ")");
         close();
