@@ -21,6 +21,7 @@ const char* usageText() {
            "  --trace FILE              one JSON line per game event\n"
            "  --record FILE             record the inputs of the run\n"
            "  --replay FILE             play recorded inputs back headless and print the hash\n"
+           "  --version                 print the version and exit\n"
            "  --help                    this text\n";
 }
 
@@ -65,6 +66,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         std::string v, e;
         if (a == "--help" || a == "-h") {
             result.help = true;
+        } else if (a == "--version") {
+            result.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--data-dir") {

@@ -28,6 +28,7 @@ struct LaunchOptions {
 struct ParsedCommandLine {
     LaunchOptions options;
     bool help = false;
+    bool version = false;
     std::string error; ///< non-empty: print it, exit 2
 };
 

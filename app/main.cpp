@@ -6,6 +6,8 @@
 
 #include "CommandLine.h"
 #include "GameApp.h"
+#include "GitCommit.h"
+#include "platform/core/DataFolder.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,6 +19,18 @@ int main(int argc, char** argv) {
     if (parsed.help) {
         std::fputs(gw::app::usageText(), stdout);
         return 0;
+    }
+    if (parsed.version) {
+        if (*GW_GIT_COMMIT)
+            std::printf("gatewatch %s (commit %s)\n", gw::gameVersion(), GW_GIT_COMMIT);
+        else
+            std::printf("gatewatch %s\n", gw::gameVersion());
+        return 0;
+    }
+    // Missing or mismatched game data stops the run here, before the settings store is opened.
+    if (std::string problem = gw::dataFolderProblem(); !problem.empty()) {
+        std::fprintf(stderr, "gatewatch: %s\n", problem.c_str());
+        return 2;
     }
     if (!parsed.options.execFile.empty()) {
         std::string text, error;
