@@ -19,6 +19,8 @@ target_link_libraries(recast_navigation INTERFACE
 
 # stb: PNG reading and writing (the generator, textures, screenshots).
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# glTF 2.0 models (Debian ships it as a shared library built on nlohmann-json and stb).
+find_package(TinyGLTF CONFIG REQUIRED)
 
 if(GW_BUILD_WINDOW)
   find_package(SDL2 CONFIG REQUIRED)
