@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/kits/minimap/MinimapGround.h"
 #include "scenes/CityLayout.h"
 
 namespace gw::scenes {
@@ -12,6 +13,12 @@ using namespace city;
 
 constexpr float kStreets[] = {-kRing, -kStreetStep, 0, kStreetStep, kRing};
 constexpr float kBlockCentres[] = {-90, -30, 30, 90};
+
+// The blocks that hold a landmark instead of four ordinary buildings.
+bool specialBlock(float x, float z) {
+    return (x == -90 && z == 90) || (x == -30 && z == 90) || (x == -30 && z == 30) || (x == 30 && z == 30) ||
+           (x == 30 && z == -30) || (x == 90 && z == -30) || (x == -30 && z == -90);
+}
 
 Object& cover(Object& o) {
     o.setLayer(kCoverLayer);
@@ -430,10 +437,7 @@ CityScenery buildCityGeometry(CityKit& kit) {
     int style = 0;
     for (float x : kBlockCentres)
         for (float z : kBlockCentres) {
-            const bool special = (x == -90 && z == 90) || (x == -30 && z == 90) || (x == -30 && z == 30) ||
-                                 (x == 30 && z == 30) || (x == 30 && z == -30) || (x == 90 && z == -30) ||
-                                 (x == -30 && z == -90);
-            if (!special) ordinaryBlock(kit, city, {x, z}, style++);
+            if (!specialBlock(x, z)) ordinaryBlock(kit, city, {x, z}, style++);
         }
     squareAndTower(kit, city);
     bank(kit, city, scenery);
@@ -444,6 +448,62 @@ CityScenery buildCityGeometry(CityKit& kit) {
     courtyard(kit, city);
     parkedCarsAndCover(kit, city);
     return scenery;
+}
+
+void buildCityMap(Scene& scene) {
+    auto& map = scene.createObject("CityMap").addComponent<MinimapGround>();
+    constexpr Color ground{0.24f, 0.3f, 0.22f, 1}, pavement{0.46f, 0.46f, 0.47f, 1},
+        road{0.28f, 0.29f, 0.32f, 1}, building{0.62f, 0.58f, 0.52f, 1}, paving{0.72f, 0.7f, 0.64f, 1},
+        lawn{0.3f, 0.52f, 0.28f, 1}, bankGold{0.9f, 0.72f, 0.25f, 1}, roof{0.75f, 0.3f, 0.22f, 1},
+        stone{0.78f, 0.78f, 0.76f, 1}, keep{0.58f, 0.58f, 0.6f, 1}, cityWall{0.55f, 0.3f, 0.25f, 1};
+    const float h = kCityHalf;
+    map.add({-h, -h}, {h, h}, ground);
+    const float reach = kRing + kRoadHalf + kPavement, side = kRoadHalf + kPavement;
+    for (float line : kStreets) {
+        map.add({line - side, -reach}, {line + side, reach}, pavement);
+        map.add({-reach, line - side}, {reach, line + side}, pavement);
+    }
+    for (float line : kStreets) {
+        map.add({line - kRoadHalf, -reach}, {line + kRoadHalf, reach}, road);
+        map.add({-reach, line - kRoadHalf}, {reach, line + kRoadHalf}, road);
+    }
+    for (float x : kBlockCentres)
+        for (float z : kBlockCentres) {
+            if (specialBlock(x, z)) continue;
+            for (float sx : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f})
+                    map.add({x + sx * 3, z + sz * 3}, {x + sx * kBlockHalf, z + sz * kBlockHalf}, building);
+        }
+    map.add(kSquare.min, kSquare.max, paving);
+    map.add(kTower.min, kTower.max, building);
+    map.add(kBank.min, kBank.max, bankGold);
+    map.add(kMarket.min, kMarket.max, paving);
+    map.add(kGarden.min, kGarden.max, lawn);
+    map.add(kHouse.min, kHouse.max, roof);
+    map.add({-52, 68}, {-8, 112}, lawn); // the park
+    // The meeting courtyard between its three buildings.
+    map.add({-52, -112}, {kCourtyard.min.x, -68}, building);
+    map.add({kCourtyard.max.x, -112}, {-8, -68}, building);
+    map.add({kCourtyard.min.x, -112}, {kCourtyard.max.x, kCourtyard.min.y}, building);
+    map.add(kCourtyard.min, kCourtyard.max, paving);
+    // The castle: courtyard, keep, curtain walls with the royal gate, corner towers.
+    const Rect& c = kCastle;
+    const float w = kCastleWallThickness, t = kCastleTower;
+    map.add(c.min, c.max, pavement);
+    map.add(kKeep.min, kKeep.max, keep);
+    map.add({c.min.x, c.min.y}, {kRoyalGate.min.x, c.min.y + w}, stone);
+    map.add({kRoyalGate.max.x, c.min.y}, {c.max.x, c.min.y + w}, stone);
+    map.add({c.min.x, c.max.y - w}, {c.max.x, c.max.y}, stone);
+    map.add({c.min.x, c.min.y}, {c.min.x + w, c.max.y}, stone);
+    map.add({c.max.x - w, c.min.y}, {c.max.x, c.max.y}, stone);
+    for (float x : {c.min.x, c.max.x - t})
+        for (float z : {c.min.y, c.max.y - t})
+            map.add({x, z}, {x + t, z + t}, stone);
+    // The city wall all round.
+    map.add({-h, -h}, {h, -h + 2}, cityWall);
+    map.add({-h, h - 2}, {h, h}, cityWall);
+    map.add({-h, -h}, {-h + 2, h}, cityWall);
+    map.add({h - 2, -h}, {h, h}, cityWall);
 }
 
 } // namespace gw::scenes

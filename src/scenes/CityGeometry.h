@@ -17,5 +17,7 @@ struct CityScenery {
 };
 
 CityScenery buildCityGeometry(CityKit& kit);
+// The same city seen from above for the minimap: streets, blocks and landmarks as coloured areas.
+void buildCityMap(Scene& scene);
 
 } // namespace gw::scenes

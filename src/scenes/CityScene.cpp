@@ -53,6 +53,7 @@ void buildCityScene(Scene& scene) {
 
     CityKit kit(scene);
     const CityScenery scenery = buildCityGeometry(kit);
+    buildCityMap(scene);
     CityLevels levels = buildCityLevels(kit);
     const PlayerRig rig = buildPlayer(scene, levels.spawnPoints.front()->transform().position());
 

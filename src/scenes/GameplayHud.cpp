@@ -4,6 +4,7 @@
 
 #include "audio/AudioClipsSource.h"
 #include "level/UITextTypeWriter.h"
+#include "platform/kits/minimap/MinimapView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -73,7 +74,7 @@ GameplayHud buildGameplayHud(Scene& scene) {
 
     // Always on screen while playing.
     Object& minimap = place(scene, "minimapTarget", canvasObject, {1, 0}, {-130, 130}, {220, 220});
-    minimap.addComponent<Image>().setColor({0.1f, 0.2f, 0.1f, 0.7f});
+    minimap.addComponent<MinimapView>();
     hud.minimap = minimap;
     buildCaptionLine(scene, canvasObject);
 
@@ -83,6 +84,8 @@ GameplayHud buildGameplayHud(Scene& scene) {
     hud.timerText = label(timer, "", 34);
 
     Object& pauseBtn = button(scene, "pauseBtn", canvasObject, {0, 0}, {60, 50}, ui, "pause", "II", {72, 72});
+    // On screen all through play: Escape reaches it without freeing the mouse from the view.
+    pauseBtn.getComponent<Button>()->setNeedsPointer(false);
 
     Object& limitShow = place(scene, "limitShow", canvasObject, {0, 0}, {200, 50}, {160, 56});
     limitShow.addComponent<Image>().setColor(kPanelColour);
@@ -135,7 +138,7 @@ GameplayHud buildGameplayHud(Scene& scene) {
     Object& failPanel = panel(scene, "failPanel", canvasObject, {640, 440}, false);
     title(scene, failPanel, "Level Failed");
     Object& failScore = place(scene, "ScoreFailed", failPanel, {0.5f, 0.5f}, {0, -50}, {400, 70});
-    Text& failScoreText = label(failScore, "", 48);
+    Text& failScoreText = label(failScore, "", 34); // why the level was lost
     button(scene, "restartButton", failPanel, {0.5f, 1}, {120, -70}, ui, "levelFailRestart", "Restart");
     button(scene, "menuButton", failPanel, {0.5f, 1}, {-120, -70}, ui, "levelEndMainMenu", "Main Menu");
 

@@ -63,9 +63,10 @@ TEST_F(WalkThroughTest, ConsentMenuAndALevelThenALaterLaunch) {
     frames(2);
     ASSERT_EQ(sceneName(), "MainMenu");
     nlohmann::json shown = ui();
-    EXPECT_NE(std::find(shown["texts"].begin(), shown["texts"].end(),
-                        nlohmann::json{{"object", "CoinsText"}, {"text", "0"}}),
-              shown["texts"].end())
+    EXPECT_NE(
+        std::find_if(shown["texts"].begin(), shown["texts"].end(),
+                     [](const nlohmann::json& t) { return t["object"] == "CoinsText" && t["text"] == "0"; }),
+        shown["texts"].end())
         << shown.dump();
     for (int level = 1; level <= 10; ++level)
         EXPECT_TRUE(locked(level)) << level;

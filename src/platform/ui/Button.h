@@ -21,6 +21,11 @@ class Button : public UiWidget {
 
     bool interactable() const { return interactable_; }
     void setInteractable(bool interactable) { interactable_ = interactable; }
+    // While a button that needs the pointer can be pressed, the window build frees the cursor from mouse
+    // look so it can be clicked (a panel's buttons). On by default; off for buttons that stay on screen
+    // during play (a pause button), which keys reach instead.
+    bool needsPointer() const { return needsPointer_; }
+    void setNeedsPointer(bool needs) { needsPointer_ = needs; }
 
     // The scene's binding: `method` on `target`, checked when pressed (the target may register its
     // calls after the binding is made).
@@ -52,6 +57,7 @@ class Button : public UiWidget {
         std::function<void()> call;
     };
     bool interactable_ = true;
+    bool needsPointer_ = true;
     Handle<Behaviour> target_;
     std::string handler_;
     std::function<void()> boundCall_; ///< empty: call `handler_` by name

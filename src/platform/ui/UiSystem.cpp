@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Shapes.h"
 #include "platform/ui/Text.h"
 
 namespace gw {
@@ -73,9 +74,11 @@ void UiSystem::collectDrawItems(std::vector<UiDrawItem>& out) const {
         for (const auto& c : o.components()) {
             if (!c->isActiveAndEnabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(c.get()))
-                out.push_back({&root, image, nullptr, frame.rect()});
+                out.push_back({&root, image, nullptr, nullptr, frame.rect()});
             else if (const auto* text = dynamic_cast<const Text*>(c.get()))
-                out.push_back({&root, nullptr, text, frame.rect()});
+                out.push_back({&root, nullptr, text, nullptr, frame.rect()});
+            else if (const auto* shapes = dynamic_cast<const Shapes*>(c.get()))
+                out.push_back({&root, nullptr, nullptr, shapes, frame.rect()});
         }
         return true;
     });
@@ -102,6 +105,18 @@ Button* UiSystem::buttonAt(float x, float y) const {
     if (hitButton || !hitObject) return hitButton;
     Button* owner = hitObject->getComponentInParent<Button>();
     return owner && owner->isShown() ? owner : nullptr;
+}
+
+bool UiSystem::pointerWanted() const {
+    bool wanted = false;
+    walk([&](const Object& o, const UiFrame&, const Canvas&) {
+        for (const auto& c : o.components())
+            if (const auto* b = dynamic_cast<const Button*>(c.get());
+                b && b->isActiveAndEnabled() && b->interactable() && b->needsPointer())
+                wanted = true;
+        return !wanted;
+    });
+    return wanted;
 }
 
 Button* UiSystem::findShown(std::string_view handler, std::string_view objectName, bool byHandler,
@@ -181,28 +196,49 @@ bool UiSystem::click(std::string_view objectName, std::string& error) {
     return false;
 }
 
+PixelRect UiSystem::toScreen(const Canvas& canvas, PixelRect r) const {
+    if (!screenSet_) return r;
+    // The canvas is scaled uniformly to fit the screen and centred in it.
+    const Vec2 res = canvas.referenceResolution();
+    const float scale = std::min(screenSize_.x / res.x, screenSize_.y / res.y);
+    const Vec2 offset{(screenSize_.x - res.x * scale) * 0.5f, (screenSize_.y - res.y * scale) * 0.5f};
+    return {offset.x + r.x * scale, offset.y + r.y * scale, r.width * scale, r.height * scale};
+}
+
 std::string UiSystem::describe() const {
     nlohmann::ordered_json texts = nlohmann::ordered_json::array();
     nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
     nlohmann::ordered_json images = nlohmann::ordered_json::array();
-    walk([&](const Object& o, const UiFrame&, const Canvas&) {
+    nlohmann::ordered_json drawings = nlohmann::ordered_json::array();
+    walk([&](const Object& o, const UiFrame& frame, const Canvas& root) {
+        const PixelRect r = toScreen(root, frame.rect());
+        const auto rect = [&r] {
+            return nlohmann::ordered_json::array(
+                {std::lround(r.x), std::lround(r.y), std::lround(r.width), std::lround(r.height)});
+        };
         for (const auto& c : o.components()) {
             if (!c->isActiveAndEnabled()) continue;
             if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-                texts.push_back({{"object", o.name()}, {"text", text->text()}});
+                texts.push_back({{"object", o.name()}, {"text", text->text()}, {"rect", rect()}});
             } else if (const auto* button = dynamic_cast<const Button*>(c.get())) {
                 buttons.push_back({{"object", o.name()},
                                    {"handler", button->handler()},
-                                   {"interactable", button->interactable()}});
+                                   {"interactable", button->interactable()},
+                                   {"rect", rect()}});
             } else if (const auto* image = dynamic_cast<const Image*>(c.get())) {
                 if (image->fillAmount() < 1 || image->fillMethod() != FillMethod::None)
                     images.push_back({{"object", o.name()}, {"fill", rounded(image->fillAmount())}});
+            } else if (const auto* shapes = dynamic_cast<const Shapes*>(c.get())) {
+                drawings.push_back(
+                    {{"object", o.name()}, {"shapes", shapes->shapes().size()}, {"rect", rect()}});
             }
         }
         return true;
     });
-    nlohmann::ordered_json line = {
-        {"texts", std::move(texts)}, {"buttons", std::move(buttons)}, {"images", std::move(images)}};
+    nlohmann::ordered_json line = {{"texts", std::move(texts)},
+                                   {"buttons", std::move(buttons)},
+                                   {"images", std::move(images)},
+                                   {"drawings", std::move(drawings)}};
     // Names and texts come from the scene: replace bad UTF-8 instead of failing the line.
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -20,13 +20,15 @@ class Button;
 class Canvas;
 class Image;
 class Object;
+class Shapes;
 class Text;
 
-// One widget to draw, with its rectangle in canvas pixels. Exactly one of image and text is set.
+// One widget to draw, with its rectangle in canvas pixels. Exactly one of image, text and shapes is set.
 struct UiDrawItem {
     const Canvas* canvas = nullptr; ///< the root canvas it belongs to
     const Image* image = nullptr;
     const Text* text = nullptr;
+    const Shapes* shapes = nullptr;
     PixelRect rect;
 };
 
@@ -37,15 +39,22 @@ class UiSystem : public EngineSystem {
     bool pressButton(std::string_view handler, std::string& error);
     // The console's `click OBJECT`: presses the button on the active object of that name.
     bool click(std::string_view objectName, std::string& error);
-    // The console's `ui` line: every shown text (object, text), every shown button (object, handler,
-    // interactable) and every shown image that is partly filled or has a fill method (object, fill).
+    // The console's `ui` line: every shown text (object, text, rect), every shown button (object,
+    // handler, interactable, rect), every shown image that is partly filled or has a fill method
+    // (object, fill) and every shown drawing (object, number of shapes, rect). Rectangles are
+    // [x, y, w, h] in screen pixels from the top left once the window build has set the screen size,
+    // else in the canvas's own pixels.
     std::string describe() const;
+    // A widget rectangle of `canvas` in the screen pixels describe() reports.
+    PixelRect toScreen(const Canvas& canvas, PixelRect canvasRect) const;
 
     // The button that takes a pointer at (x, y) in canvas pixels of the topmost canvas there: the
     // topmost shown button or pointer-blocking image under the point decides; an image answers for
     // the button it belongs to (on its object or an ancestor), or for nothing. The caller presses it
     // (press() refuses a button that is not interactable).
     Button* buttonAt(float x, float y) const;
+    // Whether a shown, interactable button that needs the pointer is up (see Button::needsPointer).
+    bool pointerWanted() const;
     // Everything shown, back to front, into a buffer the caller reuses.
     void collectDrawItems(std::vector<UiDrawItem>& out) const;
 
@@ -53,7 +62,10 @@ class UiSystem : public EngineSystem {
     const GuiDrawList& gui() const { return gui_; }
     // The screen's size in pixels, set by the window build; GUI layout starts from it.
     Vec2 screenSize() const { return screenSize_; }
-    void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+    void setScreenSize(Vec2 pixels) {
+        screenSize_ = pixels;
+        screenSet_ = true;
+    }
 
     // Reading comfort for every widget text and GUI label the window build draws: sizes times
     // textScale(), and with high contrast, white text on a dark backing whatever the text's colour.
@@ -87,6 +99,7 @@ class UiSystem : public EngineSystem {
     mutable std::vector<WalkEntry> walkStack_;
     GuiDrawList gui_;
     Vec2 screenSize_ = {1280, 720};
+    bool screenSet_ = false;
     float textScale_ = 1;
     bool highContrast_ = false;
 };

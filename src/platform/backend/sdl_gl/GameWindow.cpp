@@ -199,8 +199,11 @@ bool GameWindow::playerPresent() {
 }
 
 void GameWindow::updateMouseLook() {
-    const bool want = focused_ && !overlay_->consoleOpen() && !overlay_->adShown() &&
-                      engine_.time().timeScale > 0 && playerPresent();
+    // A panel with buttons (objective, pause, level end, a full-screen ad ...) or the console takes
+    // the pointer; held Alt frees it too, to reach the pause button.
+    const bool altHeld = (SDL_GetModState() & KMOD_ALT) != 0;
+    const bool want = focused_ && !overlay_->consoleOpen() && !altHeld && engine_.time().timeScale > 0 &&
+                      playerPresent() && !engine_.system<UiSystem>().pointerWanted();
     if (want == mouseLook_) return;
     mouseLook_ = want;
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
@@ -240,10 +243,7 @@ void GameWindow::pollEvents() {
         if (e.type == SDL_TEXTINPUT && std::strcmp(e.text.text, "`") == 0) continue;
         if (overlay_->handle(e)) continue;
         const bool keyboard = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
-        const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-                             e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP;
         if (keyboard && overlay_->consoleOpen()) continue;
-        if (pointer && overlay_->adShown()) continue; // the ad covers the game
         input_->handle(e);
     }
 }

@@ -13,13 +13,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
-#include "platform/kits/ads/AdsSystem.h"
-#include "platform/kits/minimap/MinimapItem.h"
 #include "platform/math/MathUtil.h"
 #include "platform/render/DebugLabels.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Shapes.h"
 #include "platform/ui/Text.h"
 
 namespace gw::gl {
@@ -191,6 +190,8 @@ void UiOverlay::drawWidgets(Engine& engine, ImDrawList& dl, const OverlayFrame& 
             if (c.a <= 0) continue;
             fillShape(r, item.image->fillMethod(), item.image->fillAmount(), fill_);
             drawFill(dl, fill_, toColor(c));
+        } else if (item.shapes) {
+            drawShapes(dl, *item.shapes, r);
         } else if (item.text) {
             // High contrast keeps the text's alpha, so a faded-out text stays hidden.
             const Color tc = item.text->color();
@@ -213,52 +214,36 @@ void UiOverlay::drawGuiLabels(const UiSystem& ui, ImDrawList& dl) {
     }
 }
 
-void UiOverlay::drawMinimap(Engine& engine, ImDrawList& dl, const OverlayFrame& frame) {
-    const MinimapSystem* minimap = engine.findSystem<MinimapSystem>();
-    if (!minimap || !minimap->player()) return;
-    minimap->collect(marks_);
-    const float side = 220 * frame.canvas.scale;
-    const Vec2 corner = frame.canvas.toScreen(Vec2{1280 - 220 - 16, 16});
-    const ImVec2 a{corner.x, corner.y}, b{corner.x + side, corner.y + side};
-    dl.AddRectFilled(a, b, IM_COL32(20, 28, 36, 190));
-    dl.AddRect(a, b, IM_COL32(230, 230, 230, 200), 0, 0, 2);
-    const ImVec2 centre{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-    const float half = side * 0.5f - 6;
-    dl.PushClipRect(a, b, true);
-    for (const MinimapMark& m : marks_) {
-        // Map y runs up the map; the screen's runs down.
-        const ImVec2 p{centre.x + m.normalized.x * half, centre.y - m.normalized.y * half};
-        const ImU32 color = toColor(minimap->colorOf(*m.item));
-        const float r = 5 * frame.canvas.scale;
-        switch (m.item->shape()) {
-        case MinimapShape::Arrow: {
-            const float h = m.heading * math::kDeg2Rad;
-            auto at = [&](float along, float across) {
-                return ImVec2{p.x + std::sin(h) * along + std::cos(h) * across,
-                              p.y - std::cos(h) * along + std::sin(h) * across};
-            };
-            dl.AddTriangleFilled(at(2.2f * r, 0), at(-1.4f * r, 1.4f * r), at(-1.4f * r, -1.4f * r), color);
+void UiOverlay::drawShapes(ImDrawList& dl, const Shapes& shapes, PixelRect r) {
+    const Vec2 box = shapes.viewBox();
+    const float sx = r.width / box.x, sy = r.height / box.y;
+    const auto at = [&](Vec2 p) { return ImVec2{r.x + p.x * sx, r.y + p.y * sy}; };
+    const float stroke = std::min(sx, sy);
+    dl.PushClipRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, true);
+    for (const Shapes::Shape& shape : shapes.shapes()) {
+        const auto points = shapes.pointsOf(shape);
+        const ImU32 color = toColor(shape.color);
+        switch (shape.kind) {
+        case Shapes::Kind::Polygon:
+            polygon_.clear();
+            for (Vec2 p : points) {
+                const ImVec2 q = at(p);
+                polygon_.push_back({q.x, q.y});
+            }
+            static_assert(sizeof(Vec2) == sizeof(ImVec2));
+            dl.AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(polygon_.data()),
+                                   static_cast<int>(polygon_.size()), color);
+            break;
+        case Shapes::Kind::Line:
+            dl.AddLine(at(points[0]), at(points[1]), color, shape.width * stroke);
+            break;
+        case Shapes::Kind::Circle:
+            dl.AddCircleFilled(at(points[0]), shape.radius * stroke, color);
+            break;
+        case Shapes::Kind::Ring:
+            dl.AddCircle(at(points[0]), shape.radius * stroke, color, 0, shape.width * stroke);
             break;
         }
-        case MinimapShape::Diamond:
-            dl.AddQuadFilled({p.x, p.y - 1.6f * r}, {p.x + 1.6f * r, p.y}, {p.x, p.y + 1.6f * r},
-                             {p.x - 1.6f * r, p.y}, color);
-            break;
-        case MinimapShape::Square:
-            dl.AddRectFilled({p.x - r, p.y - r}, {p.x + r, p.y + r}, color);
-            break;
-        case MinimapShape::Triangle:
-            dl.AddTriangleFilled({p.x, p.y - 1.3f * r}, {p.x + 1.2f * r, p.y + r}, {p.x - 1.2f * r, p.y + r},
-                                 color);
-            break;
-        case MinimapShape::Ring:
-            dl.AddCircle(p, 0.8f * r, color, 0, 2 * frame.canvas.scale);
-            break;
-        case MinimapShape::Disc:
-            dl.AddCircleFilled(p, r, color);
-            break;
-        }
-        if (m.atEdge) dl.AddCircle(p, 2.2f * r, color, 0, 2);
     }
     dl.PopClipRect();
 }
@@ -291,51 +276,6 @@ void UiOverlay::drawTouchControls(ImDrawList& dl, const OverlayFrame& frame) {
     circle(l.fire, "FIRE");
     circle(l.aim, "AIM");
     circle(l.use, "USE");
-}
-
-void UiOverlay::drawAds(Engine& engine, const OverlayFrame& frame) {
-    ads::AdsSystem* system = engine.findSystem<ads::AdsSystem>();
-    adShown_ = false;
-    if (!system) return;
-    ads::AdsSdk& sdk = system->sdk();
-    ImDrawList& fg = *ImGui::GetForegroundDrawList();
-    if (const auto banner = sdk.bannerOnScreen()) {
-        const float w = static_cast<float>(banner->size.width) * frame.canvas.scale * 1.5f;
-        const float h = static_cast<float>(banner->size.height) * frame.canvas.scale * 1.5f;
-        const float x = (frame.windowSize.x - w) * 0.5f;
-        const float y = banner->position == ads::AdPosition::Top
-                            ? frame.canvas.offset.y
-                            : frame.canvas.offset.y + 720 * frame.canvas.scale - h;
-        fg.AddRectFilled({x, y}, {x + w, y + h}, IM_COL32(245, 245, 245, 255));
-        fg.AddRect({x, y}, {x + w, y + h}, IM_COL32(90, 90, 90, 255));
-        drawText(fg, {x, y, w, h}, "Ad  -  Test banner", 18 * frame.canvas.scale, IM_COL32(40, 40, 40, 255),
-                 TextAlignment::Center);
-    }
-    const auto shown = sdk.shownAd();
-    if (!shown) return;
-    adShown_ = true;
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({frame.windowSize.x, frame.windowSize.y});
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(12, 14, 20, 245));
-    ImGui::Begin("##ad", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus);
-    ImDrawList& dl = *ImGui::GetWindowDrawList();
-    const float s = frame.canvas.scale;
-    const bool video = shown->format == ads::AdFormat::RewardedVideo;
-    drawText(dl, {0, frame.windowSize.y * 0.3f, frame.windowSize.x, 80 * s},
-             video ? "Rewarded video" : "Advertisement", 56 * s, IM_COL32(255, 255, 255, 255),
-             TextAlignment::Center);
-    char left[64];
-    std::snprintf(left, sizeof left, "closes in %.0f s", std::ceil(std::max(0.0, shown->secondsLeft)));
-    drawText(dl, {0, frame.windowSize.y * 0.3f + 90 * s, frame.windowSize.x, 40 * s}, left, 26 * s,
-             IM_COL32(200, 200, 200, 255), TextAlignment::Center);
-    ImGui::SetCursorScreenPos({frame.windowSize.x * 0.5f - 130 * s, frame.windowSize.y * 0.62f});
-    if (ImGui::Button("Visit advertiser", {260 * s, 50 * s})) sdk.clickShownAd();
-    ImGui::SetCursorScreenPos({frame.windowSize.x - 70 * s, 20 * s});
-    if (ImGui::Button("X##closead", {50 * s, 50 * s})) sdk.closeShownAd();
-    ImGui::End();
-    ImGui::PopStyleColor();
 }
 
 void UiOverlay::drawConsole() {
@@ -413,11 +353,9 @@ void UiOverlay::draw(Engine& engine, const OverlayFrame& frame) {
     ImGui::NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     if (frame.gameplay) drawCrosshair(dl, frame);
-    drawMinimap(engine, dl, frame);
     if (frame.input && frame.input->touchControlsShown() && frame.gameplay) drawTouchControls(dl, frame);
     drawWidgets(engine, dl, frame);
     if (const UiSystem* ui = engine.findSystem<UiSystem>()) drawGuiLabels(*ui, dl);
-    drawAds(engine, frame);
     if (consoleOpen_) drawConsole();
     if (frame.labels && frame.labels->shown()) drawDebugLabels(frame);
     if (fpsShown_) drawFps(frame);

@@ -1,8 +1,7 @@
 #pragma once
 // Everything drawn over the 3D passes with Dear ImGui's draw lists: the UI canvases (texts, images
-// with their fills, buttons), the immediate-mode GUI labels, the minimap, the crosshair, the touch
-// controls, the ads SDK's banner and full-screen ads with their close button, the console window and
-// the frame-time counter.
+// with their fills, buttons, drawings), the immediate-mode GUI labels, the crosshair, the touch
+// controls, the console window and the frame-time counter.
 #include <SDL.h>
 
 #include <deque>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "platform/backend/sdl_gl/UiGeometry.h"
-#include "platform/kits/minimap/MinimapSystem.h"
 #include "platform/ui/UiSystem.h"
 
 struct ImFont;
@@ -23,6 +21,7 @@ namespace gw {
 class Engine;
 class Button;
 class DebugLabels;
+class Shapes;
 } // namespace gw
 
 namespace gw::gl {
@@ -62,18 +61,15 @@ class UiOverlay {
     void toggleConsole() { consoleOpen_ = !consoleOpen_; }
     bool consoleOpen() const { return consoleOpen_; }
     void toggleFps() { fpsShown_ = !fpsShown_; }
-    // Whether a full-screen ad is covering the game.
-    bool adShown() const { return adShown_; }
 
     void draw(Engine& engine, const OverlayFrame& frame);
 
   private:
     void drawWidgets(Engine& engine, ImDrawList& dl, const OverlayFrame& frame);
     void drawGuiLabels(const UiSystem& ui, ImDrawList& dl);
-    void drawMinimap(Engine& engine, ImDrawList& dl, const OverlayFrame& frame);
+    void drawShapes(ImDrawList& dl, const Shapes& shapes, PixelRect rect);
     void drawCrosshair(ImDrawList& dl, const OverlayFrame& frame);
     void drawTouchControls(ImDrawList& dl, const OverlayFrame& frame);
-    void drawAds(Engine& engine, const OverlayFrame& frame);
     void drawConsole();
     void drawFps(const OverlayFrame& frame);
     // Each label over its world point, and all of them as a list at the top left.
@@ -86,11 +82,10 @@ class UiOverlay {
     bool ready_ = false;
     ImFont* textFont_ = nullptr;
     std::vector<UiDrawItem> items_;
-    std::vector<MinimapMark> marks_;
+    std::vector<Vec2> polygon_; ///< a drawing's polygon in window points
     FillShape fill_;
     bool consoleOpen_ = false;
     bool fpsShown_ = false;
-    bool adShown_ = false;
     bool scrollToEnd_ = false;
     char inputLine_[512] = {};
     std::function<void(std::string_view)> execute_;

@@ -6,6 +6,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Handle.h"
+#include "platform/kits/ads/AdOverlay.h"
 #include "platform/kits/ads/AdsSdk.h"
 
 namespace gw::ads {
@@ -15,10 +17,11 @@ class AdsSystem : public EngineSystem {
     AdsSystem() : sdk_(AdsSdk::create({}, [] { return Engine::current().time().realtimeSinceStartup; })) {}
 
     AdsSdk& sdk() { return *sdk_; }
-    void frameStart() override { sdk_->pump(); }
+    void frameStart() override;
 
   private:
     std::shared_ptr<AdsSdk> sdk_;
+    Handle<AdOverlay> overlay_;
 };
 
 } // namespace gw::ads

@@ -62,23 +62,32 @@ const MinimapItem* MinimapSystem::player() const {
     return nullptr;
 }
 
-void MinimapSystem::collect(std::vector<MinimapMark>& out) const {
-    out.clear();
+MinimapSystem::View MinimapSystem::view(float& up) const {
     const MinimapItem* centre = player();
     Vec3 origin{};
-    float up = 0; // the heading that points up the map
+    up = 0; // the heading that points up the map
     if (centre) {
         origin = centre->transform().position();
         if (rotate_) up = headingOf(centre->transform().forward());
     }
     const float rad = up * math::kDeg2Rad;
-    const float c = std::cos(rad), s = std::sin(rad);
+    return {{origin.x, origin.z}, std::cos(rad), std::sin(rad)};
+}
 
+Vec2 MinimapSystem::toMap(Vec2 plan) const {
+    float up = 0;
+    return view(up).toMap(plan);
+}
+
+void MinimapSystem::collect(std::vector<MinimapMark>& out) const {
+    out.clear();
+    const MinimapItem* centre = player();
+    float up = 0;
+    const View v = view(up);
     const auto mark = [&](const MinimapItem& item) {
         const Vec3 p = item.transform().position();
-        const float dx = p.x - origin.x, dz = p.z - origin.z;
         // Turn the ground plane (x east, z north) so the heading `up` points up the map.
-        Vec2 offset{dx * c - dz * s, dx * s + dz * c};
+        Vec2 offset = v.toMap({p.x, p.z});
         const float far = std::max(std::fabs(offset.x), std::fabs(offset.y));
         const bool outside = far > radius_;
         if (outside && !item.keepsAtEdge()) return;

@@ -9,6 +9,7 @@
 
 namespace gw {
 
+class MinimapGround;
 class MinimapItem;
 enum class MinimapItemKind;
 
@@ -46,13 +47,30 @@ class MinimapSystem : public EngineSystem {
     // Every shown marker inside the square (and the ones kept at its edge), the player's first, into a
     // buffer the caller reuses.
     void collect(std::vector<MinimapMark>& out) const;
+    // Where a plan point (x east, z in y) lies on the map now: metres from the centre, x right, y up.
+    Vec2 toMap(Vec2 plan) const;
+
+    // The ground drawn under the markers (the scene's one MinimapGround); null when there is none.
+    const MinimapGround* ground() const { return ground_; }
+    void setGround(const MinimapGround* ground) { ground_ = ground; }
 
     // For MinimapItem.
     void add(MinimapItem& item);
     void remove(MinimapItem& item);
 
   private:
+    struct View {
+        Vec2 origin;    ///< plan point at the centre
+        float cos, sin; ///< of the heading that points up the map
+        Vec2 toMap(Vec2 plan) const {
+            const float dx = plan.x - origin.x, dz = plan.y - origin.y;
+            return {dx * cos - dz * sin, dx * sin + dz * cos};
+        }
+    };
+    View view(float& up) const;
+
     std::vector<MinimapItem*> items_; ///< in the order they woke
+    const MinimapGround* ground_ = nullptr;
     float radius_ = kDefaultRadius;
     bool rotate_ = true;
     MinimapPalette palette_ = MinimapPalette::Default;

@@ -1,0 +1,58 @@
+#pragma once
+// A vector-drawing widget: filled convex polygons, lines and circles in a box of its own units (the
+// view box, like a drawing's page: (0,0) at the widget's top-left, y down, (viewBox.x, viewBox.y) at its
+// bottom-right), stretched over the widget's rectangle and clipped to it. Shapes draw in the order
+// they were added. A behaviour that animates it (a map, a gauge) clears and refills it each frame:
+// the buffers keep their capacity, so a steady drawing allocates nothing.
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+#include "platform/math/Vector.h"
+#include "platform/ui/UiWidget.h"
+
+namespace gw {
+
+class Shapes : public UiWidget {
+  public:
+    enum class Kind : std::uint8_t { Polygon, Line, Circle, Ring };
+    struct Shape {
+        Kind kind;
+        Color color;
+        float width;         ///< lines and rings: stroke width in view-box units
+        std::uint32_t first; ///< into points(); a circle's centre is its one point
+        std::uint32_t count;
+        float radius; ///< circles and rings
+    };
+
+    const char* typeName() const override { return "Shapes"; }
+
+    Vec2 viewBox() const { return viewBox_; }
+    void setViewBox(Vec2 size); ///< [Limit: both > 0] others: an error line, kept
+
+    void clear() {
+        shapes_.clear();
+        points_.clear();
+    }
+    // A filled convex polygon; fewer than three points is ignored.
+    void addPolygon(std::span<const Vec2> points, Color color);
+    void addPolygon(std::initializer_list<Vec2> points, Color color) {
+        addPolygon(std::span<const Vec2>(points.begin(), points.size()), color);
+    }
+    void addLine(Vec2 from, Vec2 to, Color color, float width);
+    void addCircle(Vec2 centre, float radius, Color color);
+    void addRing(Vec2 centre, float radius, Color color, float width);
+
+    std::span<const Shape> shapes() const { return shapes_; }
+    std::span<const Vec2> points() const { return points_; }
+    std::span<const Vec2> pointsOf(const Shape& s) const { return {points_.data() + s.first, s.count}; }
+
+  private:
+    void push(Kind kind, Color color, float width, std::span<const Vec2> points, float radius);
+    Vec2 viewBox_{100, 100};
+    std::vector<Shape> shapes_;
+    std::vector<Vec2> points_;
+};
+
+} // namespace gw
