@@ -134,6 +134,9 @@ void MainMenuManager::currentLevelNo(gw::Button& button) {
 void MainMenuManager::Next() {
     std::int32_t level = gw::settings().getInt(kLevelNo, kLevelNoDefault);
     if (level == 0) level = 1;
+    // Past the last level (its win stored the next number) the last one plays again: there is no more.
+    if (level > kLevelCount) level = kLevelCount;
+    if (level < 0) level = 1;
     gw::settings().setInt(kLevelNo, level);
     gw::Log::info("in next else cond:" + std::to_string(level));
     gw::setPanelShown(*levelSelectionPanel, false);

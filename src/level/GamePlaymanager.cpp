@@ -62,6 +62,11 @@ void GamePlaymanager::setTimer() {
 
 void GamePlaymanager::timerFunction() {
     if (!isStopTime) return;
+    // A clock that starts at 0:0 (no such level) fails at once rather than counting below zero.
+    if (minutes <= 0 && seconds <= 0) {
+        levelFailBecause("clock");
+        return;
+    }
     seconds -= 1;
     Timer->setText(wholeNumber(minutes) + ":" + wholeNumber(seconds));
     if (gw::Trace::on()) gw::Trace::event("clock tick", {{"text", Timer->text()}});
@@ -77,10 +82,12 @@ void GamePlaymanager::levelFail() { levelFailBecause("death"); }
 
 void GamePlaymanager::levelFailBecause(const char* cause) {
     GamePlayUI& hud = *GamePlayUI::_instance;
-    if (hud.failPanel->activeSelf()) return;
+    // Once won, a level can no longer be lost.
+    if (hud.failPanel->activeSelf() || won_) return;
     gw::Log::info("fail");
     if (gw::Trace::on()) gw::Trace::event("level failed", {{"cause", cause}});
     minimapTarget->setActive(false);
+    hud.ScoreFailed->setText(std::string_view(cause) == "clock" ? "Time is up." : "You were killed.");
     gw::setPanelShown(*hud.failPanel, true);
     engine().setTimeScale(kNearStop, "GamePlaymanager");
     gw::setPanelShown(*hud.timerPanal, false);
@@ -102,6 +109,11 @@ void GamePlaymanager::levelCompletee() {
 
 gw::Routine GamePlaymanager::levelComplete() {
     gw::SettingsStore& store = gw::settings();
+    // A won level's clock stops, whichever way the win came.
+    won_ = true;
+    isStopTime = false;
+    GamePlayUI::_instance->pauseBtn->setActive(false);
+    gw::setPanelShown(*GamePlayUI::_instance->timerPanal, false);
     minimapTarget->setActive(false);
     const int reward = engine().random().range(100, 200);
     GamePlayUI::_instance->ScoreComplete->setText(std::to_string(reward));

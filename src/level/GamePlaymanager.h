@@ -42,4 +42,7 @@ class GamePlaymanager : public gw::Behaviour {
     void awake() override;
     void start() override;
     void onDestroy() override;
+
+  private:
+    bool won_ = false; ///< the completion routine has begun
 };

@@ -38,7 +38,11 @@ class AI : public AICore, public gw::NpcBrain, public gw::NpcCommandTarget, publ
     void npcMarkDamaged(bool byPlayer) override;
     bool npcPlayerIsBehind() const override { return playerIsBehind; }
     bool npcSpawned() const override { return spawned; }
-    bool npcCountsAsKill() const override { return !IsCivilion && !followOnUse; }
+    // Civilians' and companions' deaths never count towards the quota (a companion that does not
+    // follow on use is still on the player's side).
+    bool npcCountsAsKill() const override {
+        return !IsCivilion && !followOnUse && !object().compareTag("CompanionAI");
+    }
     gw::NpcSpawner* npcSpawner() const override;
     void npcHandOver(gw::NpcSpawner& spawner, bool hunt, gw::WaypointGroup* group, int first) override;
     void npcSpawn() override { SpawnNPC(); }

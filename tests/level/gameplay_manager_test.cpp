@@ -55,9 +55,7 @@ TEST_F(GameplayManagerTest, ClockTextAfterRunningTicks) {
     } cases[] = {
         {9, 1, "2:0"},  // 2:01 rolls over to 1 minute 60 seconds, still showing the old minutes
         {9, 2, "1:59"}, //
-        {1, 2, "2:0"},   {1, 3, "1:59"}, {5, 25, "1:5"},
-        {10, 75, "3:0"}, {0, 1, "0:-1"}, // no clock for a level outside 1..10: it counts below zero and never
-                                         // fails
+        {1, 2, "2:0"},  {1, 3, "1:59"}, {5, 25, "1:5"}, {10, 75, "3:0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
@@ -143,10 +141,10 @@ TEST_F(GameplayManagerTest, WinningStoresTheRewardAndProgressThenShowsTheSuccess
         EXPECT_EQ(settings().getInt(kLevelNo), c.level + 1);
         EXPECT_EQ(settings().getInt(kTotalLevels), c.totalAfter);
         EXPECT_EQ(interstitialRequests(), requests + 1);
-        // The direct path leaves the clock running and its panel up.
-        EXPECT_TRUE(manager().isStopTime);
-        EXPECT_TRUE(shown(hud().timerPanal));
-        EXPECT_TRUE(shown(hud().pauseBtn));
+        // A won level's clock stops and leaves the screen, with the pause button.
+        EXPECT_FALSE(manager().isStopTime);
+        EXPECT_FALSE(shown(hud().timerPanal));
+        EXPECT_FALSE(shown(hud().pauseBtn));
 
         manager().checkEnemyTotalDeath(); // beyond the quota: nothing starts
         run(3);
@@ -242,7 +240,7 @@ TEST_F(GameplayManagerTest, AWinBehindTheFailPanelStillPaysAndShowsTheSuccessPan
     EXPECT_EQ(settings().getInt(kLevelNo), 4);
 }
 
-TEST_F(GameplayManagerTest, TheClockRunsOnAfterADirectWinAndCanStillFail) {
+TEST_F(GameplayManagerTest, AWonLevelCanNoLongerFail) {
     startLevel(1);
     press("skipObjective");
     manager().minutes = 0;
@@ -250,11 +248,23 @@ TEST_F(GameplayManagerTest, TheClockRunsOnAfterADirectWinAndCanStillFail) {
     killQuota();
     run(8);
     ASSERT_TRUE(shown(hud().successPanel));
+    const std::string clock = clockText();
+    run(25); // long past the old 0:0
+    EXPECT_EQ(clockText(), clock) << "the clock stopped with the win";
+    manager().levelFail(); // a death after the win
     EXPECT_FALSE(shown(hud().failPanel));
-    run(25); // the clock crawls through both near stops (the win's and levelEndDelay's)
-    EXPECT_TRUE(shown(hud().failPanel));
-    EXPECT_TRUE(shown(hud().successPanel));
-    EXPECT_EQ(linesEqual("fail"), 1);
+    EXPECT_EQ(linesEqual("fail"), 0);
+}
+
+TEST_F(GameplayManagerTest, AClockWithNoTimeFailsAtOnceAndNeverGoesNegative) {
+    for (int level : {0, 11}) {
+        SCOPED_TRACE(level);
+        startLevel(level);
+        press("skipObjective");
+        manager().timerFunction();
+        EXPECT_TRUE(shown(hud().failPanel));
+        EXPECT_EQ(clockText().find('-'), std::string::npos) << clockText();
+    }
 }
 
 } // namespace

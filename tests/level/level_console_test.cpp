@@ -170,7 +170,7 @@ TEST_F(LevelConsoleTest, ALevelPlaysToItsEndThroughTheConsole) {
     play("0.0 kill enemies 1\n", 8);
     s = status();
     EXPECT_EQ(s["kills"], 4);
-    EXPECT_EQ(s["panels"], nlohmann::json::array({"timerPanal", "successPanel"}));
+    EXPECT_EQ(s["panels"], nlohmann::json::array({"successPanel"}));
     const int coins = settings().getInt(kCoins);
     EXPECT_GE(coins, 100);
     EXPECT_LE(coins, 199);
