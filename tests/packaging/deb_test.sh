@@ -18,7 +18,7 @@ deb=$scratch/out/gatewatch_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$scratch/out")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libc6 libstdc++6 libsdl2-2.0-0 libsqlite3-0 libbullet fonts-dejavu-core; do
+for package in libc6 libstdc++6 libsdl2-2.0-0 libsqlite3-0 libbullet fonts-dejavu-core libgl1 libegl1; do
   grep -q "\b$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in section games"
