@@ -132,7 +132,7 @@ void GameApp::registerCommands() {
         j["time"] = e.time().time;
         j["realTime"] = e.time().realtimeSinceStartup;
         j["timeScale"] = e.time().timeScale;
-        j.update(levelStatus());
+        j.update(nlohmann::json::parse(levelStatus()));
         out = j.dump();
         return true;
     });

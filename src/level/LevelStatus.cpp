@@ -1,5 +1,7 @@
 #include "level/LevelStatus.h"
 
+#include <nlohmann/json.hpp>
+
 #include "common/ProgressKeys.h"
 #include "level/GamePlayUI.h"
 #include "level/GamePlaymanager.h"
@@ -9,7 +11,7 @@
 #include "platform/kits/shooter/Damageable.h"
 #include "platform/store/SettingsSystem.h"
 
-nlohmann::json levelStatus() {
+std::string levelStatus() {
     nlohmann::json j;
     j["levelno"] = gw::settings().getInt(kLevelNo, kLevelNoDefault);
     j["clock"] = nullptr;
@@ -37,7 +39,7 @@ nlohmann::json levelStatus() {
             if (gw::Object* o = panel->get(); o && o->activeInHierarchy()) panels.push_back(o->name());
     }
     j["panels"] = std::move(panels);
-    return j;
+    return j.dump();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "npc/NpcInspector.h"
 
+#include <nlohmann/json.hpp>
+
 #include "npc/AI.h"
 #include "npc/AICore.h"
 #include "platform/anim/AnimationController.h"
@@ -41,7 +43,7 @@ void npcLabels(gw::DebugLabels& out) {
 
 } // namespace
 
-nlohmann::json npcBrains() {
+std::string npcBrains() {
     std::vector<AICore*> brains;
     gw::Engine::current().findObjectsOfType<AICore>(brains, true);
     nlohmann::json list = nlohmann::json::array();
@@ -66,12 +68,12 @@ nlohmann::json npcBrains() {
              {"speed", agent ? agent->speed() : 0.0f},
              {"hitPoints", damage ? nlohmann::json(damage->hitPoints) : nlohmann::json()}});
     }
-    return {{"npcs", std::move(list)}};
+    return nlohmann::json{{"npcs", std::move(list)}}.dump();
 }
 
 bool npcsCommand(const std::vector<std::string>& args, std::string& out, std::string& error) {
     if (!args.empty()) return error = "takes no arguments", false;
-    out = npcBrains().dump();
+    out = npcBrains();
     return true;
 }
 

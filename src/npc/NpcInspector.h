@@ -1,16 +1,14 @@
 #pragma once
-// The console's `npcs` inspector: one JSON line with every NPC brain of the running scenes.
+// The console's `npcs` inspector: one JSON line with every NPC brain, as text of the running scenes.
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // {"npcs":[{"name", "kind" ("soldier", "hunter", "companion" or "civilian"), "faction", "position",
 // "root" (the running root routine or "none"), "routine" (the behaviour routine it is in now: the root, or
 // "AttackTarget" while a watch or patrol attacks), "target" (object name or null), "targetVisible",
 // "heardPlayer", "heardTarget", "AnimState" (null without a controller), "destination" (null without an
 // agent), "speed" (the agent's), "hitPoints" (null without a damage component)}, ...] in scene order.
-nlohmann::json npcBrains();
+std::string npcBrains();
 
 // Console handler shape: takes no arguments (false with `error` otherwise); `out` is the line.
 bool npcsCommand(const std::vector<std::string>& args, std::string& out, std::string& error);

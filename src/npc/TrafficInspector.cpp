@@ -1,10 +1,12 @@
 #include "npc/TrafficInspector.h"
 
+#include <nlohmann/json.hpp>
+
 #include "npc/NavMeshTrafficAI.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavAgent.h"
 
-nlohmann::json trafficCars() {
+std::string trafficCars() {
     std::vector<NavMeshTrafficAI*> cars;
     gw::Engine::current().findObjectsOfType<NavMeshTrafficAI>(cars);
     nlohmann::json list = nlohmann::json::array();
@@ -15,11 +17,11 @@ nlohmann::json trafficCars() {
                         {"halted", car->halted()},
                         {"agentEnabled", agent && agent->isEnabled()}});
     }
-    return {{"cars", std::move(list)}};
+    return nlohmann::json{{"cars", std::move(list)}}.dump();
 }
 
 bool carsCommand(const std::vector<std::string>& args, std::string& out, std::string& error) {
     if (!args.empty()) return error = "takes no arguments", false;
-    out = trafficCars().dump();
+    out = trafficCars();
     return true;
 }

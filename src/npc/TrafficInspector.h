@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 // {"cars":[{"name":..,"nextWayPointIndex":..,"halted":..,"agentEnabled":..}, ...]} in scene order;
 // agentEnabled is false for a car without an agent.
-nlohmann::json trafficCars();
+std::string trafficCars();
 
 // Console handler shape: takes no arguments (false with `error` otherwise); `out` is the line.
 bool carsCommand(const std::vector<std::string>& args, std::string& out, std::string& error);

@@ -25,7 +25,7 @@ class LevelConsoleTest : public LevelSceneTest {
             return a.size() == 1 && engine.system<UiSystem>().pressButton(a[0], e);
         });
         console.add("status", "status", [](const Console::Args&, std::string& out, std::string&) {
-            out = levelStatus().dump();
+            out = levelStatus();
             return true;
         });
         console.add("kill", "kill OBJECT | kill enemies N", killCommand);

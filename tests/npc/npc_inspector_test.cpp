@@ -1,5 +1,7 @@
 #include "npc/NpcInspector.h"
 
+#include <nlohmann/json.hpp>
+
 #include "npc_scene.h"
 
 namespace gw::test {

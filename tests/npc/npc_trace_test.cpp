@@ -1,6 +1,9 @@
 // The NPC brain through the trace and the `npcs` inspector: a patrolling soldier that sees the player
 // turns to attack, and with the trace off none of its events costs an allocation.
 #include "npc/NpcInspector.h"
+
+#include <nlohmann/json.hpp>
+
 #include "npc_scene.h"
 #include "platform/core/Trace.h"
 #include "platform/render/DebugLabels.h"
