@@ -2,7 +2,7 @@
 // edges below (CONVENTIONS.md draws the same picture). A folder may include its own headers and those of
 // the folders it stands on, directly or through others; nothing may include a folder above it. The game
 // folders stand on the platform only through its own headers: never a backend, SDL, GL, Bullet, Detour,
-// Recast, SQLite or Dear ImGui header, and no game header hands out the JSON library's types.
+// Recast, SQLite, glTF-reader or Dear ImGui header, and no game header hands out the JSON library's types.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +26,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& directEdges(
         {"platform/store", {"platform/core"}},
         {"platform/physics", {"platform/core"}},
         {"platform/nav", {"platform/core", "platform/physics"}},
+        {"platform/assets", {"platform/core"}},
         {"platform/anim", {"platform/core"}},
         {"platform/audio", {"platform/core"}},
         {"platform/render", {"platform/core", "platform/physics"}},
@@ -39,9 +40,9 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& directEdges(
          {"platform/core", "platform/physics", "platform/nav", "platform/anim", "platform/audio",
           "platform/render", "platform/kits/touch", "platform/kits/minimap"}},
         {"platform", // what the game folders may use of it: everything but the backends
-         {"platform/store", "platform/nav", "platform/anim", "platform/audio", "platform/kits/tween",
-          "platform/kits/touch", "platform/kits/minimap", "platform/kits/pathmover", "platform/kits/ads",
-          "platform/kits/shooter"}},
+         {"platform/store", "platform/nav", "platform/assets", "platform/anim", "platform/audio",
+          "platform/kits/tween", "platform/kits/touch", "platform/kits/minimap", "platform/kits/pathmover",
+          "platform/kits/ads", "platform/kits/shooter"}},
         {"platform/backend/headless", {"platform"}},
         {"platform/backend/sdl_gl", {"platform"}},
         // The game, bottom to top.
@@ -87,9 +88,9 @@ bool isGameFolder(std::string_view folder) { return !folder.starts_with("platfor
 
 // Libraries only the platform's own sources may see.
 constexpr std::string_view kBackendOnly[] = {
-    "SDL",      "GL/",         "epoxy/",           "imgui",           "stb_",
-    "btBullet", "btCollision", "BulletCollision/", "BulletDynamics/", "LinearMath/",
-    "Detour",   "Recast",      "sqlite3"};
+    "SDL",      "GL/",         "epoxy/",           "imgui",           "stb_",        "tiny_gltf",
+    "btBullet", "btCollision", "BulletCollision/", "BulletDynamics/", "LinearMath/", "Detour",
+    "Recast",   "sqlite3"};
 
 // Why a file in `folder` may not have this include line; empty when it may. `angled`: <...>.
 std::string violation(const std::string& folder, std::string_view include, bool angled, bool header) {
