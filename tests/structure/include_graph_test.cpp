@@ -1,14 +1,17 @@
 // The folders of src/ form a one-way graph: every `#include` line is read against the table of allowed
-// edges below (CONVENTIONS.md draws the same picture). A folder may include its own headers and those of
-// the folders it stands on, directly or through others; nothing may include a folder above it. The game
-// folders stand on the platform only through its own headers: never a backend, SDL, GL, Bullet, Detour,
-// Recast, SQLite, glTF-reader or Dear ImGui header, and no game header hands out the JSON library's types.
+// edges: the game's below, the platform's from how its libraries link (CONVENTIONS.md draws both). A folder
+// may include its own headers and those of the folders it stands on, directly or through others; nothing may
+// include a folder above it. The game folders stand on the platform only through its own headers: never a
+// backend, SDL, GL, Bullet, Detour, Recast, SQLite, glTF-reader or Dear ImGui header, and no game header
+// hands out the JSON library's types.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,44 +20,53 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using Edges = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+// The platform's rows come from its libraries: a gw_module(NAME DIR DEPS ...) line of src/CMakeLists.txt
+// lets DIR include the folders of the gw_ libraries it links. gw_platform stands for all of them but the
+// backends.
+void addPlatformRows(const std::string& cmake, Edges& edges) {
+    std::map<std::string, std::string> folderOfLibrary{{"gw_platform", "platform"}};
+    std::vector<std::pair<std::string, std::vector<std::string>>> modules;
+    for (std::size_t at = cmake.find("gw_module("); at != std::string::npos;
+         at = cmake.find("gw_module(", at + 1)) {
+        std::istringstream words(cmake.substr(at + 10, cmake.find(')', at) - at - 10));
+        std::string name, dir, word;
+        words >> name >> dir;
+        std::vector<std::string> deps;
+        while (words >> word)
+            if (word.starts_with("gw_")) deps.push_back(word);
+        if (!dir.starts_with("platform")) continue;
+        folderOfLibrary[name] = dir;
+        modules.emplace_back(dir, std::move(deps));
+    }
+    std::vector<std::string>& platform = edges["platform"];
+    for (auto& [dir, deps] : modules) {
+        std::vector<std::string>& row = edges[dir];
+        for (const std::string& d : deps)
+            if (auto it = folderOfLibrary.find(d); it != folderOfLibrary.end()) row.push_back(it->second);
+        if (!dir.starts_with("platform/backend/")) platform.push_back(dir);
+    }
+}
+
 // Each folder with the folders it includes directly; what those include is allowed too.
-const std::map<std::string, std::vector<std::string>, std::less<>>& directEdges() {
-    static const std::map<std::string, std::vector<std::string>, std::less<>> edges = {
-        // The platform, as its libraries link in src/CMakeLists.txt.
-        {"platform/math", {}},
-        {"platform/core", {"platform/math"}},
-        {"platform/store", {"platform/core"}},
-        {"platform/physics", {"platform/core"}},
-        {"platform/nav", {"platform/core", "platform/physics"}},
-        {"platform/assets", {"platform/core"}},
-        {"platform/anim", {"platform/core"}},
-        {"platform/audio", {"platform/core"}},
-        {"platform/render", {"platform/core", "platform/physics"}},
-        {"platform/ui", {"platform/core", "platform/render"}},
-        {"platform/kits/tween", {"platform/core", "platform/ui"}},
-        {"platform/kits/touch", {"platform/core"}},
-        {"platform/kits/minimap", {"platform/core", "platform/ui"}},
-        {"platform/kits/pathmover", {"platform/core"}},
-        {"platform/kits/ads", {"platform/core"}},
-        {"platform/kits/shooter",
-         {"platform/core", "platform/physics", "platform/nav", "platform/anim", "platform/audio",
-          "platform/render", "platform/kits/touch", "platform/kits/minimap"}},
-        {"platform", // what the game folders may use of it: everything but the backends
-         {"platform/store", "platform/nav", "platform/assets", "platform/anim", "platform/audio",
-          "platform/kits/tween", "platform/kits/touch", "platform/kits/minimap", "platform/kits/pathmover",
-          "platform/kits/ads", "platform/kits/shooter"}},
-        {"platform/backend/headless", {"platform"}},
-        {"platform/backend/sdl_gl", {"platform"}},
-        // The game, bottom to top.
-        {"common", {"platform"}},
-        {"ads", {"common"}},
-        {"audio", {"common"}},
-        {"camera", {"common"}},
-        {"npc", {"common"}},
-        {"level", {"ads", "audio", "camera", "npc"}},
-        {"frontend", {"ads", "audio"}},
-        {"scenes", {"level", "frontend"}},
-    };
+const Edges& directEdges() {
+    static const Edges edges = [] {
+        Edges e = {
+            // The game, bottom to top.
+            {"common", {"platform"}},
+            {"ads", {"common"}},
+            {"audio", {"common"}},
+            {"camera", {"common"}},
+            {"npc", {"common"}},
+            {"level", {"ads", "audio", "camera", "npc"}},
+            {"frontend", {"ads", "audio"}},
+            {"scenes", {"level", "frontend"}},
+        };
+        std::ifstream in(fs::path(GW_SOURCE_DIR) / "src" / "CMakeLists.txt");
+        addPlatformRows(std::string(std::istreambuf_iterator<char>(in), {}), e);
+        return e;
+    }();
     return edges;
 }
 
