@@ -18,6 +18,8 @@ const char* usageText() {
            "  --loop                    with --autoplay: play the levels again until --seconds/--frames,\n"
            "                            one JSON line (loop, resident memory, won) after each round\n"
            "  --screenshot FILE --at S  window build: save a PNG of the frame at S seconds\n"
+           "  --window WxH              window build: open a window of this size (remembered)\n"
+           "  --fullscreen              window build: open full screen (remembered; F11 switches)\n"
            "  --trace FILE              one JSON line per game event\n"
            "  --record FILE             record the inputs of the run\n"
            "  --replay FILE             play recorded inputs back headless and print the hash\n"
@@ -47,6 +49,20 @@ bool parseLevelList(const std::string& text, std::vector<int>& out, std::string&
         pos = comma + 1;
     }
     return !out.empty();
+}
+
+bool parseWindowSize(const std::string& text, int& width, int& height, std::string& error) {
+    const std::size_t x = text.find('x');
+    long long w = 0, h = 0;
+    std::string e;
+    if (x == std::string::npos || !parseIntArg(text.substr(0, x), 320, 16384, w, e) ||
+        !parseIntArg(text.substr(x + 1), 240, 16384, h, e)) {
+        error = "bad size '" + text + "' (WIDTHxHEIGHT, from 320x240 to 16384x16384, e.g. 1280x720)";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -111,6 +127,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--at needs seconds");
             if (!parseFloatArg(v, 0, 1e7, d, e)) return fail("--at: " + e);
             o.screenshotAt = d;
+        } else if (a == "--window") {
+            int w = 0, h = 0;
+            if (!value(v)) return fail("--window needs a size, e.g. 1280x720");
+            if (!parseWindowSize(v, w, h, e)) return fail("--window: " + e);
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--trace") {
             if (!value(o.traceFile)) return fail("--trace needs a file");
         } else if (a == "--record") {
@@ -127,6 +151,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (o.screenshotAt && o.screenshotFile.empty()) return fail("--at goes with --screenshot");
     if (!o.screenshotFile.empty() && !o.screenshotAt) return fail("--screenshot needs --at S");
     if (!o.replayFile.empty() && !o.recordFile.empty()) return fail("give --record or --replay, not both");
+    if (o.headless && (o.windowWidth || o.fullscreen))
+        return fail("--window and --fullscreen are for the window");
     if (!o.replayFile.empty()) o.headless = true;
     return result;
 }

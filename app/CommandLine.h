@@ -23,6 +23,8 @@ struct LaunchOptions {
     std::string traceFile;
     std::string recordFile;
     std::string replayFile;
+    std::optional<int> windowWidth, windowHeight; ///< --window WxH [Limit: 320x240..16384x16384]
+    bool fullscreen = false;
 };
 
 struct ParsedCommandLine {
@@ -35,6 +37,8 @@ struct ParsedCommandLine {
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 // "1-10", "3", "1,4,7-9": levels 1..10. False with `error` on anything else.
 bool parseLevelList(const std::string& text, std::vector<int>& out, std::string& error);
+// "1280x720": width and height within 320x240..16384x16384. False with `error` on anything else.
+bool parseWindowSize(const std::string& text, int& width, int& height, std::string& error);
 const char* usageText();
 
 } // namespace gw::app

@@ -52,6 +52,10 @@ nlohmann::json sceneTreeJson(Scene& scene, int depth);
 // a fresh data folder). False with `error` when the file is unreadable.
 bool prepareReplay(LaunchOptions& options, Recording& replay, std::string& error);
 
+// Empty when --window's size fits on a screen (or there is no window build or no real screen to ask);
+// otherwise why not. Asks SDL for the screens, so it runs before anything else.
+std::string windowOptionProblem(const LaunchOptions& options);
+
 // Reads an --exec file; false with `error` when it cannot be read.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 

@@ -9,10 +9,30 @@
 
 namespace gw::app {
 
+std::string windowOptionProblem(const LaunchOptions& options) {
+#if GW_HAS_WINDOW
+    if (!options.windowWidth || options.headless) return {};
+    const std::string problem =
+        gl::sizeProblem(*options.windowWidth, *options.windowHeight, gl::GameWindow::screens());
+    return problem.empty() ? problem : "--window " + problem;
+#else
+    (void)options;
+    return {};
+#endif
+}
+
 int GameApp::runWindow(const ConsoleScript& script) {
 #if GW_HAS_WINDOW
+    gl::WindowSettings settings;
+    settings.remembered = true;
+    settings.fullscreen = options_.fullscreen;
+    if (options_.windowWidth) {
+        settings.width = *options_.windowWidth;
+        settings.height = *options_.windowHeight;
+        settings.sizeGiven = true;
+    }
     gl::GameWindow window(*engine_);
-    if (!window.open()) return 1;
+    if (!window.open(settings)) return 1;
     window.attachConsole(console_);
     gl::WindowLimits limits;
     limits.seconds = options_.seconds;

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gatewatch: %s\n", problem.c_str());
         return 2;
     }
+    if (std::string problem = gw::app::windowOptionProblem(parsed.options); !problem.empty()) {
+        std::fprintf(stderr, "gatewatch: %s\n", problem.c_str());
+        return 2;
+    }
     if (!parsed.options.execFile.empty()) {
         std::string text, error;
         if (!gw::app::readScriptFile(parsed.options.execFile, text, error)) {

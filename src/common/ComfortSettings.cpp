@@ -23,13 +23,7 @@ float ComfortValues::textScale() const {
 ComfortValues readComfort(const gw::SettingsStore& store) {
     ComfortValues v;
     for (const ComfortKey& k : kComfortKeys) {
-        const std::int32_t stored = store.getInt(k.key, k.defaultValue);
-        const std::int32_t value = stored < k.min ? k.min : stored > k.max ? k.max : stored;
-        if (value != stored)
-            gw::Log::error("comfort: " + std::string(k.key) + " = " + std::to_string(stored) +
-                           " is outside " + std::to_string(k.min) + ".." + std::to_string(k.max) +
-                           ", using " + std::to_string(value));
-        v.values[static_cast<int>(k.setting)] = value;
+        v.values[static_cast<int>(k.setting)] = store.getIntInRange(k.key, k.defaultValue, k.min, k.max);
     }
     return v;
 }

@@ -230,6 +230,7 @@ void buildMainMenuScene(Scene& scene) {
     buildSettingPanel(scene, canvas, menu);
     buildInfoPanel(scene, canvas, menu);
     buildComfortPanel(scene, canvas, *menu.mainMenuPanel);
+    buildVideoPanel(scene, canvas, *menu.mainMenuPanel);
     buildLoadingOverlay(scene, canvas, menu);
 }
 

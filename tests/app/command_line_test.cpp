@@ -24,6 +24,11 @@ TEST(CommandLineTest, GoodOptionsParse) {
     ASSERT_TRUE(loop.error.empty()) << loop.error;
     EXPECT_TRUE(loop.options.autoplayLoop);
     EXPECT_EQ(loop.options.autoplayLevels.size(), 10u);
+    auto window = parseCommandLine({"--window", "800x600", "--fullscreen"});
+    ASSERT_TRUE(window.error.empty()) << window.error;
+    EXPECT_EQ(*window.options.windowWidth, 800);
+    EXPECT_EQ(*window.options.windowHeight, 600);
+    EXPECT_TRUE(window.options.fullscreen);
 }
 
 TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
@@ -31,16 +36,28 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
         std::vector<std::string> args;
         const char* says;
     };
-    for (const Case& c :
-         {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"--seed"}, "--seed needs"},
-          Case{{"--seed", "-1"}, "outside"}, Case{{"--seed", "x"}, "not a whole number"},
-          Case{{"--dt", "0"}, "outside"}, Case{{"--dt", "nan"}, "not a number"},
-          Case{{"--frames", "0"}, "outside"}, Case{{"--seconds", "1", "--frames", "2"}, "not both"},
-          Case{{"--autoplay", "0-3"}, "bad level list"}, Case{{"--autoplay", "5-2"}, "bad level list"},
-          Case{{"--screenshot", "a.png"}, "needs --at"}, Case{{"--data-dir"}, "needs a folder"},
-          Case{{"--data-dir", "--headless"}, "needs a folder"},
-          Case{{"--loop", "--frames", "9"}, "--loop goes with --autoplay"},
-          Case{{"--autoplay", "--loop"}, "--loop needs --seconds or --frames"}}) {
+    for (const Case& c : {Case{{"--bogus"}, "unknown option '--bogus'"},
+                          Case{{"--seed"}, "--seed needs"},
+                          Case{{"--seed", "-1"}, "outside"},
+                          Case{{"--seed", "x"}, "not a whole number"},
+                          Case{{"--dt", "0"}, "outside"},
+                          Case{{"--dt", "nan"}, "not a number"},
+                          Case{{"--frames", "0"}, "outside"},
+                          Case{{"--seconds", "1", "--frames", "2"}, "not both"},
+                          Case{{"--autoplay", "0-3"}, "bad level list"},
+                          Case{{"--autoplay", "5-2"}, "bad level list"},
+                          Case{{"--screenshot", "a.png"}, "needs --at"},
+                          Case{{"--data-dir"}, "needs a folder"},
+                          Case{{"--data-dir", "--headless"}, "needs a folder"},
+                          Case{{"--loop", "--frames", "9"}, "--loop goes with --autoplay"},
+                          Case{{"--autoplay", "--loop"}, "--loop needs --seconds or --frames"},
+                          Case{{"--window", "0x0"}, "bad size '0x0'"},
+                          Case{{"--window", "abc"}, "bad size 'abc'"},
+                          Case{{"--window", "800x"}, "bad size"},
+                          Case{{"--window", "319x240"}, "bad size"},
+                          Case{{"--window", "800x600x2"}, "bad size"},
+                          Case{{"--window"}, "--window needs a size"},
+                          Case{{"--headless", "--fullscreen"}, "are for the window"}}) {
         auto p = parseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
     }

@@ -445,6 +445,17 @@ std::int32_t SettingsStore::getInt(std::string_view key, std::int32_t fallback) 
     return fallback;
 }
 
+std::int32_t SettingsStore::getIntInRange(std::string_view key, std::int32_t fallback, std::int32_t min,
+                                          std::int32_t max) const {
+    const std::int32_t stored = getInt(key, fallback);
+    const std::int32_t value = stored < min ? min : stored > max ? max : stored;
+    if (value != stored)
+        Log::error(std::string(kLogPrefix) + std::string(key) + " = " + std::to_string(stored) +
+                   " is outside " + std::to_string(min) + ".." + std::to_string(max) + ", using " +
+                   std::to_string(value));
+    return value;
+}
+
 std::string SettingsStore::getText(std::string_view key, std::string_view fallback) const {
     std::lock_guard lock(mutex_);
     if (!find(key)) return std::string(fallback);

@@ -60,6 +60,9 @@ class SettingsStore {
     void open(const std::filesystem::path& folder);
 
     std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
+    // A stored value outside min..max reads as the nearest limit, with an error line naming the key.
+    std::int32_t getIntInRange(std::string_view key, std::int32_t fallback, std::int32_t min,
+                               std::int32_t max) const;
     std::string getText(std::string_view key, std::string_view fallback = {}) const;
     void setInt(std::string_view key, std::int32_t value);
     void setText(std::string_view key, std::string_view value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -22,6 +23,8 @@
 #include "platform/render/DebugLabels.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/VideoSettings.h"
+#include "platform/store/SettingsSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 
@@ -46,6 +49,8 @@ void setWindowIcon(SDL_Window* window) {
     }
     stbi_image_free(pixels);
 }
+// Real seconds a window manager gets to answer a full-screen or size change.
+constexpr double kPlaceSettleSeconds = 0.5;
 } // namespace
 
 GameWindow::GameWindow(Engine& engine) : engine_(engine), audio_(std::make_unique<AudioDevice>()) {
@@ -72,8 +77,41 @@ bool GameWindow::open(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, settings.width), std::max(1, settings.height), flags);
+    ScreenRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, settings.width),
+                     std::max(1, settings.height)};
+    bool fullscreen = settings.fullscreen;
+    vsync_ = settings.vsync;
+    if (settings.remembered) {
+        SettingsStore& store = engine_.system<SettingsSystem>().store();
+        if (settings.fullscreen || settings.sizeGiven)
+            writeVideo(store, VideoSetting::FullScreen, settings.fullscreen ? 1 : 0);
+        const VideoValues video = readVideo(store);
+        videoRevision_ = store.revision();
+        fullscreen = video.on(VideoSetting::FullScreen);
+        vsync_ = video.on(VideoSetting::VerticalSync);
+        if (!settings.sizeGiven) {
+            RememberedPlace remembered;
+            if (store.has(kWindowWidthKey) && store.has(kWindowHeightKey)) {
+                remembered.width = store.getInt(kWindowWidthKey);
+                remembered.height = store.getInt(kWindowHeightKey);
+            }
+            if (store.has(kWindowXKey) && store.has(kWindowYKey)) {
+                remembered.x = store.getInt(kWindowXKey);
+                remembered.y = store.getInt(kWindowYKey);
+            }
+            const WindowPlace chosen = chooseWindowPlace(remembered, place.width, place.height, screens());
+            if (!chosen.problem.empty())
+                Log::warning("window: " + chosen.problem + "; opening centred at " +
+                             std::to_string(chosen.width) + "x" + std::to_string(chosen.height));
+            place.width = chosen.width;
+            place.height = chosen.height;
+            if (chosen.x) {
+                place.x = *chosen.x;
+                place.y = *chosen.y;
+            }
+        }
+    }
+    window_ = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (window_) {
         setWindowIcon(window_);
         context_ = SDL_GL_CreateContext(window_);
@@ -84,8 +122,8 @@ bool GameWindow::open(const WindowSettings& settings) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    // Under Xvfb the swap interval cannot be set; frames are then paced by frameCap.
-    if (!settings.vsync || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    surfaceApi_ = currentSurfaceApi();
+    applySwapInterval(vsync_);
     if (epoxy_gl_version() < 33) {
         Log::error("window: OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
                    std::to_string(epoxy_gl_version() % 10) + " is older than the 3.3 the renderer needs");
@@ -104,7 +142,12 @@ bool GameWindow::open(const WindowSettings& settings) {
     engine_.system<DebugLines>();
     if (settings.sound) audio_->open(engine_.system<AudioSystem>());
     self_ = std::make_shared<GameWindow*>(this);
+    fullscreen_ = false;
+    covering_ = false;
+    fullscreenCheckAt_ = -1;
+    placeSettlesAt_ = 0;
     updateSizes();
+    if (fullscreen) setFullscreen(true);
     Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
               ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", video driver " +
               SDL_GetCurrentVideoDriver() +
@@ -113,6 +156,7 @@ bool GameWindow::open(const WindowSettings& settings) {
 }
 
 void GameWindow::close() {
+    rememberPlace();
     if (self_) *self_ = nullptr;
     self_.reset();
     if (console_) console_->setOutput({});
@@ -176,15 +220,113 @@ void GameWindow::attachConsole(Console& console) {
                 });
 }
 
+std::vector<ScreenRect> GameWindow::screens() {
+    const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
+    std::vector<ScreenRect> out;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") != 0)
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+        }
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return out;
+}
+
 void GameWindow::updateSizes() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    windowSize_ = {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    drawableWidth_ = std::max(1, w);
-    drawableHeight_ = std::max(1, h);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // Pixels per point from SDL (high-DPI screens), applied to the surface's real size.
+    const float pixelsPerPoint = w > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+    currentSurfaceSize(surfaceApi_, dw, dh);
+    drawableWidth_ = std::max(1, dw);
+    drawableHeight_ = std::max(1, dh);
+    windowSize_ = {static_cast<float>(drawableWidth_) / pixelsPerPoint,
+                   static_cast<float>(drawableHeight_) / pixelsPerPoint};
     engine_.system<RenderSystem>().setScreenSize(drawableWidth_, drawableHeight_);
     engine_.system<UiSystem>().setScreenSize(windowSize_);
+    if (!fullscreen_ && engine_.time().realtimeSinceStartup >= placeSettlesAt_) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        windowedPlace_ = {x, y, static_cast<int>(std::lround(windowSize_.x)),
+                          static_cast<int>(std::lround(windowSize_.y))};
+    }
+}
+
+void GameWindow::applySwapInterval(bool vsync) {
+    vsync_ = vsync;
+    // Under Xvfb the swap interval cannot be set; frames are then paced by frameCap.
+    if (!vsync || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+}
+
+void GameWindow::setFullscreen(bool on) {
+    if (!isOpen()) return;
+    if (settings_.remembered) {
+        SettingsStore& store = engine_.system<SettingsSystem>().store();
+        if (readVideo(store).on(VideoSetting::FullScreen) != on)
+            writeVideo(store, VideoSetting::FullScreen, on);
+        videoRevision_ = store.revision();
+    }
+    if (on == fullscreen_) return;
+    fullscreen_ = on;
+    const double now = engine_.time().realtimeSinceStartup;
+    placeSettlesAt_ = now + kPlaceSettleSeconds;
+    if (on) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // The offscreen driver has no screen to cover: its surface keeps its size.
+        fullscreenCheckAt_ = screens().empty() ? -1 : now + kPlaceSettleSeconds;
+        return;
+    }
+    fullscreenCheckAt_ = -1;
+    if (covering_)
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+    else
+        SDL_SetWindowFullscreen(window_, 0);
+    covering_ = false;
+    // Set again in full: leaving an ungranted full screen leaves SDL believing the screen's size.
+    SDL_SetWindowSize(window_, windowedPlace_.width, windowedPlace_.height);
+    SDL_SetWindowPosition(window_, windowedPlace_.x, windowedPlace_.y);
+}
+
+void GameWindow::checkFullscreenGranted() {
+    if (fullscreenCheckAt_ < 0 || engine_.time().realtimeSinceStartup < fullscreenCheckAt_) return;
+    fullscreenCheckAt_ = -1;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect b;
+    if (display < 0 || SDL_GetDisplayBounds(display, &b) != 0) return;
+    if (windowSize_.x >= static_cast<float>(b.w) && windowSize_.y >= static_cast<float>(b.h)) return;
+    Log::info("window: no window manager granted full screen; a borderless window covers the screen instead");
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, b.x, b.y);
+    SDL_SetWindowSize(window_, b.w, b.h);
+    covering_ = true;
+    placeSettlesAt_ = engine_.time().realtimeSinceStartup + kPlaceSettleSeconds;
+}
+
+void GameWindow::applyStoredVideo() {
+    if (!settings_.remembered) return;
+    const SettingsStore& store = engine_.system<SettingsSystem>().store();
+    if (store.revision() == videoRevision_) return;
+    videoRevision_ = store.revision();
+    const VideoValues video = readVideo(store);
+    if (video.on(VideoSetting::VerticalSync) != vsync_)
+        applySwapInterval(video.on(VideoSetting::VerticalSync));
+    if (video.on(VideoSetting::FullScreen) != fullscreen_) setFullscreen(video.on(VideoSetting::FullScreen));
+}
+
+void GameWindow::rememberPlace() {
+    if (!window_ || !settings_.remembered) return;
+    SettingsStore& store = engine_.system<SettingsSystem>().store();
+    const std::pair<std::string_view, int> values[] = {{kWindowWidthKey, windowedPlace_.width},
+                                                       {kWindowHeightKey, windowedPlace_.height},
+                                                       {kWindowXKey, windowedPlace_.x},
+                                                       {kWindowYKey, windowedPlace_.y}};
+    for (const auto& [key, value] : values)
+        if (!store.has(key) || store.getInt(key) != value) store.setInt(key, value);
 }
 
 bool GameWindow::playerPresent() {
@@ -234,8 +376,7 @@ void GameWindow::pollEvents() {
                 continue;
             }
             if (key == SDLK_F11) {
-                fullscreen_ = !fullscreen_;
-                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                setFullscreen(!fullscreen_);
                 continue;
             }
         }
@@ -252,7 +393,9 @@ bool GameWindow::frame(float realSeconds) {
     if (!isOpen()) return false;
     const auto started = std::chrono::steady_clock::now();
     pollEvents();
+    applyStoredVideo();
     updateSizes();
+    checkFullscreenGranted();
     updateMouseLook();
     const CanvasMapping canvas = CanvasMapping::fit(Canvas::kDefaultResolution, windowSize_);
     input_->setView(canvas, windowSize_);

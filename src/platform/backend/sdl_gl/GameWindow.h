@@ -3,6 +3,10 @@
 // core context, the renderer of the draw list, the UI overlay, the input router and the sound device,
 // run in real time. Under no display, SDL's offscreen driver (EGL) serves.
 //
+// Sizes: the layout follows the size of the surface OpenGL really draws into (GlSurface.h), never only
+// SDL's idea of it. Full screen asks the window manager first; where none grants it within half a
+// second, a borderless window covers the screen instead.
+//
 // Keys of its own: backquote opens the console, F3 shows the frame counter, F11 toggles full screen.
 // Console commands it adds: `screenshot FILE`, `debuglines on|off`.
 #include <cstdint>
@@ -12,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/sdl_gl/GlSurface.h"
+#include "platform/backend/sdl_gl/WindowPlace.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Log.h"
 #include "platform/math/Vector.h"
@@ -32,11 +38,18 @@ class InputRouter;
 class UiOverlay;
 
 struct WindowSettings {
-    int width = 1280; ///< window points [Limit: >= 1]
+    int width = 1280; ///< window points [Limit: >= 1]; the default size of a remembered window
     int height = 720;
     std::string title = "Gatewatch";
     bool hidden = false; ///< tests and tools draw without showing the window
     bool vsync = true;
+    bool fullscreen = false;
+    // The game's own window: its size and position come from the settings store where they fit a
+    // screen (else it opens centred at width x height, with a warning) and go back to it as it closes;
+    // full screen and vertical sync follow the store's video settings (VideoSettings.h) while it runs.
+    // `fullscreen` and `sizeGiven` (width x height from the command line) are then written to the store.
+    bool remembered = false;
+    bool sizeGiven = false;
     bool sound = true;
     // Frames per second at most (a display's vertical sync may pace them lower); 0: as fast as it goes.
     int frameCap = 240;
@@ -64,6 +77,9 @@ class GameWindow {
 
     // Opens the window and everything on it. False with an error line when no window or context opens.
     bool open(const WindowSettings& settings = {});
+    // The usable area of every screen; none under the offscreen driver, which has no real screen.
+    // Starts SDL's video for the question when the window is not open.
+    static std::vector<ScreenRect> screens();
     bool isOpen() const { return window_ != nullptr; }
 
     // The console typed in the window (backquote) runs `console`'s commands; its answers and the log go
@@ -83,6 +99,11 @@ class GameWindow {
     bool saveScreenshot(const std::string& path);
 
     void setDebugLinesShown(bool on) { debugLinesShown_ = on; }
+    // Full screen on or off (F11 and the video panel come here; a remembered window also stores it).
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    // Window points the layout uses: the real surface's size over the display's pixels per point.
+    Vec2 windowSize() const { return windowSize_; }
     const GlRenderer& renderer() const { return *renderer_; }
     // Milliseconds each frame took, from its events to its swap: a ring of the last 1024, frame n of
     // framesTimed() at n % 1024.
@@ -93,6 +114,10 @@ class GameWindow {
     void close();
     void pollEvents();
     void updateSizes();
+    void applyStoredVideo();
+    void applySwapInterval(bool vsync);
+    void checkFullscreenGranted();
+    void rememberPlace();
     void updateMouseLook();
     bool playerPresent();
 
@@ -113,6 +138,13 @@ class GameWindow {
     bool closed_ = false;
     bool focused_ = true;
     bool fullscreen_ = false;
+    bool covering_ = false;         ///< full screen as a borderless window over the screen
+    double fullscreenCheckAt_ = -1; ///< real time to see whether the request was granted; < 0: none
+    double placeSettlesAt_ = 0;     ///< until then the window is still changing: its place is not taken
+    ScreenRect windowedPlace_;      ///< the window's place while it is not full screen
+    std::uint64_t videoRevision_ = ~std::uint64_t{0};
+    bool vsync_ = true;
+    SurfaceApi surfaceApi_ = SurfaceApi::Unknown;
     bool debugLinesShown_ = false;
     bool mouseLook_ = false;
     Handle<PlayerInput> player_;

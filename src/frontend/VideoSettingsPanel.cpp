@@ -1,0 +1,50 @@
+#include "frontend/VideoSettingsPanel.h"
+
+#include "frontend/MenuSound.h"
+#include "platform/store/SettingsSystem.h"
+
+VideoSettingsPanel::VideoSettingsPanel() {
+    exposeCall("VideoOpen", &VideoSettingsPanel::VideoOpen);
+    exposeCall("VideoClose", &VideoSettingsPanel::VideoClose);
+}
+
+void VideoSettingsPanel::VideoOpen() {
+    showValues();
+    VideoPanel->setActive(true);
+    playClick();
+}
+
+void VideoSettingsPanel::VideoClose() {
+    VideoPanel->setActive(false);
+    gw::settings().save();
+    playClick();
+}
+
+void VideoSettingsPanel::step(gw::VideoSetting setting, int direction) {
+    gw::SettingsStore& store = gw::settings();
+    gw::writeVideo(store, setting, gw::steppedVideo(setting, gw::readVideo(store)[setting], direction));
+    showValues();
+    playClick();
+}
+
+void VideoSettingsPanel::update() {
+    if (VideoPanel && VideoPanel->activeSelf() && gw::settings().revision() != shownRevision_) showValues();
+}
+
+void VideoSettingsPanel::showValues() {
+    const gw::SettingsStore& store = gw::settings();
+    shownRevision_ = store.revision();
+    const gw::VideoValues v = gw::readVideo(store);
+    for (const gw::VideoKey& k : gw::kVideoKeys)
+        if (gw::Text* text = valueTexts[static_cast<int>(k.setting)].get())
+            text->setText(valueText(k.setting, v[k.setting]));
+}
+
+std::string VideoSettingsPanel::valueText(gw::VideoSetting setting, int value) {
+    switch (setting) {
+    case gw::VideoSetting::FullScreen:
+    case gw::VideoSetting::VerticalSync:
+        break;
+    }
+    return value ? "On" : "Off";
+}
