@@ -106,7 +106,10 @@ GameApp::GameApp(LaunchOptions options, std::optional<Recording> replay)
     if (!dataFolder.empty()) engine_->system<NavSystem>().setCacheFolder((dataFolder / "navcache").string());
     engine_->system<AnimationSystem>();
     engine_->system<TweenSystem>();
-    engine_->system<AudioSystem>().setOutput(AudioOutput::Capture);
+    // Nobody hears a headless run: its voices only move on (exactly as rendered ones would), unless a
+    // recording is made, which keeps the sound a player would have heard.
+    engine_->system<AudioSystem>().setOutput(
+        options_.headless && options_.recordFile.empty() ? AudioOutput::Silent : AudioOutput::Capture);
     engine_->app().setOpenSystemLinks(!options_.headless);
     engine_->setDeterministicLoads(options_.headless);
     engine_->setBuildList(scenes::buildList());

@@ -70,11 +70,15 @@ void AudioSystem::afterLateUpdate(float /*dt*/) {
     for (const AudioSource* s : sources_)
         if (s->isActiveAndEnabled()) mixer_.setPosition(s->id_, s->transform().position());
 
-    if (output_ != AudioOutput::Capture) return;
+    if (output_ == AudioOutput::Device) return;
     // Real time, so sound goes on while the game is paused.
     pendingFrames_ += static_cast<double>(Engine::current().time().unscaledDeltaTime) * kAudioSampleRate;
     int frames = static_cast<int>(pendingFrames_);
     pendingFrames_ -= frames;
+    if (output_ == AudioOutput::Silent) {
+        mixer_.advance(frames);
+        return;
+    }
     while (frames > 0) {
         const int chunk = std::min(frames, kChunkFrames);
         mixer_.render(scratch_.data(), chunk);

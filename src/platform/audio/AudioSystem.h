@@ -1,7 +1,8 @@
 #pragma once
 // The engine's audio: owns the mixer, keeps source and listener poses current after the late
 // per-frame calls, and (headless) renders each frame's real time of sound into a capture ring that
-// tests read as what a player would hear. Sound runs on real time, so a paused game still plays.
+// tests read as what a player would hear, or, when nobody listens, only moves the voices on as that
+// rendering would. Sound runs on real time, so a paused game still plays.
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/EngineSystem.h"
@@ -16,7 +17,8 @@ class AudioSource;
 class AudioListener;
 
 enum class AudioOutput {
-    Capture, // the frame renders into capture(): headless runs and tests
+    Capture, // the frame renders into capture(): tests and recorded runs
+    Silent,  // the frame advances the voices as Capture would and makes no samples: headless play
     Device,  // a sound device's thread pulls from mixer().render(); frames only push poses
 };
 

@@ -4,7 +4,9 @@
 #include "platform/math/MathUtil.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -25,6 +27,15 @@ float distanceGain(const AudioSourceSettings& s, float distance) {
     if (s.rollOff == AudioRollOff::Linear)
         return 1 - (distance - s.minDistance) / (s.maxDistance - s.minDistance);
     return s.minDistance / distance;
+}
+
+// The value of the lowest set bit of a finite x >= 0; infinity for 0, a multiple of everything.
+double lowestBit(double x) {
+    if (x == 0) return INFINITY;
+    int exponent = 0;
+    const double mantissa = std::frexp(x, &exponent); // x = mantissa * 2^exponent, mantissa in [0.5, 1)
+    const auto bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+    return std::ldexp(1.0, exponent - 53 + std::countr_zero(bits));
 }
 
 } // namespace
@@ -308,6 +319,62 @@ bool Mixer::mixVoice(Voice& voice, const Source& source, bool loop, float* out, 
     }
     voice.position = pos;
     return true;
+}
+
+bool Mixer::advanceVoice(Voice& voice, const Source& source, bool loop, int frames) {
+    const double clipFrames = voice.clip->frames();
+    const double step = source.settings.pitch; // a float: 24 significant bits
+    double pos = voice.position;
+    while (frames > 0) {
+        // render() adds `step` once a frame. Every sum on the way is a whole multiple of the finer of the
+        // lowest bits of `pos` and `step`; below 2^53 of those units each sum is exact, so adding many
+        // steps at once lands on the very double the frame-by-frame sums reach.
+        const double exactBelow = std::ldexp(std::min(lowestBit(pos), lowestBit(step)), 53);
+        const double end = pos + frames * step;
+        if (!(end < exactBelow)) break; // a tiny pitch far into a long clip: frame by frame, below
+        if (end < clipFrames) {
+            voice.position = end;
+            return true;
+        }
+        // The first frame whose sum reaches the end, as render() finds it.
+        int reach = static_cast<int>(std::clamp(std::ceil((clipFrames - pos) / step), 1.0, double(frames)));
+        while (reach > 1 && pos + (reach - 1) * step >= clipFrames)
+            --reach;
+        while (pos + reach * step < clipFrames)
+            ++reach;
+        frames -= reach;
+        if (!loop) {
+            voice.position = 0;
+            return false;
+        }
+        pos = std::fmod(pos + reach * step, clipFrames);
+    }
+    for (; frames > 0; --frames) {
+        pos += step;
+        if (pos >= clipFrames) {
+            if (!loop) {
+                voice.position = 0;
+                return false;
+            }
+            pos = std::fmod(pos, clipFrames);
+        }
+    }
+    voice.position = pos;
+    return true;
+}
+
+void Mixer::advance(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard lock(mutex_);
+    for (Source& s : sources_) {
+        if (s.used && s.main.state == VoiceState::Playing &&
+            !advanceVoice(s.main, s, s.settings.loop, frames))
+            s.main.state = VoiceState::Free;
+    }
+    for (Voice& v : oneShots_) {
+        if (v.state == VoiceState::Playing && !advanceVoice(v, sources_[v.source], false, frames))
+            v.state = VoiceState::Free;
+    }
 }
 
 void Mixer::render(float* out, int frames) {

@@ -109,6 +109,9 @@ class Mixer {
     // Mixes `frames` frames of interleaved stereo into `out` (overwriting it) and advances every voice.
     // Output is clamped to [-1, 1].
     void render(float* out, int frames);
+    // Advances every voice by `frames` frames exactly as render() would (the same voices end on the same
+    // frame, the same play positions to the bit), making no samples: for runs that nobody listens to.
+    void advance(int frames);
 
     int sourceCount() const;
     int soundingVoiceCount() const;
@@ -140,6 +143,8 @@ class Mixer {
     void setPausedAll(uint32_t sourceIndex, bool paused);
     // Adds one voice's samples to `out`; returns false when a non-looping voice reached its end.
     bool mixVoice(Voice& voice, const Source& source, bool loop, float* out, int frames) const;
+    // The same for advance(): moves the voice on without reading its samples.
+    static bool advanceVoice(Voice& voice, const Source& source, bool loop, int frames);
 
     mutable std::mutex mutex_;
     std::vector<Source> sources_;

@@ -1,5 +1,5 @@
-#include "platform/audio/Mixer.h"
 #include "platform/audio/AudioCapture.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 #include "support/EngineFixture.h"
 
@@ -144,6 +144,64 @@ TEST_F(MixerTest, LoopingWrapsAndNonLoopingEnds) {
     mixer.setSettings(id, s);
     render(60);
     EXPECT_FALSE(mixer.isPlaying(id));
+}
+
+// Advancing without mixing must leave every voice where mixing would: the same frame ends a voice, and
+// the same play position (to the bit) shows in the samples mixed afterwards.
+TEST(MixerAdvanceTest, MovesVoicesExactlyAsMixingWould) {
+    struct Step {
+        float pitch;
+        int chunks, frames;
+    };
+    struct Case {
+        const char* name;
+        int clipFrames;
+        bool loop;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"ends on a chunk's last frame", 1000, false, {{1, 4, 250}, {1, 1, 10}}},
+        {"odd pitch, looped", 777, true, {{0.93f, 20, 1024}}},
+        {"wraps several times a chunk", 300, true, {{2.5f, 8, 1024}}},
+        {"pitch changes while playing", 5000, true, {{1.1f, 7, 333}, {0.37f, 9, 500}, {3, 5, 701}}},
+        {"a tiny pitch far into a long clip",
+         700000,
+         false,
+         {{1, 600, 1000}, {0.0007f, 3, 1000}, {3, 40, 1000}}},
+        {"held still", 100, false, {{0, 3, 1000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mixer mixed, advanced;
+        const auto clip = ramp("r", c.clipFrames);
+        AudioSourceSettings settings;
+        settings.loop = c.loop;
+        MixerSourceId ids[2];
+        Mixer* mixers[2] = {&mixed, &advanced};
+        for (int m = 0; m < 2; ++m) {
+            ids[m] = mixers[m]->addSource(settings);
+            mixers[m]->setClip(ids[m], clip);
+            mixers[m]->play(ids[m]);
+            mixers[m]->playOneShot(ids[m], clip); // one-shots never loop
+        }
+        std::vector<float> scratch(2 * 1024);
+        int chunk = 0;
+        for (const Step& step : c.steps) {
+            settings.pitch = step.pitch;
+            for (int m = 0; m < 2; ++m)
+                mixers[m]->setSettings(ids[m], settings);
+            for (int i = 0; i < step.chunks; ++i, ++chunk) {
+                mixed.render(scratch.data(), step.frames);
+                advanced.advance(step.frames);
+                ASSERT_EQ(mixed.soundingVoiceCount(), advanced.soundingVoiceCount()) << "chunk " << chunk;
+                ASSERT_EQ(mixed.time(ids[0]), advanced.time(ids[1])) << "chunk " << chunk;
+            }
+        }
+        std::vector<float> afterMixed(2 * 64), afterAdvanced(2 * 64);
+        mixed.render(afterMixed.data(), 64);
+        advanced.render(afterAdvanced.data(), 64);
+        EXPECT_EQ(afterMixed, afterAdvanced);
+    }
 }
 
 TEST_F(MixerTest, OneShotOverlapsAndLeavesTheCurrentClipAlone) {
