@@ -61,6 +61,12 @@ void RenderSystem::renderCamera(Camera& camera) {
                    camera.name() + "\" not drawn");
         return;
     }
+    const bool records = backend_ || recordWithoutBackend_;
+    if (!records && RenderCallbackReceiver::liveCount() == 0) {
+        // Nothing to draw, record or call: a headless game run only keeps target textures made.
+        if (const auto& target = camera.targetTexture(); target && !target->isDestroyed()) target->create();
+        return;
+    }
     Camera* outer = current_;
     current_ = &camera;
     const std::size_t level = static_cast<std::size_t>(nesting_++);
@@ -73,7 +79,7 @@ void RenderSystem::renderCamera(Camera& camera) {
 
     for (std::size_t i = 0; i < visible.size(); ++i)
         notifyReceivers(*visible[i]);
-    if (backend_ || recordWithoutBackend_) {
+    if (records) {
         recordPass(camera, visible);
     } else if (const auto& target = camera.targetTexture(); target && !target->isDestroyed()) {
         target->create();

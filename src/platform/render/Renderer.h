@@ -8,6 +8,7 @@
 // with Camera::current() set to that camera. A receiver may render another camera from there (a
 // mirror); that pass is complete before the outer camera draws anything. A receiver is a mix-in rather
 // than a Behaviour hook so that only the few behaviours that care pay for the call.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,9 +24,18 @@ class RenderSystem;
 class RenderCallbackReceiver {
   public:
     virtual void onWillRenderObject() = 0;
+    // Receivers alive in the process: while there are none, a pass that records nothing has nothing
+    // to call either, and skips its walk over the renderers.
+    static int liveCount() { return live_.load(std::memory_order_relaxed); }
 
   protected:
-    ~RenderCallbackReceiver() = default;
+    RenderCallbackReceiver() { live_.fetch_add(1, std::memory_order_relaxed); }
+    RenderCallbackReceiver(const RenderCallbackReceiver&) = delete;
+    RenderCallbackReceiver& operator=(const RenderCallbackReceiver&) = delete;
+    ~RenderCallbackReceiver() { live_.fetch_sub(1, std::memory_order_relaxed); }
+
+  private:
+    static inline std::atomic<int> live_{0};
 };
 
 enum class PrimitiveKind { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Triangles };

@@ -149,6 +149,17 @@ TEST_F(RenderSystemTest, UnrecordedPassesStillCallBackAndCreateTheirTargets) {
     EXPECT_EQ(passCameras(), (std::vector<int>{sd, m}));
 }
 
+TEST_F(RenderSystemTest, AnUnrecordedPassWithNothingToCallStillMakesItsTarget) {
+    Camera& main = camera("main");
+    auto target = std::make_shared<RenderTexture>(8, 8, 0);
+    main.setTargetTexture(target);
+    renderer("box");
+    system().setRecordWithoutBackend(false);
+    stepFrames(1);
+    EXPECT_TRUE(target->isCreated());
+    EXPECT_TRUE(system().passes().empty());
+}
+
 class ValueAtDraw : public RenderBackend {
   public:
     void drawPass(const RenderSystem& system, const RenderPass& pass) override {
