@@ -6,24 +6,49 @@
 
 namespace gw {
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+void Transform::forgetWorld() {
+    if (noneKeptBelow_) return;
+    positionKept_ = rotationKept_ = false;
+    for (Transform* c : children_)
+        c->forgetWorld();
+    noneKeptBelow_ = true;
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void Transform::noteKept() const {
+    for (const Transform* t = this; t && t->noneKeptBelow_; t = t->parent_)
+        t->noneKeptBelow_ = false;
+}
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    if (!positionKept_) {
+        worldPosition_ = parent_->transformPoint(localPosition_);
+        positionKept_ = true;
+        noteKept();
+    }
+    return worldPosition_;
+}
+
+Quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    if (!rotationKept_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        rotationKept_ = true;
+        noteKept();
+    }
+    return worldRotation_;
+}
 
 Vec3 Transform::lossyScale() const {
     return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 void Transform::setPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-    changed();
+    assign(localPosition_, parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
 void Transform::setRotation(Quat q) {
-    localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
-    changed();
+    assign(localRotation_, (parent_ ? parent_->rotation().inverse() * q : q).normalized());
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -54,10 +79,9 @@ void Transform::translate(Vec3 delta, Space space) {
 
 void Transform::rotate(Vec3 eulerDegrees, Space space) {
     Quat r = Quat::euler(eulerDegrees);
-    if (space == Space::Self) {
-        localRotation_ = (localRotation_ * r).normalized();
-        changed();
-    } else
+    if (space == Space::Self)
+        assign(localRotation_, (localRotation_ * r).normalized());
+    else
         setRotation(r * rotation());
 }
 
@@ -82,14 +106,14 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     }
     parent_ = parent;
-    changed();
+    moved();
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(p);
         setRotation(r);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)};
+        setLocalScale({safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)});
     }
     object_->refreshActiveInHierarchy(parent_ ? parent_->object_->activeInHierarchy() : true);
 }

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, relative to its parent, with ordered children.
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -25,25 +26,15 @@ class Transform {
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) {
-        localPosition_ = p;
-        changed();
-    }
-    void setLocalRotation(Quat q) {
-        localRotation_ = q.normalized();
-        changed();
-    }
-    void setLocalScale(Vec3 s) {
-        localScale_ = s;
-        changed();
-    }
+    // Writing the value already held (to the bit) is no change: nothing derived is worked out again.
+    void setLocalPosition(Vec3 p) { assign(localPosition_, p); }
+    void setLocalRotation(Quat q) { assign(localRotation_, q.normalized()); }
+    void setLocalScale(Vec3 s) { assign(localScale_, s); }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 degrees) {
-        localRotation_ = Quat::euler(degrees);
-        changed();
-    }
+    void setLocalEulerAngles(Vec3 degrees) { assign(localRotation_, Quat::euler(degrees)); }
 
-    // World values.
+    // World values. Position and rotation are kept once worked out, until this transform or one above
+    // it changes; the kept values are the very ones a fresh walk up the parents would give.
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
@@ -99,6 +90,21 @@ class Transform {
         changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
     static inline std::atomic<std::uint64_t> changes_{0};
+    // This transform's world pose changed: counts the change and drops the kept poses below.
+    void moved() {
+        changed();
+        forgetWorld();
+    }
+    template <class T> void assign(T& field, const T& value) {
+        if (sameBits(field, value)) return;
+        field = value;
+        moved();
+    }
+    template <class T> static bool sameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    void forgetWorld();
+    void noteKept() const;
     friend class Object;
     friend class Scene;
     friend class Engine;
@@ -108,6 +114,14 @@ class Transform {
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    // Kept world values (roots need none: theirs are the local ones). Nothing is kept anywhere below a
+    // transform whose `noneKeptBelow_` is set, so forgetting stops there; keeping a value clears the
+    // flag up the parents.
+    mutable Vec3 worldPosition_{};
+    mutable Quat worldRotation_{};
+    mutable bool positionKept_ = false;
+    mutable bool rotationKept_ = false;
+    mutable bool noneKeptBelow_ = true;
 };
 
 } // namespace gw

@@ -1,6 +1,10 @@
 // World and local poses through a hierarchy.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "support/EngineFixture.h"
 
 namespace gw {
@@ -43,6 +47,84 @@ TEST_F(TransformTest, ReparentKeepsWorldPoseOrLocalValues) {
     b.transform().setParent(&a.transform());
     a.transform().setParent(&b.transform());
     EXPECT_EQ(a.transform().parent(), nullptr);
+}
+
+// World poses are kept between reads; every change above a transform must reach what it reports, and
+// the kept values must be exactly what a fresh walk up the parents gives.
+TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeAbove) {
+    Object& a = create("A");
+    Object& b = scene->createObject("B", a);
+    Object& c = scene->createObject("C", b);
+    Object& d = scene->createObject("D", c);
+    Object& other = create("Other");
+    Object& otherChild = scene->createObject("OtherChild", other);
+    a.transform().setPosition({1, 2, 3});
+    b.transform().setLocalRotation(Quat::euler(10, 20, 30));
+    c.transform().setLocalPosition({0, 1, 4});
+    d.transform().setLocalPosition({2, 0, 1});
+    const std::function<Quat(const Transform&)> freshRotation = [&](const Transform& t) {
+        return t.parent() ? freshRotation(*t.parent()) * t.localRotation() : t.localRotation();
+    };
+    const auto fresh = [&](const Transform& t) {
+        return std::pair{t.parent() ? t.parent()->transformPoint(t.localPosition()) : t.localPosition(),
+                         freshRotation(t)};
+    };
+    const auto expectFresh = [&](const char* after) {
+        for (Object* o : {&b, &c, &d, &otherChild}) {
+            const auto [position, rotation] = fresh(o->transform());
+            EXPECT_EQ(o->transform().position(), position) << o->name() << " after " << after;
+            EXPECT_EQ(o->transform().rotation(), rotation) << o->name() << " after " << after;
+        }
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"the root moves",
+         [&] {
+             a.transform().setPosition({-4, 0, 9});
+         }},
+        {"the root turns", [&] { a.transform().setRotation(Quat::euler(0, 75, 0)); }},
+        {"the root scales",
+         [&] {
+             a.transform().setLocalScale({2, 1, 0.5f});
+         }},
+        {"the middle turns in place",
+         [&] {
+             b.transform().rotate({0, 15, 0});
+         }},
+        {"the parent moves in the world",
+         [&] {
+             c.transform().setPosition({3, 3, 3});
+         }},
+        {"the middle is moved under another root",
+         [&] { c.transform().setParent(&other.transform(), false); }},
+        {"the new root moves",
+         [&] {
+             other.transform().setPosition({0, -2, 6});
+         }},
+        {"the old root moves",
+         [&] {
+             a.transform().setPosition({8, 8, 8});
+         }},
+        {"the middle comes back, keeping its pose", [&] { c.transform().setParent(&b.transform()); }},
+        {"the root turns again", [&] { a.transform().setRotation(Quat::euler(30, 0, 0)); }},
+    };
+    expectFresh("setting up");
+    for (const Change& change : changes) {
+        change.apply();
+        expectFresh(change.name);
+    }
+
+    // Writing what is already there changes nothing, and counts no change.
+    const std::uint64_t count = Transform::changeCount();
+    d.transform().setLocalPosition(d.transform().localPosition());
+    a.transform().setLocalRotation(a.transform().localRotation());
+    EXPECT_EQ(Transform::changeCount(), count);
+    a.transform().setLocalPosition({0, 0, 1});
+    EXPECT_GT(Transform::changeCount(), count);
+    expectFresh("a last move");
 }
 
 TEST_F(TransformTest, ChildrenKeepTheirOrderAndPathsFind) {
