@@ -1,6 +1,9 @@
 // The kit's NPC side against a plain brain: the registry's closest-target query and group move, the
 // damage component's hurt reactions and death, the spawner's hand-over, the attack's shot.
+#include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/anim/AnimationController.h"
 #include "platform/audio/AudioSource.h"
@@ -133,12 +136,79 @@ TEST_F(NpcSide, NearestHostileWinsAndTheEarlierOneOnATie) {
     EXPECT_FALSE(caller.targetsPlayer) << "faction 1 is never offered the player";
 
     b.transform().setPosition({0, 0, 17});
+    stepFrames(1); // the query sees positions as they were at the frame's first query
     registry->findClosestTarget(caller.object(), caller, caller.transform().position(), 30, 1);
     EXPECT_EQ(caller.targetBrain, &b);
 
     // Out of range: nothing changes, the previous target stays.
     registry->findClosestTarget(caller.object(), caller, caller.transform().position(), 2, 1);
     EXPECT_EQ(caller.targetBrain, &b);
+}
+
+// The grid must answer what a walk over the whole list answers, however the NPCs are spread: the
+// nearest hostile closer than the range, the earlier of equally near ones, never the caller itself.
+TEST_F(NpcSide, TheGridAnswersAsAWalkOverTheListWould) {
+    struct Layout {
+        const char* name;
+        std::function<Vec3(Random&, int)> place;
+    };
+    const std::vector<Layout> layouts = {
+        {"a square",
+         [](Random& r, int) {
+             return Vec3{r.range(-100.f, 100.f), 0, r.range(-100.f, 100.f)};
+         }},
+        {"a line",
+         [](Random& r, int) {
+             return Vec3{r.range(-150.f, 150.f), r.range(0.f, 8.f), 3};
+         }},
+        {"a few spots, many ties",
+         [](Random& r, int) {
+             return Vec3{float(int(r.range(0.f, 3.f)) * 4), 0, 0};
+         }},
+        {"one far outlier",
+         [](Random& r, int i) {
+             return i == 7 ? Vec3{5000, 0, -3000} : Vec3{r.range(0.f, 40.f), 0, r.range(0.f, 40.f)};
+         }},
+    };
+    Random random(11);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::vector<TestBrain*> brains;
+        for (int i = 0; i < 150; ++i) {
+            Object& o = create("N" + std::to_string(i));
+            o.transform().setPosition(layout.place(random, i));
+            TestBrain& b = o.addComponent<TestBrain>();
+            b.faction = 1 + i % 3;
+            registry->add(b);
+            brains.push_back(&b);
+        }
+        stepFrames(1);
+        const auto walk = [&](const Object* exclude, Vec3 at, float range, int faction) {
+            float best = range;
+            NpcBrain* chosen = nullptr;
+            for (TestBrain* b : brains) {
+                const float d = distance(at, b->transform().position());
+                if (&b->object() != exclude && d < best && NpcRegistry::isHostile(faction, b->faction))
+                    best = d, chosen = b;
+            }
+            return chosen;
+        };
+        for (int q = 0; q < 300; ++q) {
+            const bool fromAnNpc = q % 2 == 0;
+            TestBrain* caller = brains[static_cast<std::size_t>(q) % brains.size()];
+            const Vec3 at = fromAnNpc ? caller->transform().position()
+                                      : Vec3{random.range(-400.f, 400.f), 0, random.range(-400.f, 400.f)};
+            const Object* exclude = fromAnNpc ? &caller->object() : nullptr;
+            const float range = std::array<float, 4>{3, 30, 1000, INFINITY}[static_cast<std::size_t>(q) % 4];
+            const int faction = 1 + q % 3;
+            ASSERT_EQ(registry->closestHostile(exclude, at, range, faction),
+                      walk(exclude, at, range, faction))
+                << "query " << q << " at " << at.x << ", " << at.z << " range " << range;
+        }
+        for (TestBrain* b : brains)
+            engine.destroy(b->object());
+        stepFrames(1);
+    }
 }
 
 TEST_F(NpcSide, DeadEntriesAreSkippedAndACivilianKeepsItsAimPoint) {
