@@ -74,10 +74,20 @@ void MainMenuManager::update() {
 void MainMenuManager::onApplicationQuit() { gw::settings().setInt(kAamda, 0); }
 
 void MainMenuManager::unlockLevels() {
-    const int unlocked = gw::settings().getInt(kTotalLevels, kTotalLevelsDefault);
+    // Level 1 is open from the start: a fresh profile plays it.
+    const int unlocked = std::max(1, gw::settings().getInt(kTotalLevels, kTotalLevelsDefault));
     const int n = std::min<int>(unlocked, static_cast<int>(lockImgs.size()));
     for (int i = 0; i < n; ++i)
         lockImgs[static_cast<std::size_t>(i)]->setActive(false);
+    // The level Next would start shows its marker (the one a win stored, or level 1).
+    int chosen = gw::settings().getInt(kLevelNo, kLevelNoDefault);
+    if (chosen < 1) chosen = 1;
+    if (chosen > n) return;
+    gw::Transform* button = lockImgs[static_cast<std::size_t>(chosen - 1)]->transform().parent();
+    if (!button || button->childCount() < 2) return;
+    ch = &button->child(1).object();
+    ch->setActive(true);
+    ph = ch;
 }
 
 void MainMenuManager::switchPanels(gw::Object& on, gw::Object& off) {

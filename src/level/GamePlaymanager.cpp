@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/kits/shooter/PlayerInput.h"
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/Panel.h"
 
@@ -22,6 +23,12 @@ constexpr float kNearStop = 0.000001f;
 
 std::string wholeNumber(float value) { return std::to_string(static_cast<long>(std::lround(value))); }
 } // namespace
+
+void GamePlaymanager::stopPlayerControl() {
+    // The level is over: the player neither moves, turns nor fires behind its panel.
+    gw::Object* player = character.get();
+    if (auto* input = player ? player->getComponent<gw::PlayerInput>() : nullptr) input->setEnabled(false);
+}
 
 GamePlaymanager::GamePlaymanager() {
     exposeCall("timerFunction", &GamePlaymanager::timerFunction);
@@ -87,6 +94,7 @@ void GamePlaymanager::levelFailBecause(const char* cause) {
     gw::Log::info("fail");
     if (gw::Trace::on()) gw::Trace::event("level failed", {{"cause", cause}});
     minimapTarget->setActive(false);
+    stopPlayerControl();
     hud.ScoreFailed->setText(std::string_view(cause) == "clock" ? "Time is up." : "You were killed.");
     gw::setPanelShown(*hud.failPanel, true);
     engine().setTimeScale(kNearStop, "GamePlaymanager");
@@ -112,6 +120,7 @@ gw::Routine GamePlaymanager::levelComplete() {
     // A won level's clock stops, whichever way the win came.
     won_ = true;
     isStopTime = false;
+    stopPlayerControl();
     GamePlayUI::_instance->pauseBtn->setActive(false);
     gw::setPanelShown(*GamePlayUI::_instance->timerPanal, false);
     minimapTarget->setActive(false);

@@ -44,5 +44,6 @@ class GamePlaymanager : public gw::Behaviour {
     void onDestroy() override;
 
   private:
+    void stopPlayerControl();
     bool won_ = false; ///< the completion routine has begun
 };

@@ -8,6 +8,9 @@ PauseUnPause::PauseUnPause() { exposeCall("OnPause", &PauseUnPause::OnPause); }
 void PauseUnPause::start() { pause = false; }
 
 void PauseUnPause::update() {
+    // A menu closed by its own button (the HUD's Resume) ends this pause too, so the next key press
+    // pauses again instead of only un-pausing what is no longer shown.
+    if (pause && pauseMenu && !pauseMenu->activeSelf()) pause = false;
     if (engine().input().keyDown("escape")) OnPause();
 }
 

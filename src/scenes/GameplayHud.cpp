@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/AudioClipsSource.h"
+#include "level/PauseUnPause.h"
 #include "level/UITextTypeWriter.h"
 #include "platform/kits/minimap/MinimapView.h"
 #include "platform/ui/Button.h"
@@ -121,7 +122,10 @@ GameplayHud buildGameplayHud(Scene& scene) {
 
     Object& pausePanel = panel(scene, "pausePanel", canvasObject, {560, 460}, false);
     title(scene, pausePanel, "Paused");
-    button(scene, "resumeButton", pausePanel, {0.5f, 0.5f}, {0, -70}, ui, "resume", "Resume");
+    // The back key (Escape, the pad's B or Start) presses Resume and No.
+    button(scene, "resumeButton", pausePanel, {0.5f, 0.5f}, {0, -70}, ui, "resume", "Resume")
+        .getComponent<Button>()
+        ->setCancel(true);
     button(scene, "restartButton", pausePanel, {0.5f, 0.5f}, {0, 20}, ui, "pauseRestart", "Restart");
     button(scene, "menuButton", pausePanel, {0.5f, 0.5f}, {0, 110}, ui, "pauseMainMenu", "Main Menu");
 
@@ -145,12 +149,18 @@ GameplayHud buildGameplayHud(Scene& scene) {
     Object& rateUsPanel = panel(scene, "rateUsPanel", canvasObject, {520, 300}, false);
     title(scene, rateUsPanel, "Enjoying the game?");
     button(scene, "rateButton", rateUsPanel, {0.5f, 1}, {120, -70}, ui, "rateUS", "Rate Us", {200, 64});
-    button(scene, "noButton", rateUsPanel, {0.5f, 1}, {-120, -70}, ui, "no", "No", {200, 64});
+    button(scene, "noButton", rateUsPanel, {0.5f, 1}, {-120, -70}, ui, "no", "No", {200, 64})
+        .getComponent<Button>()
+        ->setCancel(true);
 
     Object& tutorialPanal = panel(scene, "tutorialPanal", canvasObject, {700, 340}, false);
     Text& tutorial =
         label(place(scene, "tutorial", tutorialPanal, {0.5f, 0.5f}, {0, -40}, {620, 160}), "", 30);
     button(scene, "okButton", tutorialPanal, {0.5f, 1}, {0, -60}, ui, "tutorialEnd", "OK");
+
+    // Escape (the pad's Start, a phone's Back) pauses play with the HUD's own pause panel. It lives on
+    // the clock panel, which is up exactly while the level is being played.
+    timerPanal.addComponent<PauseUnPause>().pauseMenu = pausePanel;
 
     ui.pauseBtn = pauseBtn;
     ui.timer = timer;

@@ -31,6 +31,8 @@ constexpr const char* kPromotionLinks[] = {
     "https://play.google.com/store/apps/details?id=org.gatewatch.citydefence",
     "https://play.google.com/store/apps/details?id=org.gatewatch.castlesiege",
 };
+// Each named after the game it shows, so no two buttons read alike.
+constexpr const char* kPromotionCaptions[] = {"City Defence", "Castle Siege"};
 
 void buildTitlePanel(Scene& scene, Object& canvas, MainMenuManager& menu) {
     Object& panel =
@@ -41,7 +43,7 @@ void buildTitlePanel(Scene& scene, Object& canvas, MainMenuManager& menu) {
         makeButton(scene, panel, "PlayButton", {{640, 330}, {320, 100}}, "PLAY", &menu, "play").object();
     makeButton(scene, panel, "WeaponsButton", {{640, 450}, {260, 60}}, "Weapons", &menu, "goToItems");
 
-    makeButton(scene, panel, "MenuRateUsButton", {{120, 660}, {180, 56}}, "Rate Us", &menu, "rateUS");
+    makeButton(scene, panel, "MenuRateUsButton", {{120, 660}, {180, 56}}, "Rate the Game", &menu, "rateUS");
     makeButton(scene, panel, "MoreAppsButton", {{320, 660}, {180, 56}}, "More Games", &menu, "moreAps");
     makeButton(scene, panel, "RemoveAdsButton", {{960, 660}, {180, 56}}, "Remove Ads", &menu, "removeAds");
     makeButton(scene, panel, "RestoreButton", {{1160, 660}, {180, 56}}, "Restore", &menu, "restore");
@@ -60,8 +62,9 @@ void buildTitlePanel(Scene& scene, Object& canvas, MainMenuManager& menu) {
 
     // Each promotion button passes its own store page.
     for (int i = 0; i < 2; ++i) {
-        Button& promo = makeButton(scene, panel, "PromotionButton" + std::to_string(i + 1),
-                                   {{140.0f + 220.0f * static_cast<float>(i), 450}, {200, 120}}, "Our Games");
+        Button& promo =
+            makeButton(scene, panel, "PromotionButton" + std::to_string(i + 1),
+                       {{140.0f + 220.0f * static_cast<float>(i), 450}, {200, 120}}, kPromotionCaptions[i]);
         promo.addListener([menu = Handle<MainMenuManager>(menu), link = std::string(kPromotionLinks[i])] {
             menu->gamesPromotion(link);
         });
@@ -136,7 +139,9 @@ void buildSettingPanel(Scene& scene, Object& canvas, MainMenuManager& menu) {
     // buttons pop in, all of which sit at scale 0 while the panel is closed.
     Object& panel = makeImage(scene, canvas, "SettingPanel", fillParent(), kOverlayColor).object();
     SettingPanelHandler& handler = panel.addComponent<SettingPanelHandler>();
-    panel.addComponent<Button>().bindOnClick(handler, "SettingPanelClose");
+    Button& close = panel.addComponent<Button>();
+    close.bindOnClick(handler, "SettingPanelClose");
+    close.setCancel(true); // the back key closes it too
     Image& background = makeImage(scene, panel, "SettingBackground", {{1040, 360}, {300, 620}}, kCardColor);
     background.setFillMethod(FillMethod::Vertical);
     background.setFillAmount(0);
@@ -186,6 +191,7 @@ void buildInfoPanel(Scene& scene, Object& canvas, MainMenuManager& menu) {
     makeText(scene, logo, "InfoText", {{210, 260}, {600, 60}}, "Gatewatch - ten levels of city defence", 24);
     Button& back =
         makeButton(scene, card, "InfoBackButton", {{350, 450}, {200, 64}}, "Back", &handler, "InfoClose");
+    back.setCancel(true);
     back.transform().setLocalScale({0, 0, 0});
     handler.InfoPanel = panel;
     handler.LOGO = logo;

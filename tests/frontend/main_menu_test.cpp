@@ -29,17 +29,18 @@ class MainMenuTest : public FrontendFixture {
     }
 };
 
-TEST_F(MainMenuTest, FirstRunShowsNoCoinsAndTenLockedLevelsAndNextStartsLevelOne) {
+TEST_F(MainMenuTest, FirstRunShowsNoCoinsLevelOneOpenAndChosenAndNextStartsIt) {
     open(1);
     EXPECT_EQ(component<Text>("CoinsText").text(), "0");
     EXPECT_TRUE(object("MainMenuPanel").activeSelf());
     EXPECT_FALSE(object("ItemSelectionPanel").activeSelf());
     for (int level = 1; level <= 10; ++level)
-        EXPECT_TRUE(locked(level)) << level;
+        EXPECT_EQ(locked(level), level > 1) << level;
 
     toLevelSelection();
-    EXPECT_TRUE(click("1")); // the button takes the press; the menu ignores a locked level
-    EXPECT_FALSE(marked(1));
+    EXPECT_TRUE(marked(1)) << "the level Next starts shows its marker";
+    EXPECT_TRUE(click("2")); // the button takes the press; the menu ignores a locked level
+    EXPECT_FALSE(marked(2));
     EXPECT_FALSE(store().has(kLevelNo));
     ASSERT_TRUE(press("Next"));
     EXPECT_EQ(store().getInt(kLevelNo), 1);
@@ -60,7 +61,8 @@ TEST_F(MainMenuTest, StoredProgressUnlocksTheFirstLevelsOnly) {
     struct Case {
         int stored, storedAfter, unlocked;
     };
-    for (const Case c : {Case{0, 0, 0}, Case{3, 3, 3}, Case{9, 9, 9}, Case{10, 10, 10}, Case{12, 10, 10}}) {
+    // Level 1 is open even with nothing stored.
+    for (const Case c : {Case{0, 0, 1}, Case{3, 3, 3}, Case{9, 9, 9}, Case{10, 10, 10}, Case{12, 10, 10}}) {
         SCOPED_TRACE(c.stored);
         store().setInt(kTotalLevels, c.stored);
         store().remove(kLevelNo);

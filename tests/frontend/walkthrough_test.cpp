@@ -69,7 +69,7 @@ TEST_F(WalkThroughTest, ConsentMenuAndALevelThenALaterLaunch) {
         shown["texts"].end())
         << shown.dump();
     for (int level = 1; level <= 10; ++level)
-        EXPECT_TRUE(locked(level)) << level;
+        EXPECT_EQ(locked(level), level > 1) << level;
 
     EXPECT_FALSE(app->console().execute("button Next")); // the level panel is not up yet
     EXPECT_FALSE(app->console().execute("click NoSuchButton"));

@@ -60,6 +60,7 @@ TEST_F(LevelScriptsTest, TimerCountsDownRollsOverAndFailsTheLevelOnceAtZero) {
 TEST_F(LevelScriptsTest, EscapePausesOverTheHudPauseAndResumesWithoutClosingIt) {
     startLevel(2);
     press("skipObjective");
+    named("timerPanal").getComponent<PauseUnPause>()->setEnabled(false); // only the key pause built here
     Handle<PauseUnPause> keys = scenes::buildKeyPause(engine.activeScene(), named("GameplayCanvas"));
     stepFrames(1);
     press("pause");
@@ -79,6 +80,31 @@ TEST_F(LevelScriptsTest, EscapePausesOverTheHudPauseAndResumesWithoutClosingIt) 
     EXPECT_EQ(engine.time().timeScale, 1.0f);
     EXPECT_TRUE(shown(hud().pausePanel)); // the HUD's pause and its clock flag are untouched
     EXPECT_FALSE(manager().isStopTime);
+}
+
+TEST_F(LevelScriptsTest, EscapeInPlayPausesWithTheHudPanelAndPausesAgainAfterItsResume) {
+    startLevel(2);
+    engine.input().tap("escape");
+    stepFrames(1);
+    EXPECT_FALSE(shown(hud().pausePanel)) << "not during the briefing";
+    press("skipObjective");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        engine.input().tap("escape");
+        stepFrames(1);
+        ASSERT_TRUE(shown(hud().pausePanel));
+        EXPECT_EQ(engine.time().timeScale, 0.0f);
+        press("resume");
+        stepFrames(1);
+        EXPECT_FALSE(shown(hud().pausePanel));
+        EXPECT_EQ(engine.time().timeScale, 1.0f);
+        EXPECT_TRUE(manager().isStopTime);
+    }
+    // Once the level is over the key no longer pauses.
+    manager().levelFail();
+    engine.input().tap("escape");
+    stepFrames(1);
+    EXPECT_FALSE(shown(hud().pausePanel));
 }
 
 TEST_F(LevelScriptsTest, TwoEnemiesWithinTheFirstTenthOfASecondEachGetTheirReaction) {

@@ -26,6 +26,9 @@ class Button : public UiWidget {
     // during play (a pause button), which keys reach instead.
     bool needsPointer() const { return needsPointer_; }
     void setNeedsPointer(bool needs) { needsPointer_ = needs; }
+    // A panel's way back (Resume on a pause panel, No on a prompt): the back key presses it.
+    bool isCancel() const { return cancel_; }
+    void setCancel(bool cancel) { cancel_ = cancel; }
 
     // The scene's binding: `method` on `target`, checked when pressed (the target may register its
     // calls after the binding is made).
@@ -58,6 +61,7 @@ class Button : public UiWidget {
     };
     bool interactable_ = true;
     bool needsPointer_ = true;
+    bool cancel_ = false;
     Handle<Behaviour> target_;
     std::string handler_;
     std::function<void()> boundCall_; ///< empty: call `handler_` by name

@@ -71,14 +71,15 @@ template <class Visit> void UiSystem::walk(Visit&& visit) const {
 void UiSystem::collectDrawItems(std::vector<UiDrawItem>& out) const {
     out.clear();
     walk([&out](const Object& o, const UiFrame& frame, const Canvas& root) {
+        const float scale = std::min(frame.scale.x, frame.scale.y);
         for (const auto& c : o.components()) {
             if (!c->isActiveAndEnabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(c.get()))
-                out.push_back({&root, image, nullptr, nullptr, frame.rect()});
+                out.push_back({&root, image, nullptr, nullptr, frame.rect(), scale});
             else if (const auto* text = dynamic_cast<const Text*>(c.get()))
-                out.push_back({&root, nullptr, text, nullptr, frame.rect()});
+                out.push_back({&root, nullptr, text, nullptr, frame.rect(), scale});
             else if (const auto* shapes = dynamic_cast<const Shapes*>(c.get()))
-                out.push_back({&root, nullptr, nullptr, shapes, frame.rect()});
+                out.push_back({&root, nullptr, nullptr, shapes, frame.rect(), scale});
         }
         return true;
     });
@@ -117,6 +118,97 @@ bool UiSystem::pointerWanted() const {
         return !wanted;
     });
     return wanted;
+}
+
+void UiSystem::reachableButtons(std::vector<Reachable>& out) const {
+    out.clear();
+    std::vector<Reachable> all;
+    walk([&](const Object& o, const UiFrame& frame, const Canvas&) {
+        for (const auto& c : o.components())
+            if (auto* b = dynamic_cast<Button*>(c.get()); b && b->isActiveAndEnabled() && b->interactable()) {
+                const PixelRect r = frame.rect();
+                all.push_back({b, {r.x + r.width * 0.5f, r.y + r.height * 0.5f}});
+            }
+        return true;
+    });
+    for (const Reachable& r : all)
+        if (buttonAt(r.centre.x, r.centre.y) == r.button) out.push_back(r);
+}
+
+Button* UiSystem::firstFocus(const std::vector<Reachable>& buttons) const {
+    for (const Reachable& r : buttons)
+        if (r.button->needsPointer()) return r.button;
+    return buttons.empty() ? nullptr : buttons.front().button;
+}
+
+const Button* UiSystem::focusTarget() const { return focus_.get(); }
+
+Button* UiSystem::focused() const {
+    Button* b = focus_.get();
+    if (!b || !b->canPress()) return nullptr;
+    reachableButtons(reachable_);
+    for (const Reachable& r : reachable_)
+        if (r.button == b) return b;
+    return nullptr;
+}
+
+bool UiSystem::moveFocus(FocusMove move) {
+    reachableButtons(reachable_);
+    const Reachable* from = nullptr;
+    for (const Reachable& r : reachable_)
+        if (r.button == focus_.get()) from = &r;
+    if (!from) {
+        Button* first = firstFocus(reachable_);
+        focus_ = first ? Handle<Button>(*first) : Handle<Button>();
+        return first != nullptr;
+    }
+    // The nearest button whose centre lies that way, sideways distance counting double.
+    const Reachable* best = nullptr;
+    float bestScore = 0;
+    for (const Reachable& r : reachable_) {
+        const Vec2 d = r.centre - from->centre;
+        float along = 0, across = 0;
+        switch (move) {
+        case FocusMove::Up:
+            along = -d.y, across = d.x;
+            break;
+        case FocusMove::Down:
+            along = d.y, across = d.x;
+            break;
+        case FocusMove::Left:
+            along = -d.x, across = d.y;
+            break;
+        case FocusMove::Right:
+            along = d.x, across = d.y;
+            break;
+        }
+        if (along <= 1) continue;
+        const float score = along + 2 * std::fabs(across);
+        if (!best || score < bestScore) {
+            best = &r;
+            bestScore = score;
+        }
+    }
+    if (best) focus_ = *best->button;
+    return true;
+}
+
+bool UiSystem::pressFocused() {
+    Button* b = focused();
+    if (!b) {
+        reachableButtons(reachable_);
+        b = firstFocus(reachable_);
+    }
+    if (!b) return false;
+    focus_ = *b;
+    return b->press();
+}
+
+bool UiSystem::pressCancel() {
+    reachableButtons(reachable_);
+    for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it)
+        if (it->button->isCancel()) return it->button->press();
+    return false;
 }
 
 Button* UiSystem::findShown(std::string_view handler, std::string_view objectName, bool byHandler,
@@ -225,6 +317,7 @@ std::string UiSystem::describe() const {
                                    {"handler", button->handler()},
                                    {"interactable", button->interactable()},
                                    {"rect", rect()}});
+                if (button == focus_.get()) buttons.back()["focused"] = true;
             } else if (const auto* image = dynamic_cast<const Image*>(c.get())) {
                 if (image->fillAmount() < 1 || image->fillMethod() != FillMethod::None)
                     images.push_back({{"object", o.name()}, {"fill", rounded(image->fillAmount())}});

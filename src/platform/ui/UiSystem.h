@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Handle.h"
 #include "platform/math/Vector.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/RectLayout.h"
@@ -30,6 +31,7 @@ struct UiDrawItem {
     const Text* text = nullptr;
     const Shapes* shapes = nullptr;
     PixelRect rect;
+    float scale = 1; ///< the smaller of its frame's two scales: texts shrink with their widget
 };
 
 class UiSystem : public EngineSystem {
@@ -55,6 +57,22 @@ class UiSystem : public EngineSystem {
     Button* buttonAt(float x, float y) const;
     // Whether a shown, interactable button that needs the pointer is up (see Button::needsPointer).
     bool pointerWanted() const;
+
+    // Keys and pads drive the buttons through a focus. Only buttons a pointer could reach count (the
+    // hit test at their centre finds them, so a panel's buttons shut out the menu behind it).
+    enum class FocusMove { Up, Down, Left, Right };
+    // The focused button while it can still be pressed and reached; null otherwise.
+    Button* focused() const;
+    // The focused button as last set, for drawing its outline (no reach test).
+    const Button* focusTarget() const;
+    // To the nearest reachable button that way; with nothing focused, to the first reachable button
+    // that needs the pointer (a panel's) or else the first of any. False when there is none.
+    bool moveFocus(FocusMove move);
+    // Presses the focused button (with none, the one moveFocus would pick first). False when none.
+    bool pressFocused();
+    // Presses the topmost reachable cancel button (see Button::isCancel); false when none is up, and
+    // then the back key means what the game makes it mean.
+    bool pressCancel();
     // Everything shown, back to front, into a buffer the caller reuses.
     void collectDrawItems(std::vector<UiDrawItem>& out) const;
 
@@ -89,6 +107,13 @@ class UiSystem : public EngineSystem {
     void sortedRoots(std::vector<Canvas*>& out) const;
     Button* findShown(std::string_view handler, std::string_view objectName, bool byHandler,
                       bool& sawNotInteractable) const;
+    struct Reachable {
+        Button* button;
+        Vec2 centre;
+    };
+    // Pressable buttons that the hit test at their centre finds, in drawing order.
+    void reachableButtons(std::vector<Reachable>& out) const;
+    Button* firstFocus(const std::vector<Reachable>& buttons) const;
 
     struct WalkEntry {
         const Object* object;
@@ -97,6 +122,8 @@ class UiSystem : public EngineSystem {
     std::vector<Canvas*> canvases_; ///< in the order they woke
     mutable std::vector<Canvas*> roots_;
     mutable std::vector<WalkEntry> walkStack_;
+    mutable std::vector<Reachable> reachable_;
+    Handle<Button> focus_;
     GuiDrawList gui_;
     Vec2 screenSize_ = {1280, 720};
     bool screenSet_ = false;

@@ -176,9 +176,45 @@ void InputRouter::handle(const SDL_Event& e) {
     }
 }
 
+// While the pointer is free, arrows move the UI's focus, Enter presses it and the back key presses the
+// panel's cancel button; true when the UI took the key. A back key with no cancel button up goes on to
+// the game (it pauses play, or means what the menu makes it mean).
+bool InputRouter::navigate(NavKey key) {
+    if (mouseLook_) return false;
+    UiSystem* ui = engine_.findSystem<UiSystem>();
+    if (!ui) return false;
+    switch (key) {
+    case NavKey::Up:
+        return ui->moveFocus(UiSystem::FocusMove::Up);
+    case NavKey::Down:
+        return ui->moveFocus(UiSystem::FocusMove::Down);
+    case NavKey::Left:
+        return ui->moveFocus(UiSystem::FocusMove::Left);
+    case NavKey::Right:
+        return ui->moveFocus(UiSystem::FocusMove::Right);
+    case NavKey::Press:
+        return ui->pressFocused();
+    case NavKey::Back:
+        return ui->pressCancel();
+    case NavKey::None:
+        break;
+    }
+    return false;
+}
+
 void InputRouter::onKey(const SDL_KeyboardEvent& key, bool down) {
     if (key.repeat) return;
     const SDL_Keycode code = key.keysym.sym;
+    if (down) {
+        const NavKey nav = code == SDLK_UP                                ? NavKey::Up
+                           : code == SDLK_DOWN                            ? NavKey::Down
+                           : code == SDLK_LEFT                            ? NavKey::Left
+                           : code == SDLK_RIGHT                           ? NavKey::Right
+                           : code == SDLK_RETURN || code == SDLK_KP_ENTER ? NavKey::Press
+                           : code == SDLK_ESCAPE || code == SDLK_AC_BACK  ? NavKey::Back
+                                                                          : NavKey::None;
+        if (nav != NavKey::None && navigate(nav)) return;
+    }
     int direction = -1;
     switch (code) {
     case SDLK_a:
@@ -228,6 +264,26 @@ void InputRouter::onMouseButton(const SDL_MouseButtonEvent& b, bool down) {
 }
 
 void InputRouter::onControllerButton(SDL_GameControllerButton button, bool down) {
+    if (down) {
+        const NavKey nav = button == SDL_CONTROLLER_BUTTON_DPAD_UP      ? NavKey::Up
+                           : button == SDL_CONTROLLER_BUTTON_DPAD_DOWN  ? NavKey::Down
+                           : button == SDL_CONTROLLER_BUTTON_DPAD_LEFT  ? NavKey::Left
+                           : button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT ? NavKey::Right
+                           : button == SDL_CONTROLLER_BUTTON_A          ? NavKey::Press
+                           : button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK ||
+                                   button == SDL_CONTROLLER_BUTTON_START
+                               ? NavKey::Back
+                               : NavKey::None;
+        if (nav != NavKey::None && navigate(nav)) return;
+        // On menus and panels B goes back like Escape; in play it crouches.
+        if (!mouseLook_ && button == SDL_CONTROLLER_BUTTON_B) {
+            press("escape", true);
+            return;
+        }
+    } else if (!mouseLook_ && button == SDL_CONTROLLER_BUTTON_B) {
+        press("escape", false);
+        return;
+    }
     const char* name = nullptr;
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
@@ -246,7 +302,7 @@ void InputRouter::onControllerButton(SDL_GameControllerButton button, bool down)
         name = "escape";
         break;
     case SDL_CONTROLLER_BUTTON_START:
-        name = "menu";
+        name = "escape"; // pauses play
         break;
     case SDL_CONTROLLER_BUTTON_LEFTSTICK:
         name = "sprint";

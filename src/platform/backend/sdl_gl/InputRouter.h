@@ -90,6 +90,8 @@ class InputRouter {
 
   private:
     enum class FingerRole { None, Ui, Stick, Look, Fire, Aim, Use };
+    enum class NavKey { None, Up, Down, Left, Right, Press, Back };
+    bool navigate(NavKey key);
     struct Finger {
         SDL_FingerID id = 0;
         FingerRole role = FingerRole::None;

@@ -190,6 +190,13 @@ void UiOverlay::drawWidgets(Engine& engine, ImDrawList& dl, const OverlayFrame& 
             if (c.a <= 0) continue;
             fillShape(r, item.image->fillMethod(), item.image->fillAmount(), fill_);
             drawFill(dl, fill_, toColor(c));
+            // The keyboard and pad focus: a bright frame round the button.
+            if (const Button* focus = ui->focusTarget();
+                focus && focus->canPress() && &item.image->object() == &focus->object()) {
+                const float pad = 4 * map.scale;
+                dl.AddRect({r.x - pad, r.y - pad}, {r.x + r.width + pad, r.y + r.height + pad},
+                           IM_COL32(255, 255, 255, 240), 4 * map.scale, 0, 3 * map.scale);
+            }
         } else if (item.shapes) {
             drawShapes(dl, *item.shapes, r);
         } else if (item.text) {
@@ -197,7 +204,7 @@ void UiOverlay::drawWidgets(Engine& engine, ImDrawList& dl, const OverlayFrame& 
             const Color tc = item.text->color();
             const bool contrast = ui->highContrast() && tc.a > 0;
             drawText(dl, r, item.text->text(),
-                     static_cast<float>(item.text->fontSize()) * map.scale * ui->textScale(),
+                     static_cast<float>(item.text->fontSize()) * map.scale * item.scale * ui->textScale(),
                      toColor(contrast ? Color{1, 1, 1, tc.a} : tc), item.text->alignment(), contrast);
         }
     }
@@ -280,7 +287,8 @@ void UiOverlay::drawTouchControls(ImDrawList& dl, const OverlayFrame& frame) {
 
 void UiOverlay::drawConsole() {
     ImGui::SetNextWindowSize({720, 360}, ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowPos({20, 40}, ImGuiCond_FirstUseEver);
+    // Clear of the HUD's pause button and clock at the top.
+    ImGui::SetNextWindowPos({120, 110}, ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Console", &consoleOpen_)) {
         ImGui::End();
         return;
@@ -316,17 +324,19 @@ void UiOverlay::drawFps(const OverlayFrame& frame) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0f FPS  %.2f ms", smoothedFrame_ > 0 ? 1.0f / smoothedFrame_ : 0.0f,
                   smoothedFrame_ * 1000.0f);
+    // The bottom-left corner: the HUD keeps its pause button at the top left.
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     const ImVec2 size = ImGui::CalcTextSize(text);
-    dl.AddRectFilled({4, 4}, {12 + size.x, 10 + size.y}, IM_COL32(0, 0, 0, 170));
-    dl.AddText({8, 7}, IM_COL32(120, 255, 120, 255), text);
+    const float top = frame.windowSize.y - size.y - 10;
+    dl.AddRectFilled({4, top - 3}, {12 + size.x, top + size.y + 3}, IM_COL32(0, 0, 0, 170));
+    dl.AddText({8, top}, IM_COL32(120, 255, 120, 255), text);
 }
 
 void UiOverlay::drawDebugLabels(const OverlayFrame& frame) {
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     const float lineHeight = ImGui::GetTextLineHeight();
-    // Under the frame counter.
-    ImVec2 at{8, 12 + lineHeight};
+    // Below the HUD's pause button.
+    ImVec2 at{8, 110 * frame.canvas.scale};
     for (const DebugLabel& label : frame.labels->labels()) {
         const char* begin = label.text.data();
         const char* end = begin + label.text.size();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/kits/shooter/ShooterSystem.h"
+#include "platform/kits/touch/TouchAxes.h"
 #include "platform/math/MathUtil.h"
 
 namespace gw {
@@ -46,6 +47,8 @@ void PlayerInput::sample(const Input& in) {
     slotPressed = -1;
     for (int i = 0; i < 5; ++i)
         if (down(in, kSlotActions[i], kSlotKeys[i])) slotPressed = i;
+    const float wheel = in.axis(TouchAxes::kScrollWheel);
+    slotStep = wheel < 0 ? 1 : wheel > 0 ? -1 : 0;
 }
 
 void PlayerInput::onEnable() { engine().system<ShooterSystem>().add(*this); }

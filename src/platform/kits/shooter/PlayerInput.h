@@ -14,6 +14,7 @@
 //                                    "crouch" "c", "prone" "z", "sprint" "left shift", "reload" "r",
 //                                    "grenade" "g", "melee" "b", "view" "tab" (camera toggle),
 //                                    "weapon1".."weapon5" "1".."5" (weapon slots 0..4)
+//         "Mouse Scroll Wheel"       (per frame) down: the next owned weapon, up: the one before
 #include "platform/core/Behaviour.h"
 
 namespace gw {
@@ -45,6 +46,7 @@ class PlayerInput : public Behaviour {
     bool grenadeHeld = false;
     bool meleePressed = false;
     int slotPressed = -1; ///< weapon slot whose key went down this frame, or -1
+    int slotStep = 0;     ///< +1 the next owned weapon, -1 the one before, 0 neither (the wheel)
 
     // Reads every value from `input` (ShooterSystem calls this once per frame).
     void sample(const Input& input);

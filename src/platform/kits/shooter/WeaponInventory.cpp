@@ -64,6 +64,17 @@ bool WeaponInventory::selectWeapon(int slot) {
     return true;
 }
 
+bool WeaponInventory::selectNext(int step) {
+    const int count = static_cast<int>(weaponOrder.size());
+    if (count == 0 || step == 0) return false;
+    const int from = currentSlot < 0 ? (step > 0 ? -1 : count) : currentSlot;
+    for (int i = 1; i <= count; ++i) {
+        const int slot = ((from + step * i) % count + count) % count;
+        if (slot != currentSlot && ownsSlot(slot)) return selectWeapon(slot);
+    }
+    return false;
+}
+
 void WeaponInventory::update() {
     const Time& t = engine().time();
     if (t.deltaTime <= 0) return;
@@ -73,7 +84,10 @@ void WeaponInventory::update() {
     const PlayerInput* in = p ? p->object().getComponent<PlayerInput>() : nullptr;
     if (offhandThrowActive && now >= throwEndTime_) offhandThrowActive = false;
     if (!in || p->dead) return;
-    if (in->slotPressed >= 0) selectWeapon(in->slotPressed);
+    if (in->slotPressed >= 0)
+        selectWeapon(in->slotPressed);
+    else if (in->slotStep != 0)
+        selectNext(in->slotStep);
     if (in->grenadeHeld && !offhandThrowActive) {
         offhandThrowActive = true;
         throwEndTime_ = now + throwDuration;

@@ -38,6 +38,9 @@ class WeaponInventory : public Behaviour {
     void setOwned(int slot, bool owned); ///< out-of-range slots are ignored with an error line
     // Takes the weapon in `slot` if it is owned; false (nothing changes) otherwise.
     bool selectWeapon(int slot);
+    // Takes the next owned weapon after the current one (step +1) or before it (-1), going round;
+    // false when no other weapon is owned.
+    bool selectNext(int step);
     Weapon& current() const; ///< the current weapon (throws the missing-reference error if none)
 
   protected:

@@ -113,6 +113,24 @@ TEST_F(Player, TheLoadoutRunsOnWakeAndDecidesTheFirstWeapon) {
     EXPECT_TRUE(log.contains("no weapon slot 7"));
 }
 
+TEST_F(Player, TheWheelStepsThroughTheOwnedWeaponsGoingRound) {
+    for (int slot = 0; slot < 5; ++slot)
+        inventory().setOwned(slot, slot == 0 || slot == 2 || slot == 4);
+    ASSERT_TRUE(inventory().selectWeapon(0));
+    stepFrames(1);
+    const struct {
+        float wheel;
+        int slot;
+    } steps[] = {{-1, 2}, {-1, 4}, {-1, 0}, {1, 4}, {1, 2}, {0, 2}}; // down: next, up: the one before
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.wheel);
+        engine.input().setAxis("Mouse Scroll Wheel", s.wheel);
+        stepFrames(1);
+        engine.input().setAxis("Mouse Scroll Wheel", 0);
+        EXPECT_EQ(inventory().currentSlot, s.slot);
+    }
+}
+
 TEST_F(Player, DeathWaitsEightTenthsOfGameTimeThenFailsAndFreezes) {
     int fails = 0;
     float timeScaleAtFail = -1;
