@@ -2,6 +2,7 @@
 
 #include "common/GameNumbers.h"
 #include "platform/core/Console.h"
+#include "scenes/BuildList.h"
 
 namespace gw::app {
 
@@ -9,6 +10,7 @@ const char* usageText() {
     return "usage: gatewatch [options]\n"
            "  (no options)              open the game in a window, starting at scene 0\n"
            "  --headless                no window, no sound device, fixed time step\n"
+           "  --scene N                 start at scene N of the build list instead of 0 (2 is the city)\n"
            "  --data-dir DIR            where the settings store lives (default: XDG data folder)\n"
            "  --seed N                  random seed (default: from the clock)\n"
            "  --dt SECONDS              headless frame time (default 0.016667)\n"
@@ -86,6 +88,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             result.version = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--scene") {
+            long long n = 0;
+            if (!value(v)) return fail("--scene needs a scene number");
+            const long long last = static_cast<long long>(scenes::buildList().size()) - 1;
+            if (!parseIntArg(v, 0, last, n, e)) return fail("--scene: " + e);
+            o.startScene = static_cast<int>(n);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return fail("--data-dir needs a folder");
         } else if (a == "--seed") {
@@ -153,6 +161,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (!o.replayFile.empty() && !o.recordFile.empty()) return fail("give --record or --replay, not both");
     if (o.headless && (o.windowWidth || o.fullscreen))
         return fail("--window and --fullscreen are for the window");
+    if (o.startScene != 0 && (o.autoplay || !o.recordFile.empty() || !o.replayFile.empty()))
+        return fail("--scene goes without --autoplay, --record and --replay (they start at scene 0)");
     if (!o.replayFile.empty()) o.headless = true;
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SceneMap.h"
 #include "level/LevelStatus.h"
 #include "npc/NpcInspector.h"
 #include "npc/TrafficInspector.h"
@@ -234,6 +235,12 @@ void GameApp::registerCommands() {
                      out = sceneTreeJson(e.activeScene(), static_cast<int>(depth)).dump();
                      return true;
                  });
+    console_.add("map", "map   (the active scene from above: its solid boxes and ground planes with bounds)",
+                 [&e](const Args& args, std::string& out, std::string& error) {
+                     if (!args.empty()) return error = "takes no arguments", false;
+                     out = sceneMapJson(e.activeScene()).dump();
+                     return true;
+                 });
     console_.add("quit", "quit", [&e](const Args& args, std::string&, std::string& error) {
         if (!args.empty()) return error = "takes no arguments", false;
         e.quitApplication();
@@ -324,7 +331,7 @@ int GameApp::run() {
         autoplay_ = std::make_unique<Autoplay>(*engine_, options_.autoplayLevels, options_.autoplayLoop,
                                                engine_->random().seed(), std::move(sink));
     }
-    engine_->loadSceneNow(0);
+    engine_->loadSceneNow(options_.startScene);
     int code = options_.headless ? runHeadless(script) : runWindow(script);
     // The bot's verdict: 0 only when it won every level it was given.
     if (autoplay_) {

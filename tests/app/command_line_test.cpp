@@ -29,6 +29,7 @@ TEST(CommandLineTest, GoodOptionsParse) {
     EXPECT_EQ(*window.options.windowWidth, 800);
     EXPECT_EQ(*window.options.windowHeight, 600);
     EXPECT_TRUE(window.options.fullscreen);
+    EXPECT_EQ(parseCommandLine({"--headless", "--scene", "2"}).options.startScene, 2);
 }
 
 TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
@@ -57,7 +58,11 @@ TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
                           Case{{"--window", "319x240"}, "bad size"},
                           Case{{"--window", "800x600x2"}, "bad size"},
                           Case{{"--window"}, "--window needs a size"},
-                          Case{{"--headless", "--fullscreen"}, "are for the window"}}) {
+                          Case{{"--headless", "--fullscreen"}, "are for the window"},
+                          Case{{"--scene", "3"}, "outside 0..2"},
+                          Case{{"--scene"}, "--scene needs"},
+                          Case{{"--scene", "2", "--autoplay"}, "--scene goes without"},
+                          Case{{"--scene", "1", "--replay", "r.rec"}, "--scene goes without"}}) {
         auto p = parseCommandLine(c.args);
         EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
     }

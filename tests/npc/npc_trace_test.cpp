@@ -53,6 +53,8 @@ TEST_F(NpcTraceTest, APatrollerThatSeesThePlayerTurnsToAttack) {
     EXPECT_EQ(seen["routine"], "Patrol");
     EXPECT_TRUE(seen["target"].is_null()) << "the player is behind the wall";
 
+    rig.shooter->invulnerable = false; // its hits reach the player, who has enough to live through them
+    rig.shooter->hitPoints = 1e6f;
     placePlayer({4, 1.05f, 14});
     ASSERT_TRUE(stepUntil(5, [&] { return std::string_view(brain.currentRoutine()) == "AttackTarget"; }));
     seen = inspect("Patroller");
@@ -74,10 +76,18 @@ TEST_F(NpcTraceTest, APatrollerThatSeesThePlayerTurnsToAttack) {
     ASSERT_FALSE(shots.empty());
     EXPECT_EQ(shots[0]["target"], "Player");
     EXPECT_EQ(shots[0]["hit"], "Player") << "no spread, nothing between them";
+    // Each hit names its shooter and where the player stood.
+    ASSERT_TRUE(stepUntil(2, [&] { return !named("player hit").empty(); }));
+    const nlohmann::json hit = named("player hit")[0];
+    EXPECT_EQ(hit["by"], "Patroller");
+    EXPECT_GT(hit["damage"].get<double>(), 0);
+    EXPECT_NEAR(hit["x"].get<double>(), 4, 1e-3);
+    EXPECT_NEAR(hit["z"].get<double>(), 14, 1e-3);
 
     // Killed by the player's side: the death counts, and a companion's would not.
     AI& companion = npc("Companion", {-6, 0, 0}, 0, [](AI& b) { b.followOnUse = true; });
     stepFrames(2);
+    const Vec3 diedAt[] = {brain.object().transform().position(), companion.object().transform().position()};
     for (AI* dying : {&brain, &companion})
         dying->CharacterDamageComponent->applyDamage(1000, {}, nullptr, DamageKind::Cheat);
     const auto deaths = named("NPC died");
@@ -85,9 +95,16 @@ TEST_F(NpcTraceTest, APatrollerThatSeesThePlayerTurnsToAttack) {
     EXPECT_EQ(deaths[0], (nlohmann::json{{"event", "NPC died"},
                                          {"npc", "Patroller"},
                                          {"counted", true},
+                                         {"x", deaths[0]["x"]},
+                                         {"y", deaths[0]["y"]},
+                                         {"z", deaths[0]["z"]},
                                          {"frame", deaths[0]["frame"]},
                                          {"time", deaths[0]["time"]},
                                          {"realTime", deaths[0]["realTime"]}}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(deaths[i]["x"].get<double>(), diedAt[i].x, 1e-3) << i;
+        EXPECT_NEAR(deaths[i]["z"].get<double>(), diedAt[i].z, 1e-3) << i;
+    }
     EXPECT_EQ(deaths[1]["counted"], false);
 }
 

@@ -47,8 +47,14 @@ void NpcDamage::die(DamageKind kind) {
     hitPoints = 0;
     dead = true;
     NpcBrain* brain = object().getComponent<NpcBrain>();
-    if (Trace::on())
-        Trace::event("NPC died", {{"npc", object().name()}, {"counted", brain && brain->npcCountsAsKill()}});
+    if (Trace::on()) {
+        const Vec3 at = object().transform().position();
+        Trace::event("NPC died", {{"npc", object().name()},
+                                  {"counted", brain && brain->npcCountsAsKill()},
+                                  {"x", at.x},
+                                  {"y", at.y},
+                                  {"z", at.z}});
+    }
     NavAgent* agent = object().getComponent<NavAgent>();
     if (brain) {
         if (Object* manager = engine().find(kNpcRegistryObjectName))

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 #include "platform/kits/shooter/NpcHooks.h"
 #include "platform/kits/shooter/PlayerInput.h"
 #include "platform/kits/shooter/PlayerWalker.h"
@@ -61,10 +62,20 @@ void ShooterPlayer::useAction() {
         if (NpcGroupCommand* group = registry->getComponent<NpcGroupCommand>()) group->groupMove(hit.point);
 }
 
-void ShooterPlayer::applyDamage(float amount, Vec3, Object*, DamageKind) {
+void ShooterPlayer::applyDamage(float amount, Vec3, Object* attacker, DamageKind) {
     if (dead || invulnerable || !(amount > 0)) return;
     hitPoints -= amount;
     lastDamageTime = static_cast<float>(engine().time().time);
+    if (Trace::on()) {
+        const Vec3 at = object().transform().position();
+        Trace::event("player hit",
+                     {{"by", attacker ? std::string_view(attacker->name()) : std::string_view()},
+                      {"damage", amount},
+                      {"hitPoints", std::fmax(hitPoints, 0.0f)},
+                      {"x", at.x},
+                      {"y", at.y},
+                      {"z", at.z}});
+    }
     if (hitPoints > 0) return;
     hitPoints = 0;
     dead = true;
