@@ -7,6 +7,7 @@ GW_PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libegl-dev
   dpkg-dev desktop-file-utils appstream groff-base
+  python3-matplotlib
 )
 
 gw_install_deps() {
