@@ -118,7 +118,7 @@ void ordinaryBlock(CityKit& kit, Object& city, Vec2 centre, int style) {
             for (float y = 2; y + 1 < height; y += 3)
                 kit.addDecor(house, "Windows",
                              {(r.min.x + r.max.x) * 0.5f, y, sz > 0 ? r.max.y + 0.05f : r.min.y - 0.05f},
-                             {r.max.x - r.min.x - 2, 1.2f, 0.1f}, Surface::Glass);
+                             {r.max.x - r.min.x - 2, 1.2f, 0.1f}, Surface::Windows);
             ++q;
         }
 }
@@ -158,7 +158,7 @@ void squareAndTower(CityKit& kit, Object& city) {
     parapet(kit, tower, "Parapet", {{-40, 39.5f}, {-37, 40}}, roof, 1, Surface::Concrete);
     parapet(kit, tower, "Parapet", {{-37.5f, 36.8f}, {-37, 39.5f}}, roof, 1, Surface::Concrete);
     for (float y = 2; y < roof - 1; y += 3)
-        kit.addDecor(tower, "Windows", {t.min.x - 0.05f, y, 30}, {0.1f, 1.4f, 28}, Surface::Glass);
+        kit.addDecor(tower, "Windows", {t.min.x - 0.05f, y, 30}, {0.1f, 1.2f, 28}, Surface::Windows);
 }
 
 void bank(CityKit& kit, Object& city, CityScenery& out) {
@@ -202,7 +202,7 @@ void bank(CityKit& kit, Object& city, CityScenery& out) {
     kit.addDecor(bank, "Sign", {13.85f, 4, 24}, {0.1f, 0.8f, 4}, Surface::Vault);
     for (float y : {2.2f, 6.8f})
         for (float z : {15.5f, 32.5f})
-            kit.addDecor(bank, "Window", {b.min.x - 0.05f, y, z}, {0.1f, 1.6f, 3}, Surface::Glass);
+            kit.addDecor(bank, "Window", {b.min.x - 0.05f, y, z}, {0.1f, 1.2f, 2.4f}, Surface::Windows);
 
     Object& lower = kit.group("lowerHall", &bank);
     out.lowerHall = lower;
@@ -298,7 +298,7 @@ void houseAndGarden(CityKit& kit, Object& city) {
     kit.addBlock(house, "Safe", {{94, 0, -36}, {95.5f, 1.2f, -35}}, Surface::Vault, NavArea::Obstacle);
     for (float y : {1.6f, 4.8f})
         for (float z : {-35.f, -27.f})
-            kit.addDecor(house, "Window", {h.min.x - 0.05f, y, z}, {0.1f, 1.2f, 1.6f}, Surface::Glass);
+            kit.addDecor(house, "Window", {h.min.x - 0.05f, y, z}, {0.1f, 1.2f, 1.2f}, Surface::Windows);
 }
 
 void castle(CityKit& kit, Object& city) {
@@ -411,7 +411,7 @@ void courtyard(CityKit& kit, Object& city) {
 void parkedCarsAndCover(CityKit& kit, Object& city) {
     Object& parked = kit.group("Parked Cars", &city);
     const float kerb = kRoadHalf - 1.2f;
-    const Surface paints[] = {Surface::HouseRoof, Surface::Glass, Surface::BankStone, Surface::Metal};
+    const Surface paints[] = {Surface::CarRed, Surface::CarBlue, Surface::CarYellow, Surface::Metal};
     int i = 0;
     // Along the quiet streets (the traffic keeps to the ring and the cross street).
     for (float line : {-kStreetStep, kStreetStep})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -12,32 +13,36 @@ namespace {
 struct SurfaceLook {
     Surface surface;
     const char* name;
-    Color colour;
+    Color colour;                        ///< the surface's colour; with a texture, the tint over it
+    const char* texture = "";            ///< under assets/textures, without ".png"; empty: the colour alone
+    float tileWidth = 0, tileHeight = 0; ///< metres the texture covers across and up (0: square)
 };
 
-// One colour per material: the bank in sandstone and white marble, the house in cream with a red roof,
-// the castle in grey stone.
-constexpr SurfaceLook kLooks[] = {
-    {Surface::Ground, "Ground", {0.36f, 0.38f, 0.33f, 1}},
-    {Surface::Road, "Road", {0.18f, 0.18f, 0.2f, 1}},
-    {Surface::Pavement, "Pavement", {0.62f, 0.6f, 0.56f, 1}},
-    {Surface::Grass, "Grass", {0.27f, 0.52f, 0.22f, 1}},
-    {Surface::Concrete, "Concrete", {0.55f, 0.55f, 0.57f, 1}},
-    {Surface::Brick, "Brick", {0.58f, 0.3f, 0.22f, 1}},
-    {Surface::Plaster, "Plaster", {0.78f, 0.74f, 0.66f, 1}},
-    {Surface::Glass, "Glass", {0.35f, 0.5f, 0.62f, 1}},
-    {Surface::BankStone, "BankStone", {0.82f, 0.72f, 0.5f, 1}},
-    {Surface::BankTrim, "BankTrim", {0.95f, 0.93f, 0.88f, 1}},
-    {Surface::Marble, "Marble", {0.9f, 0.88f, 0.84f, 1}},
+// One material per surface: the bank in sandstone and white marble, the house in cream with a red roof,
+// the castle in grey stone; the textures repeat at their real size (a brick course is 7.5 cm wherever
+// it is).
+const SurfaceLook kLooks[] = {
+    {Surface::Ground, "Ground", {1, 1, 1, 1}, "earth", 4},
+    {Surface::Road, "Road", {1, 1, 1, 1}, "asphalt", 10},
+    {Surface::Pavement, "Pavement", {1, 1, 1, 1}, "pavement", 3},
+    {Surface::Grass, "Grass", {1, 1, 1, 1}, "grass", 4},
+    {Surface::Concrete, "Concrete", {1, 1, 1, 1}, "concrete", 6},
+    {Surface::Brick, "Brick", {1, 1, 1, 1}, "brick", 3},
+    {Surface::Plaster, "Plaster", {1, 1, 1, 1}, "plaster", 4},
+    {Surface::Glass, "Glass", {1, 1, 1, 1}, "glass", 3},
+    {Surface::Windows, "Windows", {1, 1, 1, 1}, "windows", 2.4f, 1.2f},
+    {Surface::BankStone, "BankStone", {1, 1, 1, 1}, "sandstone", 3},
+    {Surface::BankTrim, "BankTrim", {1, 1, 1, 1}, "marble", 2},
+    {Surface::Marble, "Marble", {1, 1, 1, 1}, "marble", 2},
     {Surface::Vault, "Vault", {0.4f, 0.42f, 0.46f, 1}},
-    {Surface::Wood, "Wood", {0.45f, 0.3f, 0.16f, 1}},
+    {Surface::Wood, "Wood", {1, 1, 1, 1}, "wood", 2},
     {Surface::Metal, "Metal", {0.3f, 0.32f, 0.35f, 1}},
-    {Surface::HouseWall, "HouseWall", {0.93f, 0.86f, 0.7f, 1}},
-    {Surface::HouseRoof, "HouseRoof", {0.62f, 0.17f, 0.12f, 1}},
-    {Surface::GardenWall, "GardenWall", {0.66f, 0.58f, 0.48f, 1}},
-    {Surface::CastleStone, "CastleStone", {0.5f, 0.5f, 0.48f, 1}},
-    {Surface::CastleDark, "CastleDark", {0.34f, 0.34f, 0.34f, 1}},
-    {Surface::Foliage, "Foliage", {0.16f, 0.4f, 0.16f, 1}},
+    {Surface::HouseWall, "HouseWall", {1, 0.97f, 0.88f, 1}, "plaster", 4},
+    {Surface::HouseRoof, "HouseRoof", {1, 1, 1, 1}, "roof_tiles", 2},
+    {Surface::GardenWall, "GardenWall", {0.9f, 0.86f, 0.82f, 1}, "sandstone", 3},
+    {Surface::CastleStone, "CastleStone", {1, 1, 1, 1}, "castle_stone", 4},
+    {Surface::CastleDark, "CastleDark", {0.72f, 0.72f, 0.74f, 1}, "castle_stone", 4},
+    {Surface::Foliage, "Foliage", {0.62f, 0.8f, 0.6f, 1}, "grass", 2},
     {Surface::EnemyUniform, "EnemyUniform", {0.62f, 0.12f, 0.1f, 1}},
     {Surface::CompanionUniform, "CompanionUniform", {0.15f, 0.3f, 0.7f, 1}},
     {Surface::CivilianClothes, "CivilianClothes", {0.85f, 0.7f, 0.3f, 1}},
@@ -57,6 +62,12 @@ CityKit::CityKit(Scene& scene) : scene_(&scene) {
         auto m = std::make_shared<Material>("Standard");
         m->setName(look.name);
         m->setColor("_Color", look.colour);
+        if (*look.texture) {
+            m->setTexture("_MainTex",
+                          ImageTexture::fromAsset(std::string("textures/") + look.texture + ".png"));
+            m->setFloat("_TileWidth", look.tileWidth);
+            m->setFloat("_TileHeight", look.tileHeight > 0 ? look.tileHeight : look.tileWidth);
+        }
         materials_[static_cast<int>(look.surface)] = std::move(m);
     }
 }

@@ -29,6 +29,7 @@ enum class Surface {
     Brick,
     Plaster,
     Glass,
+    Windows,
     BankStone,
     BankTrim,
     Marble,

@@ -1,6 +1,7 @@
 #include "scenes/CityScene.h"
 
 #include "camera/CameraControl.h"
+#include "camera/SkyRotation.h"
 #include "level/PlayerActivities.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/audio/AudioListener.h"
@@ -11,6 +12,7 @@
 #include "platform/kits/shooter/WeaponModel.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "scenes/CityGeometry.h"
 #include "scenes/CityLevels.h"
 #include "scenes/GameplayHud.h"
@@ -50,6 +52,14 @@ void buildCityScene(Scene& scene) {
     // The mesh is built from this scene's colliders while it loads: the navigation must be there to see it.
     scene.engine().system<NavSystem>();
     scene.engine().system<MinimapSystem>().setRadius(80);
+
+    // The sky over the city, slowly turning its clouds with game time.
+    auto sky = std::make_shared<Material>("Sky");
+    sky->setName("City Sky");
+    sky->setColor("_Tint", {0.5f, 0.5f, 0.5f, 1});
+    sky->setFloat("_Exposure", 1);
+    scene.engine().system<RenderSystem>().settings(scene).skybox = sky;
+    scene.createObject("Sky").addComponent<SkyRotation>();
 
     CityKit kit(scene);
     const CityScenery scenery = buildCityGeometry(kit);

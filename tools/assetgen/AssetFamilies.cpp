@@ -8,6 +8,7 @@ namespace assetgen {
 std::span<const AssetFamily> families() {
     static const std::vector<AssetFamily> list = {
         {"icon", writeIcon},
+        {"textures", writeTextures},
     };
     return list;
 }

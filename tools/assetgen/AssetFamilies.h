@@ -16,5 +16,7 @@ std::span<const AssetFamily> families();
 
 // The game's icon: PNG at 64, 128 and 256 px and an SVG, under icons/.
 void writeIcon(const std::filesystem::path& assetsRoot);
+// The city's tiling surface textures, under textures/.
+void writeTextures(const std::filesystem::path& assetsRoot);
 
 } // namespace assetgen

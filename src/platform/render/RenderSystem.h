@@ -30,8 +30,14 @@ struct RenderSettings {
     MaterialPtr skybox; ///< drawn by cameras that clear to the sky box and have none of their own
 };
 
+// How much the window build spends on a frame: Low draws no sun shadows and few effects, Medium one
+// shadow cascade, High two cascades with wider filtering and sharper textures at grazing angles.
+enum class QualityLevel { Low, Medium, High };
+
 struct QualitySettings {
     int pixelLightCount = 4; ///< lights drawn per pixel, the rest per vertex [Limit: >= 0]
+    QualityLevel level = QualityLevel::Medium;
+    float renderScale = 1; ///< share of the window's width and height the 3D view is drawn at [0.5..1]
 };
 
 struct RenderPass {

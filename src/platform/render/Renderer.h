@@ -42,12 +42,18 @@ enum class PrimitiveKind { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Triangl
 
 // What to draw, in the object's local space. Primitives are centred on the origin with `size` as their
 // full extents (a plane lies in XZ facing +Y, a quad in XY facing -Z); a triangle mesh lists its own
-// vertices and, three per triangle, indices into them.
+// vertices and, three per triangle, indices into them. A triangle mesh may carry, one per vertex, normals
+// (then it is shaded smooth across shared vertices, else flat per face), texture coordinates and an
+// ambient occlusion factor (1 open, 0 fully hidden, baked when the mesh is built); lists of another
+// length are ignored.
 struct Mesh {
     PrimitiveKind kind = PrimitiveKind::Cube;
     Vec3 size{1, 1, 1};
     std::vector<Vec3> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<float> occlusion;
 
     static Mesh primitive(PrimitiveKind kind, Vec3 size = Vec3::one());
     // A bad index list (not a multiple of 3, or an index out of range) gives an error line and an empty

@@ -12,8 +12,10 @@ using T = ShaderPropertyType;
 std::deque<Shader>& library() {
     static std::deque<Shader> shaders = [] {
         std::deque<Shader> s;
-        s.emplace_back("Standard",
-                       std::vector<ShaderProperty>{{"_Color", T::Color}, {"_MainTex", T::Texture}});
+        s.emplace_back("Standard", std::vector<ShaderProperty>{{"_Color", T::Color},
+                                                               {"_MainTex", T::Texture},
+                                                               {"_TileWidth", T::Float},
+                                                               {"_TileHeight", T::Float}});
         s.emplace_back("Mirror", std::vector<ShaderProperty>{{"_Color", T::Color},
                                                              {"_MainTex", T::Texture},
                                                              {"_ReflectionTex", T::Texture},

@@ -3,7 +3,9 @@
 // the window backend compiles the programs behind the names.
 //
 // Built in:
-//   "Standard"  _Color (colour), _MainTex (texture)
+//   "Standard"  _Color (colour), _MainTex (texture), _TileWidth and _TileHeight (floats, metres): with a
+//               tile size the texture repeats over the surface at that size, laid out from the piece's
+//               corner on each face; without one it follows the mesh's texture coordinates
 //   "Mirror"    _Color, _MainTex, _ReflectionTex (texture), _ProjMatrix (matrix): samples the reflection
 //               at the fragment's position projected through _ProjMatrix
 //   "Sky"       _Tint (colour), _Exposure (float), _Rotation (float, degrees about Y), _Tex (texture)

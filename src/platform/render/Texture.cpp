@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 
@@ -41,5 +42,18 @@ void RenderTexture::destroy() {
 }
 
 int RenderTexture::liveCount() { return liveRenderTextures; }
+
+ImageTexture::ImageTexture(std::string assetPath) : Texture(0, 0), assetPath_(std::move(assetPath)) {
+    name_ = assetPath_;
+}
+
+std::shared_ptr<ImageTexture> ImageTexture::fromAsset(const std::string& assetPath) {
+    static std::unordered_map<std::string, std::weak_ptr<ImageTexture>> shared; // main thread only
+    std::weak_ptr<ImageTexture>& slot = shared[assetPath];
+    if (auto existing = slot.lock()) return existing;
+    auto texture = std::make_shared<ImageTexture>(assetPath);
+    slot = texture;
+    return texture;
+}
 
 } // namespace gw

@@ -1,7 +1,9 @@
 #pragma once
 // Textures the materials and cameras use. Headless nothing is allocated: a render texture only records
-// that it exists and is created; the window backend keeps the GPU side keyed by the texture.
+// that it exists and is created, an image texture only its file name; the window backend keeps the GPU
+// side keyed by the texture.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace gw {
@@ -49,6 +51,27 @@ class RenderTexture : public Texture {
     bool powerOfTwo_ = false;
     bool created_ = false;
     bool destroyed_ = false;
+};
+
+// A picture from a PNG file under the game's assets folder ("textures/brick.png"), repeated across the
+// surfaces that use it and drawn with mipmaps. Only the window backend reads the pixels, when the
+// texture is first drawn (a headless run never opens the file); a file that is missing or damaged is
+// drawn as a checker pattern after one error line naming it. Width and height stay 0 headless.
+class ImageTexture : public Texture {
+  public:
+    // One shared texture per asset path for as long as something holds it.
+    static std::shared_ptr<ImageTexture> fromAsset(const std::string& assetPath);
+    explicit ImageTexture(std::string assetPath);
+
+    const std::string& assetPath() const { return assetPath_; }
+    // The backend's record of the picture's size once it has read it.
+    void setLoadedSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+
+  private:
+    std::string assetPath_;
 };
 
 } // namespace gw

@@ -400,12 +400,13 @@ bool GameWindow::frame(float realSeconds) {
     const CanvasMapping canvas = CanvasMapping::fit(Canvas::kDefaultResolution, windowSize_);
     input_->setView(canvas, windowSize_);
     input_->beginFrame(realSeconds);
-    renderer_->beginFrame(drawableWidth_, drawableHeight_);
+    renderer_->beginFrame(drawableWidth_, drawableHeight_, engine_.system<RenderSystem>().quality());
     engine_.step(realSeconds);
     // The NPC overlay (`debug npcs on`) shows the brains' sight lines with its labels.
     const DebugLabels* labels = engine_.findSystem<DebugLabels>();
     if (debugLinesShown_ || (labels && labels->shown()))
         if (const DebugLines* lines = engine_.findSystem<DebugLines>()) renderer_->drawDebugLines(*lines);
+    renderer_->finishScene();
     OverlayFrame overlayFrame;
     overlayFrame.labels = labels;
     overlayFrame.hasView = renderer_->screenViewProjection(overlayFrame.viewProjection);

@@ -1,10 +1,12 @@
 #include "platform/backend/sdl_gl/GlRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/backend/sdl_gl/PrimitiveMesh.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/math/MathUtil.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/Shader.h"
 
@@ -15,60 +17,97 @@ namespace {
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aOcclusion;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uProjMatrix;
 uniform vec3 uLocalScale;
+uniform vec3 uMeshSize;
+uniform vec2 uTile;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vRef;
+out vec2 vUv;
+out float vOcclusion;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    vOcclusion = aOcclusion;
     // A mirror's _ProjMatrix takes the position in the object's space with its scale applied.
     vRef = uProjMatrix * vec4(aPos * uLocalScale, 1.0);
+    if (uTile.x > 0.0) {
+        // Metres from the piece's corner on the face's own plane; the long side of a floor runs along
+        // the texture's width (a road's markings follow the road). The image's top is up on walls.
+        vec3 p = aPos * uMeshSize + 0.5 * uMeshSize;
+        vec3 n = abs(aNormal);
+        vec2 plane;
+        if (n.y >= n.x && n.y >= n.z)
+            plane = uMeshSize.x >= uMeshSize.z ? p.xz : p.zx;
+        else if (n.x >= n.z)
+            plane = vec2(p.z, -p.y);
+        else
+            plane = vec2(p.x, -p.y);
+        vUv = plane / uTile;
+    } else {
+        vUv = aUv;
+    }
     gl_Position = uViewProj * world;
 }
 )";
 
-// Shared by the lit and the mirror fragment programs.
-constexpr const char* kShading = R"(
+// Shared by the lit and the mirror fragment programs, after the lighting snippet.
+constexpr const char* kSurface = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vRef;
+in vec2 vUv;
+in float vOcclusion;
 uniform vec4 uColor;
 uniform float uLit;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec3 uCameraPos;
+uniform float uTextured;
+uniform sampler2D uMainTex;
 out vec4 fragColor;
-const vec3 kLightTravel = normalize(vec3(-0.35, -0.8, 0.45));
-vec3 shade(vec3 base) {
+vec3 surfaceNormal() {
     vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -kLightTravel), 0.0);
-    vec3 ambient = mix(vec3(0.27, 0.25, 0.23), vec3(0.46, 0.5, 0.58), 0.5 + 0.5 * n.y);
-    vec3 lit = base * (ambient + vec3(1.0, 0.96, 0.88) * diffuse * 0.85);
-    return mix(base, lit, uLit);
+    return gl_FrontFacing ? n : -n;
 }
-vec3 fogged(vec3 c) {
-    float d = distance(vWorld, uCameraPos) * uFogDensity;
-    return mix(uFogColor, c, clamp(exp(-d * d), 0.0, 1.0));
+vec4 albedo() {
+    vec4 a = uColor;
+    if (uTextured > 0.5) a *= texture(uMainTex, vUv);
+    return a;
+}
+vec4 shaded(vec4 base) {
+    if (uLit < 0.5) return vec4(pow(base.rgb, vec3(1.0 / 2.2)), base.a);
+    return finishColor(lightSurface(base.rgb, vWorld, surfaceNormal(), vOcclusion), base.a, vWorld);
 }
 )";
 
 constexpr const char* kLitFragmentMain = R"(
-void main() { fragColor = vec4(fogged(shade(uColor.rgb)), uColor.a); }
+void main() { fragColor = shaded(albedo()); }
 )";
 
+// The reflection is already a finished picture: only the surface's tint and the fog go over it.
 constexpr const char* kMirrorFragmentMain = R"(
 uniform sampler2D uReflection;
 void main() {
     vec3 reflected = textureProj(uReflection, vRef).rgb;
-    fragColor = vec4(fogged(reflected * uColor.rgb), uColor.a);
+    float fog = clamp((distance(vWorld, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    fragColor = vec4(mix(reflected * pow(uColor.rgb, vec3(1.0 / 2.2)), uFogColor, fog), uColor.a);
 }
+)";
+
+constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 constexpr const char* kSkyVertex = R"(#version 330 core
@@ -81,22 +120,24 @@ void main() {
 }
 )";
 
-// The gradient is the same everywhere round; the sun and the cloud bands show the rotation.
+// The gradient is the same everywhere round; the sun and the cloud bands show the rotation. Drawn after
+// the solid items, only where they left the far plane.
 constexpr const char* kSkyFragment = R"(#version 330 core
 in vec3 vDir;
 uniform float uRotation;
 uniform vec4 uTint;
 uniform float uExposure;
+uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
     vec3 d = normalize(vDir);
     float a = radians(uRotation);
     float c = cos(a), s = sin(a);
     vec3 r = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
-    float h = r.y;
+    float h = d.y;
     vec3 zenith = vec3(0.20, 0.40, 0.78), horizon = vec3(0.74, 0.82, 0.92), ground = vec3(0.36, 0.34, 0.31);
     vec3 col = h >= 0.0 ? mix(horizon, zenith, pow(h, 0.6)) : mix(horizon, ground, pow(-h, 0.4));
-    float sun = max(dot(r, normalize(vec3(0.35, 0.8, -0.45))), 0.0);
+    float sun = max(dot(d, uSunDir), 0.0);
     col += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 4.0 + pow(sun, 8.0) * 0.25);
     if (h > 0.0) {
         float az = atan(r.z, r.x);
@@ -125,9 +166,16 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-constexpr float kFogDensity = 0.0035f; // a 300 m city fades into the haze at its far side
+// The sun and the sky: sun about 40 degrees up, warm; the sky's light cool at about a third of it.
+const Vec3 kSunDirection = Vec3{0.45f, 0.65f, -0.6f}.normalized();
+constexpr Vec3 kSunColor{2.6f, 2.45f, 2.15f};
+constexpr Vec3 kSkyAmbient{0.5f, 0.62f, 0.85f};
+constexpr Vec3 kGroundAmbient{0.3f, 0.27f, 0.22f};
+constexpr float kExposure = 0.75f;
+constexpr float kFogStart = 110, kFogEnd = 340; // the city's far side fades into the haze
 constexpr Color kHorizon{0.74f, 0.82f, 0.92f, 1};
 constexpr std::uint64_t kMeshKeepFrames = 300;
+constexpr float kShadowDepthRange = 200; // metres along the sun's rays each cascade holds
 
 GLuint compile(GLenum type, const char* const* sources, int count, const char* name) {
     GLuint s = glCreateShader(type);
@@ -165,7 +213,87 @@ float skyExposure(const Material& sky) {
     return sky.isSet("_Exposure", ShaderPropertyType::Float) ? sky.getFloat("_Exposure") : 1.0f;
 }
 
+GLuint solidTexture(const std::uint8_t rgba[4]) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return id;
+}
+
+GLuint depthTexture(int width, int height) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return id;
+}
+
+// An orthographic view along the sun's rays of a sphere about `centre`, to texture space: x and y 0..1
+// across the sphere, depth 0..1 over kShadowDepthRange with the sphere in the middle. The centre is
+// moved in whole texels, so the map does not shimmer as the view moves.
+Mat4 sunBox(Vec3 centre, float radius, int texels, Vec3 towardsSun) {
+    const Vec3 f = towardsSun * -1.0f; // the rays' travel
+    const Vec3 r = cross(std::fabs(f.y) > 0.99f ? Vec3::forward() : Vec3::up(), f).normalized();
+    const Vec3 u = cross(f, r).normalized();
+    const float texel = 2 * radius / static_cast<float>(texels);
+    const float cr = std::floor(dot(r, centre) / texel) * texel,
+                cu = std::floor(dot(u, centre) / texel) * texel;
+    const float cf = dot(f, centre);
+    Mat4 m = Mat4::identity();
+    const float s = 0.5f / radius, d = 1.0f / kShadowDepthRange;
+    m.setRow(0, {r.x * s, r.y * s, r.z * s, 0.5f - cr * s});
+    m.setRow(1, {u.x * s, u.y * s, u.z * s, 0.5f - cu * s});
+    m.setRow(2, {f.x * d, f.y * d, f.z * d, 0.5f - cf * d});
+    m.setRow(3, {0, 0, 0, 1});
+    return m;
+}
+
+// Texture space to clip space (what the depth pass draws with).
+Mat4 textureToClip() {
+    Mat4 m = Mat4::identity();
+    m.setRow(0, {2, 0, 0, -1});
+    m.setRow(1, {0, 2, 0, -1});
+    m.setRow(2, {0, 0, 2, -1});
+    return m;
+}
+
 } // namespace
+
+QualityProfile qualityProfile(QualityLevel level) {
+    QualityProfile p;
+    switch (level) {
+    case QualityLevel::Low:
+        p.effects = 0.4f;
+        break;
+    case QualityLevel::Medium:
+        p.shadowCascades = 1;
+        p.shadowSize = 1024;
+        p.shadowDistance[0] = 45;
+        p.anisotropy = 2;
+        break;
+    case QualityLevel::High:
+        p.shadowCascades = 2;
+        p.shadowSize = 2048;
+        p.shadowDistance[0] = 25;
+        p.shadowDistance[1] = 120;
+        p.shadowTaps = 4;
+        p.anisotropy = 8;
+        break;
+    }
+    return p;
+}
 
 GlRenderer::GlRenderer() = default;
 
@@ -178,20 +306,24 @@ GlRenderer::~GlRenderer() {
         release(m.gpu);
     for (auto& [key, t] : targets_)
         release(t);
-    for (Program* p : {&lit_, &mirror_, &sky_, &lines_})
+    for (Program* p : {&lit_, &mirror_, &sky_, &lines_, &depth_})
         if (p->id) glDeleteProgram(p->id);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
-    if (blackTexture_) glDeleteTextures(1, &blackTexture_);
+    for (GLuint t : {blackTexture_, whiteTexture_, sceneColor_, shadowTexture_, noShadowTexture_})
+        if (t) glDeleteTextures(1, &t);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    for (GLuint f : {sceneFbo_, shadowFbo_})
+        if (f) glDeleteFramebuffers(1, &f);
 }
 
-bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, const char* fragment) {
+bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, const char* fragment,
+                              bool lit) {
     const char* version = "#version 330 core\n";
-    const char* fragmentSources[] = {version, kShading, fragment};
-    const bool shaded = fragment == kLitFragmentMain || fragment == kMirrorFragmentMain;
+    const char* fragmentSources[] = {version, lightingSnippet(), kSurface, fragment};
     GLuint vs = compile(GL_VERTEX_SHADER, &vertex, 1, name);
-    GLuint fs = shaded ? compile(GL_FRAGMENT_SHADER, fragmentSources, 3, name)
-                       : compile(GL_FRAGMENT_SHADER, &fragment, 1, name);
+    GLuint fs = lit ? compile(GL_FRAGMENT_SHADER, fragmentSources, 4, name)
+                    : compile(GL_FRAGMENT_SHADER, &fragment, 1, name);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -217,15 +349,18 @@ bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, 
     p.normalMatrix = at("uNormalMatrix");
     p.color = at("uColor");
     p.lit = at("uLit");
-    p.fogColor = at("uFogColor");
-    p.fogDensity = at("uFogDensity");
-    p.cameraPos = at("uCameraPos");
     p.projMatrix = at("uProjMatrix");
     p.localScale = at("uLocalScale");
     p.reflection = at("uReflection");
     p.rotation = at("uRotation");
     p.tint = at("uTint");
     p.exposure = at("uExposure");
+    p.sunDir = at("uSunDir");
+    p.meshSize = at("uMeshSize");
+    p.tile = at("uTile");
+    p.textured = at("uTextured");
+    p.mainTex = at("uMainTex");
+    if (lit) p.lighting.locate(p.id);
     return true;
 }
 
@@ -242,12 +377,15 @@ GlRenderer::GpuMesh GlRenderer::upload(const MeshData& data) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    auto attribute = [](GLuint index, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(MeshVertex, position));
+    attribute(1, 3, offsetof(MeshVertex, normal));
+    attribute(2, 2, offsetof(MeshVertex, uv));
+    attribute(3, 1, offsetof(MeshVertex, occlusion));
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     for (const MeshVertex& v : data.vertices)
@@ -270,10 +408,11 @@ void GlRenderer::release(Target& t) {
 }
 
 bool GlRenderer::init() {
-    ready_ = buildProgram(lit_, "lit", kMeshVertex, kLitFragmentMain) &&
-             buildProgram(mirror_, "mirror", kMeshVertex, kMirrorFragmentMain) &&
-             buildProgram(sky_, "sky", kSkyVertex, kSkyFragment) &&
-             buildProgram(lines_, "line", kLineVertex, kLineFragment);
+    ready_ = buildProgram(lit_, "lit", kMeshVertex, kLitFragmentMain, true) &&
+             buildProgram(mirror_, "mirror", kMeshVertex, kMirrorFragmentMain, true) &&
+             buildProgram(sky_, "sky", kSkyVertex, kSkyFragment, false) &&
+             buildProgram(lines_, "line", kLineVertex, kLineFragment, false) &&
+             buildProgram(depth_, "shadow", kDepthVertex, kDepthFragment, false);
     if (!ready_) return false;
     for (int k = 0; k <= static_cast<int>(PrimitiveKind::Quad); ++k)
         if (!bakesSize(static_cast<PrimitiveKind>(k)))
@@ -290,26 +429,89 @@ bool GlRenderer::init() {
                           reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindVertexArray(0);
 
-    // What a mirror shows before its reflection exists.
-    const std::uint8_t black[4] = {0, 0, 0, 255};
-    glGenTextures(1, &blackTexture_);
-    glBindTexture(GL_TEXTURE_2D, blackTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    // What a mirror shows before its reflection exists, and what an untextured surface samples.
+    const std::uint8_t black[4] = {0, 0, 0, 255}, white[4] = {255, 255, 255, 255};
+    blackTexture_ = solidTexture(black);
+    whiteTexture_ = solidTexture(white);
+    // Lit programs always have a depth texture on the shadow unit, shadows or not.
+    noShadowTexture_ = depthTexture(1, 1);
 
     mirrorShader_ = Shader::find("Mirror");
     particleShader_ = Shader::find("Particle");
     return true;
 }
 
-void GlRenderer::beginFrame(int width, int height) {
+void GlRenderer::ensureSceneTarget(int width, int height) {
+    if (sceneFbo_ && sceneFboWidth_ == width && sceneFboHeight_ == height) return;
+    if (!sceneFbo_) glGenFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    glGenTextures(1, &sceneColor_);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    sceneFboWidth_ = width;
+    sceneFboHeight_ = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::error("renderer: the " + std::to_string(width) + "x" + std::to_string(height) +
+                   " 3D view target cannot be drawn into; drawing at full resolution");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &sceneFbo_);
+        sceneFbo_ = 0;
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::ensureShadowMap(int size, int cascades) {
+    if (shadowFbo_ && shadowSize_ == size && shadowCascades_ == cascades) return;
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    shadowTexture_ = depthTexture(size * cascades, size);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize_ = size;
+    shadowCascades_ = cascades;
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::error("renderer: the sun's shadow map cannot be drawn into; no shadows");
+        glDeleteTextures(1, &shadowTexture_);
+        glDeleteFramebuffers(1, &shadowFbo_);
+        shadowTexture_ = shadowFbo_ = 0;
+    }
+}
+
+void GlRenderer::beginFrame(int width, int height, const QualitySettings& quality) {
     ++frame_;
-    passes_ = draws_ = culled_ = 0;
+    passes_ = draws_ = shadowDraws_ = culled_ = 0;
     hadScreenPass_ = false;
+    shadowsDrawn_ = false;
+    quality_ = quality;
+    profile_ = qualityProfile(quality.level);
+    textures_.setAnisotropy(profile_.anisotropy);
     screenWidth_ = width > 0 ? width : 1;
     screenHeight_ = height > 0 ? height : 1;
+    const float scale = math::clamp(quality.renderScale, 0.5f, 1.0f);
+    sceneWidth_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenWidth_) * scale)));
+    sceneHeight_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenHeight_) * scale)));
+    scaled_ = sceneWidth_ != screenWidth_ || sceneHeight_ != screenHeight_;
+    if (scaled_) ensureSceneTarget(sceneWidth_, sceneHeight_);
+    if (scaled_ && !sceneFbo_) {
+        scaled_ = false;
+        sceneWidth_ = screenWidth_;
+        sceneHeight_ = screenHeight_;
+    }
     for (auto it = targets_.begin(); it != targets_.end();) {
         const auto texture = it->second.texture.lock();
         if (!texture || texture->isDestroyed()) {
@@ -327,11 +529,18 @@ void GlRenderer::beginFrame(int width, int height) {
             ++it;
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screenWidth_, screenHeight_);
+    if (frame_ % 60 == 0) textures_.collect();
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth_, screenHeight_);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scaled_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glViewport(0, 0, sceneWidth_, sceneHeight_);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 }
 
 GlRenderer::Target* GlRenderer::targetFor(const std::shared_ptr<RenderTexture>& texture) {
@@ -382,6 +591,13 @@ GLuint GlRenderer::colorTextureOf(const std::shared_ptr<Texture>& texture) {
     return it->second.color;
 }
 
+// A material's picture: an image from assets/, or what a camera drew into a render texture.
+GLuint GlRenderer::textureOf(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return 0;
+    if (auto image = std::dynamic_pointer_cast<ImageTexture>(texture)) return textures_.get(image);
+    return colorTextureOf(texture);
+}
+
 const GlRenderer::GpuMesh* GlRenderer::meshFor(const Renderer& renderer) {
     const Mesh& mesh = renderer.mesh();
     if (mesh.kind == PrimitiveKind::Triangles) {
@@ -415,7 +631,9 @@ void GlRenderer::drawSky(const RenderPass& pass, const Material* sky) {
     const Color tint = skyTint(*sky);
     glUniform4f(sky_.tint, tint.r, tint.g, tint.b, tint.a);
     glUniform1f(sky_.exposure, skyExposure(*sky));
-    glDisable(GL_DEPTH_TEST);
+    glUniform3f(sky_.sunDir, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -448,22 +666,68 @@ bool GlRenderer::inView(const Mat4& model, float radius) const {
     return true;
 }
 
-void GlRenderer::drawItems(const RenderSystem& system, const RenderPass& pass, bool transparent) {
+Mat4 GlRenderer::modelOf(const DrawItem& item) const {
+    const Mesh& mesh = item.renderer.get()->mesh();
+    const bool scaled = mesh.kind != PrimitiveKind::Triangles && !bakesSize(mesh.kind);
+    return scaled ? item.localToWorld * Mat4::scaling(mesh.size) : item.localToWorld;
+}
+
+// The pass's items in view, solid ones nearest first (what is hidden costs the rasterizer little) and
+// see-through ones farthest first.
+void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye) {
+    opaque_.clear();
+    transparent_.clear();
     const auto& items = system.drawItems();
     const auto& materials = system.drawMaterials();
-    const Texture* target = pass.target.get();
     for (std::uint32_t i = pass.firstItem; i < pass.firstItem + pass.itemCount && i < items.size(); ++i) {
         const DrawItem& item = items[i];
         const Renderer* renderer = item.renderer.get();
         if (!renderer) continue;
-        const Mesh& mesh = renderer->mesh();
         const GpuMesh* gpu = meshFor(*renderer);
         if (!gpu || gpu->indexCount == 0) continue;
-        const bool scaled = mesh.kind != PrimitiveKind::Triangles && !bakesSize(mesh.kind);
-        const Mat4 model = scaled ? item.localToWorld * Mat4::scaling(mesh.size) : item.localToWorld;
+        const Mat4 model = modelOf(item);
         if (!inView(model, gpu->radius)) {
-            if (!transparent) ++culled_; // counted once, in the first of the two walks
+            ++culled_;
             continue;
+        }
+        const float distance = (Vec3{model.at(0, 3), model.at(1, 3), model.at(2, 3)} - eye).length();
+        for (std::uint32_t k = item.firstMaterial;
+             k < item.firstMaterial + item.materialCount && k < materials.size(); ++k) {
+            const Material& material = *materials[k];
+            const char* colorName = &material.shader() == particleShader_ ? "_TintColor" : "_Color";
+            const Color color =
+                material.isSet(colorName, ShaderPropertyType::Color) ? material.getColor(colorName) : Color{};
+            (color.a < 0.999f ? transparent_ : opaque_).push_back({distance, i, k});
+        }
+    }
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const DrawRecord& a, const DrawRecord& b) { return a.distance < b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const DrawRecord& a, const DrawRecord& b) { return a.distance > b.distance; });
+}
+
+void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
+                             const std::vector<DrawRecord>& list) {
+    const auto& items = system.drawItems();
+    const auto& materials = system.drawMaterials();
+    const Texture* target = pass.target.get();
+    const Program* current = nullptr;
+    for (const DrawRecord& record : list) {
+        const DrawItem& item = items[record.item];
+        const Renderer* renderer = item.renderer.get();
+        const Mesh& mesh = renderer->mesh();
+        const GpuMesh* gpu = meshFor(*renderer);
+        const Mat4 model = modelOf(item);
+        const Material& material = *materials[record.material];
+        const bool particle = &material.shader() == particleShader_;
+        const char* colorName = particle ? "_TintColor" : "_Color";
+        const Color color =
+            material.isSet(colorName, ShaderPropertyType::Color) ? material.getColor(colorName) : Color{};
+        const bool isMirror = &material.shader() == mirrorShader_;
+        const Program& p = isMirror ? mirror_ : lit_;
+        if (current != &p) {
+            glUseProgram(p.id);
+            current = &p;
         }
         float normalMatrix[9];
         normalMatrixOf(model, normalMatrix);
@@ -472,48 +736,116 @@ void GlRenderer::drawItems(const RenderSystem& system, const RenderPass& pass, b
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        for (std::uint32_t k = item.firstMaterial;
-             k < item.firstMaterial + item.materialCount && k < materials.size(); ++k) {
-            const Material& material = *materials[k];
-            const bool particle = &material.shader() == particleShader_;
-            const char* colorName = particle ? "_TintColor" : "_Color";
-            const Color color =
-                material.isSet(colorName, ShaderPropertyType::Color) ? material.getColor(colorName) : Color{};
-            if ((color.a < 0.999f) != transparent) continue;
-            const bool isMirror = &material.shader() == mirrorShader_;
-            const Program& p = isMirror ? mirror_ : lit_;
-            glUseProgram(p.id);
-            glUniformMatrix4fv(p.model, 1, GL_FALSE, model.m);
-            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normalMatrix);
-            glUniform4f(p.color, color.r, color.g, color.b, color.a);
-            glUniform1f(p.lit, particle ? 0.0f : 1.0f);
-            if (isMirror) {
-                const Mat4 proj = material.getMatrix("_ProjMatrix");
-                glUniformMatrix4fv(p.projMatrix, 1, GL_FALSE, proj.m);
-                const Vec3 objectScale = renderer->transform().lossyScale();
-                const Vec3 meshScale = scaled ? mesh.size : Vec3::one();
-                glUniform3f(p.localScale, meshScale.x * objectScale.x, meshScale.y * objectScale.y,
-                            meshScale.z * objectScale.z);
-                const auto& reflection = material.getTexture("_ReflectionTex");
-                // Never sample the texture being drawn into.
-                const GLuint texture =
-                    reflection.get() == target ? blackTexture_ : colorTextureOf(reflection);
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, texture);
-                glUniform1i(p.reflection, 0);
-            }
+        const bool scaled = mesh.kind != PrimitiveKind::Triangles && !bakesSize(mesh.kind);
+        const Vec3 meshSize = scaled ? mesh.size : Vec3::one();
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, model.m);
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normalMatrix);
+        const Vec3 linear = toLinear(color);
+        glUniform4f(p.color, linear.x, linear.y, linear.z, color.a);
+        glUniform1f(p.lit, particle ? 0.0f : 1.0f);
+        glUniform3f(p.meshSize, meshSize.x, meshSize.y, meshSize.z);
+        const float tileW = material.getFloat("_TileWidth"), tileH = material.getFloat("_TileHeight");
+        glUniform2f(p.tile, tileW, tileH > 0 ? tileH : tileW);
+        const GLuint mainTex = textureOf(material.getTexture("_MainTex"));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, mainTex ? mainTex : whiteTexture_);
+        glUniform1i(p.mainTex, 1);
+        glUniform1f(p.textured, mainTex ? 1.0f : 0.0f);
+        if (isMirror) {
+            const Mat4 proj = material.getMatrix("_ProjMatrix");
+            glUniformMatrix4fv(p.projMatrix, 1, GL_FALSE, proj.m);
+            const Vec3 objectScale = renderer->transform().lossyScale();
+            glUniform3f(p.localScale, meshSize.x * objectScale.x, meshSize.y * objectScale.y,
+                        meshSize.z * objectScale.z);
+            const auto& reflection = material.getTexture("_ReflectionTex");
+            // Never sample the texture being drawn into.
+            const GLuint texture = reflection.get() == target ? blackTexture_ : colorTextureOf(reflection);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glUniform1i(p.reflection, 0);
+        }
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++draws_;
+    }
+}
+
+// The sun's view of every solid item near the screen camera, once a frame, into each cascade's half.
+void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass) {
+    shadowsDrawn_ = true;
+    lighting_.shadowCascades = 0;
+    if (profile_.shadowCascades <= 0) return;
+    ensureShadowMap(profile_.shadowSize, profile_.shadowCascades);
+    if (!shadowFbo_) return;
+    const Mat4 toWorld = pass.worldToCamera.inverse();
+    const Vec3 eye{toWorld.at(0, 3), toWorld.at(1, 3), toWorld.at(2, 3)};
+    const Vec3 forward = Vec3{toWorld.at(0, 2), toWorld.at(1, 2), toWorld.at(2, 2)}.normalized();
+    const auto& items = system.drawItems();
+    const auto& materials = system.drawMaterials();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_ * shadowCascades_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depth_.id);
+    for (int c = 0; c < shadowCascades_; ++c) {
+        // A sphere round the view out to the cascade's distance, with room for the frustum's corners.
+        const float reach = profile_.shadowDistance[c];
+        const float radius = reach * 0.62f;
+        const Vec3 centre = eye + forward * (reach * 0.5f);
+        const Mat4 box = sunBox(centre, radius, shadowSize_, kSunDirection);
+        lighting_.shadowMatrix[c] = box;
+        lighting_.shadowOffset[c] = 2.0f * radius / static_cast<float>(shadowSize_) * 1.5f;
+        glViewport(c * shadowSize_, 0, shadowSize_, shadowSize_);
+        const Mat4 viewProj = textureToClip() * box;
+        glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, viewProj.m);
+        for (std::uint32_t i = pass.firstItem; i < pass.firstItem + pass.itemCount && i < items.size(); ++i) {
+            const DrawItem& item = items[i];
+            const Renderer* renderer = item.renderer.get();
+            if (!renderer || item.materialCount == 0) continue;
+            const Material& material = *materials[item.firstMaterial];
+            if (&material.shader() == particleShader_ || &material.shader() == mirrorShader_) continue;
+            if (material.isSet("_Color", ShaderPropertyType::Color) && material.getColor("_Color").a < 0.999f)
+                continue;
+            const GpuMesh* gpu = meshFor(*renderer);
+            if (!gpu || gpu->indexCount == 0) continue;
+            const Mat4 model = modelOf(item);
+            // Left out when wholly to one side of the cascade's square.
+            const Vec3 at{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+            float scale = 0;
+            for (int col = 0; col < 3; ++col)
+                scale = std::max(scale, Vec3{model.at(0, col), model.at(1, col), model.at(2, col)}.length());
+            const float r = gpu->radius * scale / radius * 0.5f;
+            const Vec4 t = box * Vec4{at.x, at.y, at.z, 1};
+            if (t.x + r < 0 || t.x - r > 1 || t.y + r < 0 || t.y - r > 1) continue;
+            glUniformMatrix4fv(depth_.model, 1, GL_FALSE, model.m);
             glBindVertexArray(gpu->vao);
             glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++draws_;
+            ++shadowDraws_;
         }
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    lighting_.shadowCascades = shadowCascades_;
+    lighting_.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
+    lighting_.shadowTaps = profile_.shadowTaps;
+    lighting_.shadowFade = 0.08f;
 }
 
 void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     if (!ready_) return;
     ++passes_;
-    GLuint fbo = 0;
-    int width = screenWidth_, height = screenHeight_;
+    // The sun's shadows are drawn for the first screen pass and serve the whole frame; reflections drawn
+    // with pixel lights off have none.
+    if (!pass.target && !shadowsDrawn_) drawShadows(system, pass);
+
+    GLuint fbo = scaled_ ? sceneFbo_ : 0;
+    int width = sceneWidth_, height = sceneHeight_;
     bool depth = true;
     if (pass.target) {
         const Target* t = targetFor(pass.target);
@@ -528,13 +860,13 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     glDepthMask(GL_TRUE);
 
     Color fog = pass.background;
+    const bool sky = pass.clearMode == CameraClearMode::Skybox && pass.sky;
     switch (pass.clearMode) {
     case CameraClearMode::Skybox:
     case CameraClearMode::SolidColor:
         glClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (pass.clearMode == CameraClearMode::Skybox && pass.sky) {
-            drawSky(pass, pass.sky.get());
+        if (sky) {
             const Color tint = skyTint(*pass.sky);
             const float e = 2.0f * skyExposure(*pass.sky);
             fog = {kHorizon.r * tint.r * e, kHorizon.g * tint.g * e, kHorizon.b * tint.b * e, 1};
@@ -550,12 +882,23 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     const Mat4 viewProj = pass.projection * pass.worldToCamera;
     setFrustum(viewProj);
     const Vec3 eye = cameraPosition(pass.worldToCamera);
+    FrameLighting lighting = lighting_;
+    lighting.sunDirection = kSunDirection;
+    lighting.sunColor = kSunColor;
+    lighting.skyAmbient = kSkyAmbient;
+    lighting.groundAmbient = kGroundAmbient;
+    lighting.fogColor = {fog.r, fog.g, fog.b};
+    lighting.fogStart = kFogStart;
+    lighting.fogEnd = kFogEnd;
+    lighting.cameraPosition = eye;
+    lighting.exposure = kExposure;
+    if (pass.target && pass.pixelLightCount == 0) lighting.shadowCascades = 0;
+    glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, lighting.shadowCascades > 0 ? shadowTexture_ : noShadowTexture_);
     for (const Program* p : {&lit_, &mirror_}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
-        glUniform3f(p->fogColor, fog.r, fog.g, fog.b);
-        glUniform1f(p->fogDensity, kFogDensity);
-        glUniform3f(p->cameraPos, eye.x, eye.y, eye.z);
+        p->lighting.set(lighting);
     }
     if (depth)
         glEnable(GL_DEPTH_TEST);
@@ -565,16 +908,23 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     glCullFace(GL_BACK);
     glFrontFace(pass.invertCulling ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
-    drawItems(system, pass, false);
+    collect(system, pass, eye);
+    drawRecords(system, pass, opaque_);
+    if (sky) {
+        drawSky(pass, pass.sky.get());
+        glFrontFace(pass.invertCulling ? GL_CW : GL_CCW);
+        if (!depth) glDisable(GL_DEPTH_TEST);
+    }
     // See-through materials after the solid ones, without hiding what lies behind them.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawItems(system, pass, true);
+    drawRecords(system, pass, transparent_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!pass.target) {
         hadScreenPass_ = true;
@@ -589,8 +939,8 @@ void GlRenderer::drawDebugLines(const DebugLines& lines) {
         for (Vec3 p : {l.from, l.to})
             lineScratch_.insert(lineScratch_.end(),
                                 {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screenWidth_, screenHeight_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_ ? sceneFbo_ : 0);
+    glViewport(0, 0, sceneWidth_, sceneHeight_);
     glUseProgram(lines_.id);
     glUniformMatrix4fv(lines_.viewProj, 1, GL_FALSE, lastScreenViewProj_.m);
     glEnable(GL_DEPTH_TEST);
@@ -605,6 +955,18 @@ void GlRenderer::drawDebugLines(const DebugLines& lines) {
     ++draws_;
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::finishScene() {
+    if (ready_ && scaled_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, screenWidth_, screenHeight_,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth_, screenHeight_);
 }
 
 } // namespace gw::gl

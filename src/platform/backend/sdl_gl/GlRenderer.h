@@ -1,8 +1,15 @@
 #pragma once
-// The OpenGL 3.3 core renderer of the draw list (platform/render): lit, fogged primitive and triangle
-// meshes in their materials' colours; the sky as a gradient dome turned by the sky material's
-// "_Rotation"; render textures as framebuffers, which mirror materials read through "_ReflectionTex"
-// and "_ProjMatrix"; the culling winding; and the debug lines over the screen passes.
+// The OpenGL 3.3 core renderer of the draw list (platform/render). A frame is:
+//   1. the sun's shadow map (one or two cascades fitted round the screen camera's view), once per frame,
+//      before the first screen pass;
+//   2. each camera pass into its target: opaque items front to back, lit by the shared lighting model
+//      (GlLighting.h) with their materials' textures; the sky dome (a gradient turned by the sky
+//      material's "_Rotation") where nothing was drawn; the effects (GlEffects.h: decals, particles,
+//      muzzle flashes and tracers); see-through items back to front. Render textures are framebuffers,
+//      which mirror materials read through "_ReflectionTex" and "_ProjMatrix";
+//   3. finishScene: the screen passes were drawn at the quality's 3D resolution scale into an
+//      off-screen target, which is now stretched over the window; the UI follows at full resolution.
+// Debug lines go over the screen passes before finishScene.
 //
 // Needs a current OpenGL 3.3 core context for its whole life (construction to destruction).
 #include <epoxy/gl.h>
@@ -15,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/sdl_gl/GlLighting.h"
+#include "platform/backend/sdl_gl/GlTextures.h"
 #include "platform/math/Matrix.h"
 #include "platform/render/RenderSystem.h"
 
@@ -27,6 +36,17 @@ namespace gw::gl {
 
 struct MeshData;
 
+// What each quality level spends (the game's presets).
+struct QualityProfile {
+    int shadowCascades = 0;           ///< 0: no sun shadows
+    int shadowSize = 0;               ///< texels per cascade side
+    float shadowDistance[2] = {0, 0}; ///< metres of view each cascade covers
+    int shadowTaps = 1;
+    float anisotropy = 1;
+    float effects = 1; ///< share of particles emitted
+};
+QualityProfile qualityProfile(QualityLevel level);
+
 class GlRenderer : public RenderBackend {
   public:
     GlRenderer();
@@ -38,23 +58,31 @@ class GlRenderer : public RenderBackend {
     // cannot, and then nothing is drawn.
     bool init();
 
-    // A new frame on the screen of this many pixels: clears it (what no camera covers stays black) and
-    // lets go of the GPU side of textures and meshes that are gone.
-    void beginFrame(int width, int height);
+    // A new frame on the screen of this many pixels with these quality settings: clears it (what no
+    // camera covers stays black) and lets go of the GPU side of textures and meshes that are gone.
+    void beginFrame(int width, int height, const QualitySettings& quality);
     void drawPass(const RenderSystem& system, const RenderPass& pass) override;
     // The lines, seen through the last screen pass of the frame; nothing when there was none.
     void drawDebugLines(const DebugLines& lines);
+    // Brings the 3D view onto the window; the window's framebuffer is bound afterwards.
+    void finishScene();
     // The view-projection of the frame's last screen pass; false when there was none.
     bool screenViewProjection(Mat4& out) const {
         out = lastScreenViewProj_;
         return hadScreenPass_;
     }
 
-    // Passes and draw calls of the frame so far.
+    // Passes and draw calls of the frame so far (the shadow map's draws counted on their own).
     int passCount() const { return passes_; }
     int drawCount() const { return draws_; }
+    int shadowDrawCount() const { return shadowDraws_; }
     // Draw items left out this frame because they lie outside their camera's view.
     int culledCount() const { return culled_; }
+    // The 3D view's size in pixels this frame.
+    int sceneWidth() const { return sceneWidth_; }
+    int sceneHeight() const { return sceneHeight_; }
+
+    GlTextures& textures() { return textures_; }
 
   private:
     struct GpuMesh {
@@ -64,9 +92,10 @@ class GlRenderer : public RenderBackend {
     };
     struct Program {
         GLuint id = 0;
-        GLint viewProj = -1, model = -1, normalMatrix = -1, color = -1, lit = -1, fogColor = -1,
-              fogDensity = -1, cameraPos = -1, projMatrix = -1, localScale = -1, reflection = -1,
-              rotation = -1, tint = -1, exposure = -1;
+        GLint viewProj = -1, model = -1, normalMatrix = -1, color = -1, lit = -1, projMatrix = -1,
+              localScale = -1, reflection = -1, rotation = -1, tint = -1, exposure = -1, sunDir = -1,
+              meshSize = -1, tile = -1, textured = -1, mainTex = -1;
+        LightingUniforms lighting;
     };
     struct Target {
         std::weak_ptr<const RenderTexture> texture;
@@ -79,37 +108,64 @@ class GlRenderer : public RenderBackend {
         std::uint64_t lastUsed = 0;
         GpuMesh gpu;
     };
+    // One material of one item, ready to draw.
+    struct DrawRecord {
+        float distance;
+        std::uint32_t item, material;
+    };
 
-    bool buildProgram(Program& program, const char* name, const char* vertex, const char* fragment);
+    bool buildProgram(Program& program, const char* name, const char* vertex, const char* fragment, bool lit);
     GpuMesh upload(const MeshData& data);
     static void release(GpuMesh& mesh);
     const GpuMesh* meshFor(const Renderer& renderer);
     Target* targetFor(const std::shared_ptr<RenderTexture>& texture);
     GLuint colorTextureOf(const std::shared_ptr<Texture>& texture);
+    GLuint textureOf(const std::shared_ptr<Texture>& texture);
     static void release(Target& target);
+    void ensureSceneTarget(int width, int height);
+    void ensureShadowMap(int size, int cascades);
+    void drawShadows(const RenderSystem& system, const RenderPass& pass);
     void drawSky(const RenderPass& pass, const Material* sky);
     void setFrustum(const Mat4& viewProj);
     bool inView(const Mat4& model, float radius) const;
-    void drawItems(const RenderSystem& system, const RenderPass& pass, bool transparent);
+    Mat4 modelOf(const DrawItem& item) const;
+    void collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye);
+    void drawRecords(const RenderSystem& system, const RenderPass& pass, const std::vector<DrawRecord>& list);
 
     bool ready_ = false;
-    Program lit_, mirror_, sky_, lines_;
+    Program lit_, mirror_, sky_, lines_, depth_;
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
     std::unordered_map<const Renderer*, TriangleMesh> triangleMeshes_;
     std::unordered_map<const Texture*, Target> targets_;
+    GlTextures textures_;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     std::vector<float> lineScratch_;
     GLuint blackTexture_ = 0;
+    GLuint whiteTexture_ = 0;
     const Shader* mirrorShader_ = nullptr;
     const Shader* particleShader_ = nullptr;
     int screenWidth_ = 1, screenHeight_ = 1;
+    int sceneWidth_ = 1, sceneHeight_ = 1;
+    // The screen passes' off-screen target when the 3D view is drawn at a reduced scale.
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
+    bool scaled_ = false;
+    // The sun's shadow map: the cascades side by side in one depth texture.
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0, noShadowTexture_ = 0;
+    int shadowSize_ = 0, shadowCascades_ = 0;
+    bool shadowsDrawn_ = false;
+    Mat4 shadowMatrix_;
+    QualitySettings quality_;
+    QualityProfile profile_;
+    FrameLighting lighting_;
     Vec4 frustum_[6]; ///< the pass's clip planes in world space, normalised, inside >= 0
+    std::vector<DrawRecord> opaque_, transparent_;
     int culled_ = 0;
     bool hadScreenPass_ = false;
     Mat4 lastScreenViewProj_;
     std::uint64_t frame_ = 0;
-    int passes_ = 0, draws_ = 0;
+    int passes_ = 0, draws_ = 0, shadowDraws_ = 0;
 };
 
 } // namespace gw::gl

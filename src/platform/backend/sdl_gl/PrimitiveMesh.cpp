@@ -12,8 +12,8 @@ namespace {
 constexpr int kSegments = 24; // around the Y axis
 constexpr int kRings = 16;    // pole to pole on a sphere
 
-std::uint32_t addVertex(MeshData& m, Vec3 p, Vec3 n) {
-    m.vertices.push_back({p, n});
+std::uint32_t addVertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv = {0, 0}) {
+    m.vertices.push_back({p, n, uv});
     return static_cast<std::uint32_t>(m.vertices.size() - 1);
 }
 
@@ -25,10 +25,10 @@ void addTriangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c,
 }
 
 void addQuad(MeshData& m, Vec3 centre, Vec3 u, Vec3 v, Vec3 normal) {
-    const std::uint32_t a = addVertex(m, centre - u - v, normal);
-    const std::uint32_t b = addVertex(m, centre + u - v, normal);
-    const std::uint32_t c = addVertex(m, centre + u + v, normal);
-    const std::uint32_t d = addVertex(m, centre - u + v, normal);
+    const std::uint32_t a = addVertex(m, centre - u - v, normal, {0, 1});
+    const std::uint32_t b = addVertex(m, centre + u - v, normal, {1, 1});
+    const std::uint32_t c = addVertex(m, centre + u + v, normal, {1, 0});
+    const std::uint32_t d = addVertex(m, centre - u + v, normal, {0, 0});
     addTriangle(m, a, b, c, normal);
     addTriangle(m, a, c, d, normal);
 }
@@ -53,7 +53,9 @@ template <class Profile> void buildRevolution(MeshData& m, int rings, Profile pr
         profile(i, radius, height, nr, ny);
         for (int s = 0; s <= kSegments; ++s) {
             const Vec3 dir = around(2.0f * math::kPi * static_cast<float>(s) / kSegments);
-            addVertex(m, dir * radius + Vec3{0, height, 0}, (dir * nr + Vec3{0, ny, 0}).normalized());
+            addVertex(m, dir * radius + Vec3{0, height, 0}, (dir * nr + Vec3{0, ny, 0}).normalized(),
+                      {static_cast<float>(s) / kSegments,
+                       1.0f - static_cast<float>(i) / static_cast<float>(rings)});
         }
     }
     const std::uint32_t row = kSegments + 1;
@@ -73,12 +75,12 @@ template <class Profile> void buildRevolution(MeshData& m, int rings, Profile pr
 }
 
 void addDisc(MeshData& m, float height, float radius, Vec3 normal) {
-    const std::uint32_t centre = addVertex(m, {0, height, 0}, normal);
+    const std::uint32_t centre = addVertex(m, {0, height, 0}, normal, {0.5f, 0.5f});
     const auto first = static_cast<std::uint32_t>(m.vertices.size());
-    for (int s = 0; s <= kSegments; ++s)
-        addVertex(m,
-                  around(2.0f * math::kPi * static_cast<float>(s) / kSegments) * radius + Vec3{0, height, 0},
-                  normal);
+    for (int s = 0; s <= kSegments; ++s) {
+        const Vec3 dir = around(2.0f * math::kPi * static_cast<float>(s) / kSegments);
+        addVertex(m, dir * radius + Vec3{0, height, 0}, normal, {0.5f + dir.x * 0.5f, 0.5f - dir.z * 0.5f});
+    }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s)
         addTriangle(m, centre, first + s, first + s + 1, normal);
 }
@@ -153,9 +155,28 @@ MeshData buildPrimitive(PrimitiveKind kind, Vec3 size) {
 
 MeshData buildTriangleMesh(const Mesh& mesh) {
     MeshData m;
+    const std::size_t n = mesh.vertices.size();
+    const bool uvs = mesh.uvs.size() == n, occlusion = mesh.occlusion.size() == n;
+    auto extras = [&](MeshVertex& v, std::uint32_t i) {
+        if (uvs) v.uv = mesh.uvs[i];
+        if (occlusion) v.occlusion = mesh.occlusion[i];
+    };
+    if (mesh.normals.size() == n && n > 0) {
+        m.vertices.reserve(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Vec3 normal =
+                mesh.normals[i].sqrLength() > 1e-20f ? mesh.normals[i].normalized() : Vec3::up();
+            MeshVertex& v = m.vertices.emplace_back(MeshVertex{mesh.vertices[i], normal});
+            extras(v, i);
+        }
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+            if (mesh.indices[i] < n && mesh.indices[i + 1] < n && mesh.indices[i + 2] < n)
+                m.indices.insert(m.indices.end(),
+                                 {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
+        return m;
+    }
     m.vertices.reserve(mesh.indices.size());
     m.indices.reserve(mesh.indices.size());
-    const std::size_t n = mesh.vertices.size();
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         // Meshes made through Mesh::triangles are checked; one filled in by hand may not be.
         if (mesh.indices[i] >= n || mesh.indices[i + 1] >= n || mesh.indices[i + 2] >= n) continue;
@@ -164,9 +185,10 @@ MeshData buildTriangleMesh(const Mesh& mesh) {
         // The game's winding is taken as given: its outside is the side it runs counter-clockwise.
         const Vec3 face = -cross(b - a, c - a);
         const Vec3 normal = face.sqrLength() > 1e-20f ? face.normalized() : Vec3::up();
-        for (Vec3 p : {a, b, c}) {
+        for (std::size_t k = i; k < i + 3; ++k) {
             m.indices.push_back(static_cast<std::uint32_t>(m.vertices.size()));
-            m.vertices.push_back({p, normal});
+            extras(m.vertices.emplace_back(MeshVertex{mesh.vertices[mesh.indices[k]], normal}),
+                   mesh.indices[k]);
         }
     }
     return m;

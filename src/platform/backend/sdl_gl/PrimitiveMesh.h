@@ -1,5 +1,7 @@
 #pragma once
-// CPU-side geometry for the renderer's meshes: interleaved position and normal, and triangle indices.
+// CPU-side geometry for the renderer's meshes: interleaved position, normal, texture coordinates and
+// ambient occlusion, and triangle indices. Primitives' texture coordinates run 0..1 over each face (a
+// cube's side, a cylinder's mantle once round, a sphere by longitude and latitude).
 //
 // Winding: seen from outside, each triangle runs counter-clockwise on the screen, which in our
 // left-handed world means cross(b - a, c - a) points into the shape. OpenGL's default front face
@@ -15,6 +17,8 @@ namespace gw::gl {
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;
+    Vec2 uv{0, 0};
+    float occlusion = 1; ///< 1 open, 0 fully hidden from the sky
 };
 
 struct MeshData {
@@ -30,9 +34,10 @@ bool bakesSize(PrimitiveKind kind);
 // Triangles gives an empty mesh: use buildTriangleMesh.
 MeshData buildPrimitive(PrimitiveKind kind, Vec3 size = Vec3::one());
 
-// A game-supplied triangle mesh, flat shaded: each triangle gets its own three vertices and its face
-// normal. Degenerate triangles are kept with an up normal (their area is nothing); triangles with an
-// index out of range are left out.
+// A game-supplied triangle mesh. With normals for every vertex it keeps its shared vertices (smooth
+// shading); without, it is flat shaded: each triangle gets its own three vertices and its face normal.
+// Texture coordinates and occlusion are taken when there is one per vertex. Degenerate triangles are kept
+// with an up normal (their area is nothing); triangles with an index out of range are left out.
 MeshData buildTriangleMesh(const Mesh& mesh);
 
 } // namespace gw::gl

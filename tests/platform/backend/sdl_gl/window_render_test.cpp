@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "platform/backend/sdl_gl/GameWindow.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Object.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/RenderSystem.h"
@@ -76,6 +80,22 @@ class WindowRenderTest : public test::EngineFixture {
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
     static bool isBlue(Rgb c) { return c.b > 200 && c.r < 40 && c.g < 40; }
+    // Distinct colours over the frame.
+    std::size_t colours() const {
+        std::set<int> seen;
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+            seen.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
+        return seen.size();
+    }
+    // Pixels darker than four fifths of the brightest one.
+    int darkPixels() const {
+        int brightest = 0, dark = 0;
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+            brightest = std::max(brightest, pixels[i] + pixels[i + 1] + pixels[i + 2]);
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+            if (5 * (pixels[i] + pixels[i + 1] + pixels[i + 2]) < 4 * brightest) ++dark;
+        return dark;
+    }
     static bool isRedDominant(Rgb c) { return c.r > 60 && c.r > 2 * c.g && c.r > 2 * c.b; }
 
     GameWindow window{engine};
@@ -211,6 +231,79 @@ TEST_F(WindowRenderTest, DebugLinesShowOnlyWhileToggledOn) {
     window.setDebugLinesShown(true);
     draw();
     EXPECT_GT(whiteInMiddleRow(), 0);
+}
+
+// A wall filling the view: a texture from assets/ gives it many shades; a file that is missing or not a
+// PNG gives one error line naming it and a magenta checker, and later frames go on without more lines.
+TEST_F(WindowRenderTest, TexturesComeFromTheirFilesAndABadFileBecomesACheckerWithOneError) {
+    makeCamera({0, 0, -2}, {0, 0, 0});
+    const MaterialPtr wall = colored("Standard", {1, 1, 1, 1});
+    wall->setFloat("_TileWidth", 1);
+    makeMesh(PrimitiveKind::Quad, {0, 0, 0}, {8, 8, 1}, wall);
+    draw();
+    const std::size_t flat = colours();
+
+    const std::filesystem::path folder = test::freshTempDir("window_textures");
+    std::filesystem::create_directories(folder / "assets/textures");
+    std::filesystem::copy_file(assetPath("textures/brick.png"), folder / "assets/textures/brick.png");
+    std::ofstream(folder / "assets/textures/damaged.png") << "not a picture";
+    setGameDataFolder(folder);
+    struct Case {
+        const char* file;
+        bool good;
+    } cases[] = {
+        {"textures/brick.png", true}, {"textures/missing.png", false}, {"textures/damaged.png", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.clear();
+        wall->setTexture("_MainTex", ImageTexture::fromAsset(c.file));
+        draw(2);
+        if (c.good) {
+            EXPECT_EQ(log.count(LogLevel::Error), 0) << log.dump();
+            EXPECT_GT(colours(), flat + 20);
+            continue;
+        }
+        ASSERT_EQ(log.errors().size(), 1u) << log.dump();
+        EXPECT_NE(log.errors()[0].find(c.file), std::string::npos);
+        int magenta = 0;
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+            if (pixels[i] > 120 && pixels[i + 2] > 120 && pixels[i + 1] < 60) ++magenta;
+        EXPECT_GT(magenta, static_cast<int>(pixels.size() / 4 / 5));
+    }
+    setGameDataFolder({});
+}
+
+// A box above a floor seen from above: Medium draws its shadow on the floor, Low none.
+TEST_F(WindowRenderTest, TheSunCastsShadowsFromMediumQualityUp) {
+    makeCamera({0, 14, 0}, {90, 0, 0});
+    makeMesh(PrimitiveKind::Plane, {0, 0, 0}, {40, 1, 40}, colored("Standard", {0.8f, 0.8f, 0.8f, 1}));
+    makeMesh(PrimitiveKind::Cube, {0, 3, 0}, {2, 2, 2}, colored("Standard", {0.8f, 0.8f, 0.8f, 1}));
+    QualitySettings& quality = engine.system<RenderSystem>().quality();
+    quality.level = QualityLevel::Low;
+    draw();
+    const int withoutShadows = darkPixels();
+    EXPECT_EQ(window.renderer().shadowDrawCount(), 0);
+    quality.level = QualityLevel::Medium;
+    draw();
+    EXPECT_GT(window.renderer().shadowDrawCount(), 0);
+    EXPECT_GT(darkPixels(), withoutShadows + kWidth * kHeight / 100);
+}
+
+// The 3D view is drawn at the resolution scale and stretched over the whole window.
+TEST_F(WindowRenderTest, TheResolutionScaleDrawsTheViewSmallerAndFillsTheWindow) {
+    makeCamera({0, 0, -4}, {0, 0, 0});
+    makeMesh(PrimitiveKind::Cube, {0, 0, 0}, {1, 1, 1}, colored("Standard", {1, 0, 0, 1}));
+    for (float scale : {1.0f, 0.5f, 0.2f}) {
+        SCOPED_TRACE(scale);
+        engine.system<RenderSystem>().quality().renderScale = scale;
+        draw();
+        const float shown = std::max(scale, 0.5f); // below half it is held at half
+        EXPECT_EQ(window.renderer().sceneWidth(), static_cast<int>(std::lround(kWidth * shown)));
+        EXPECT_EQ(width, kWidth);
+        EXPECT_TRUE(isRedDominant(at(0.5f, 0.5f)));
+        EXPECT_TRUE(isBlue(at(0.05f, 0.05f)));
+        EXPECT_TRUE(isBlue(at(0.95f, 0.95f)));
+    }
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+#include "platform/backend/sdl_gl/GlTextures.h"
+
+#include <stb_image.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/DataFolder.h"
+#include "platform/core/Log.h"
+#include "platform/render/Texture.h"
+
+namespace gw::gl {
+
+namespace {
+
+constexpr int kCheckerSide = 64;
+constexpr int kCheckerSquare = 8;
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+bool readPng(const std::string& relative, Pixels& out) {
+    const std::string path = gw::assetPath(relative).string();
+    int n = 0;
+    std::uint8_t* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
+    if (!data) {
+        Log::error("texture: " + path + " cannot be read (" + stbi_failure_reason() +
+                   "); drawing a checker pattern in its place");
+        return false;
+    }
+    out.rgba.assign(data, data + static_cast<std::size_t>(out.width) * out.height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+GLuint upload(int width, int height, const std::uint8_t* rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return id;
+}
+
+} // namespace
+
+GlTextures::~GlTextures() {
+    for (auto& [key, e] : entries_)
+        if (e.id && e.id != checker_) glDeleteTextures(1, &e.id);
+    if (checker_) glDeleteTextures(1, &checker_);
+}
+
+GLuint GlTextures::checker() {
+    if (checker_) return checker_;
+    std::vector<std::uint8_t> rgba(kCheckerSide * kCheckerSide * 4);
+    for (int y = 0; y < kCheckerSide; ++y)
+        for (int x = 0; x < kCheckerSide; ++x) {
+            const bool odd = ((x / kCheckerSquare) + (y / kCheckerSquare)) % 2 != 0;
+            std::uint8_t* p = &rgba[static_cast<std::size_t>(y * kCheckerSide + x) * 4];
+            p[0] = odd ? 255 : 30;
+            p[1] = odd ? 0 : 30;
+            p[2] = odd ? 255 : 30;
+            p[3] = 255;
+        }
+    checker_ = upload(kCheckerSide, kCheckerSide, rgba.data());
+    return checker_;
+}
+
+void GlTextures::applyFilter(GLuint id) const {
+    if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") && epoxy_gl_version() < 46) return;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlTextures::setAnisotropy(float level) {
+    if (level == anisotropy_) return;
+    anisotropy_ = level < 1 ? 1 : level;
+    for (auto& [key, e] : entries_)
+        if (e.id && e.id != checker_) applyFilter(e.id);
+}
+
+GLuint GlTextures::get(const std::shared_ptr<ImageTexture>& texture) {
+    Entry& e = entries_[texture.get()];
+    if (e.id && e.texture.lock() == texture) return e.id;
+    if (e.id && e.id != checker_) glDeleteTextures(1, &e.id);
+    e.texture = texture;
+    Pixels pixels;
+    if (readPng(texture->assetPath(), pixels)) {
+        e.id = upload(pixels.width, pixels.height, pixels.rgba.data());
+        applyFilter(e.id);
+        texture->setLoadedSize(pixels.width, pixels.height);
+    } else {
+        e.id = checker();
+    }
+    return e.id;
+}
+
+void GlTextures::collect() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.texture.expired()) {
+            if (it->second.id && it->second.id != checker_) glDeleteTextures(1, &it->second.id);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace gw::gl

@@ -1,0 +1,45 @@
+#pragma once
+// The GPU side of image textures (platform/render/Texture.h): each picture is read from its PNG under
+// assets/ on its first draw, uploaded as sRGB colour with mipmaps and kept while the texture lives. A
+// file that is missing or cannot be decoded gives one error line naming it and a magenta checker in its
+// place, and is not tried again. Needs the window's OpenGL context.
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace gw {
+class ImageTexture;
+}
+
+namespace gw::gl {
+
+class GlTextures {
+  public:
+    GlTextures() = default;
+    ~GlTextures();
+    GlTextures(const GlTextures&) = delete;
+    GlTextures& operator=(const GlTextures&) = delete;
+
+    // The texture object of `texture`, loading it now if need be; never 0 while the context lives.
+    GLuint get(const std::shared_ptr<ImageTexture>& texture);
+    // Lets go of the textures nobody holds any more.
+    void collect();
+    // Anisotropic filtering of the repeated surfaces (1 = off), applied to loaded and later textures.
+    void setAnisotropy(float level);
+
+  private:
+    struct Entry {
+        std::weak_ptr<ImageTexture> texture;
+        GLuint id = 0;
+    };
+    GLuint checker();
+    void applyFilter(GLuint id) const;
+
+    std::unordered_map<const ImageTexture*, Entry> entries_;
+    GLuint checker_ = 0;
+    float anisotropy_ = 1;
+};
+
+} // namespace gw::gl
