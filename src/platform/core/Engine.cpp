@@ -30,6 +30,8 @@ namespace {
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 
 constexpr int kMaxRepeatsPerCallPerFrame = 16;
+// Rounds of destruction one frame end goes through (a destroying callback may destroy more).
+constexpr int kMaxDestroyRounds = 64;
 
 // `root` and everything below it, parents before their children.
 std::vector<Object*> objectAndDescendants(Object& root) {
@@ -130,6 +132,21 @@ float Engine::systemsProgress() {
     return least;
 }
 
+bool Engine::waitForSystems(int index) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration<double>(loadWaitLimit_);
+    while (systemsProgress() < 1.0f) {
+        if (std::chrono::steady_clock::now() - start > limit) {
+            Log::error("scene " + std::to_string(index) + " still loading after " +
+                       std::to_string(static_cast<int>(loadWaitLimit_)) + " s (progress " +
+                       std::to_string(systemsProgress()) + "); switching to it as it is");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 const SceneLoadProgress& Engine::loadSceneInBackground(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
         Log::error("scene " + std::to_string(buildIndex) + " is not in the build list");
@@ -155,8 +172,7 @@ void Engine::loadSceneNow(int buildIndex) {
         return;
     }
     auto scene = buildScene(buildIndex);
-    while (systemsProgress() < 1.0f)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitForSystems(buildIndex);
     switchTo(std::move(scene));
 }
 
@@ -332,7 +348,9 @@ void Engine::destroyPending() {
         }
     }
     // A destroying callback may destroy more; go round until nothing is left, with a cap.
-    for (int round = 0; round < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+    int round = 0;
+    for (; round < kMaxDestroyRounds && (!destroyQueue_.empty() || !componentDestroyQueue_.empty());
+         ++round) {
         std::vector<Component*> components;
         components.swap(componentDestroyQueue_);
         for (Component* c : components) {
@@ -377,6 +395,10 @@ void Engine::destroyPending() {
             }
         }
     }
+    if (round == kMaxDestroyRounds && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()))
+        Log::warning(
+            "destruction went " + std::to_string(kMaxDestroyRounds) +
+            " rounds deep in one frame (onDestroy destroying more); the rest go at the next frame end");
     if (behaviourListHasGaps_) {
         behaviourListHasGaps_ = false;
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
@@ -475,6 +497,14 @@ void Engine::runDueCalls() {
                 guarded(owner, "named call", [&] { owner->calls_[index].call(); });
             if (calls_[i].period <= 0) break;
         }
+        ScheduledCall& call = calls_[i];
+        if (!call.cancelled && call.due <= now && !call.warnedBehind) {
+            call.warnedBehind = true;
+            Log::warning("named call '" + owner->calls_[call.callIndex].name + "' of " + owner->typeName() +
+                         " on '" + owner->object().name() + "' is due more than " +
+                         std::to_string(kMaxRepeatsPerCallPerFrame) +
+                         " times in one frame; the rest wait for the next frames");
+        }
     }
     calls_.erase(
         std::remove_if(calls_.begin(), calls_.end(), [](const ScheduledCall& c) { return c.cancelled; }),
@@ -507,15 +537,12 @@ void Engine::step(float realSeconds) {
         pendingLoad_.reset();
         staged_.reset();
         auto scene = buildScene(index);
-        while (systemsProgress() < 1.0f)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waitForSystems(index);
         switchTo(std::move(scene));
     } else if (staged_) {
-        if (deterministicLoads_)
-            while (systemsProgress() < 1.0f)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool gaveUp = deterministicLoads_ && !waitForSystems(background_.buildIndex);
         background_.progress = systemsProgress();
-        if (background_.progress >= 1.0f) {
+        if (background_.progress >= 1.0f || gaveUp) {
             background_.done = true;
             switchTo(std::move(staged_));
         }

@@ -44,6 +44,9 @@ class Engine {
     // Headless runs must not depend on how fast worker threads are: with this on, a background load
     // switches at the start of the next frame, waiting there for the systems' work to finish.
     void setDeterministicLoads(bool on) { deterministicLoads_ = on; }
+    // How long a load may block waiting for the systems' work (wall seconds); past it, one error line
+    // and the scene switches as it is.
+    void setLoadWaitLimit(double seconds) { loadWaitLimit_ = seconds; }
     // Loads at once, outside a frame (start-up and tests).
     void loadSceneNow(int buildIndex);
     Scene& activeScene();
@@ -135,6 +138,7 @@ class Engine {
         double due = 0;
         double period = 0; // 0: once
         bool cancelled = false;
+        bool warnedBehind = false; // its per-frame cap was hit and said so
     };
 
     // The per-frame test reads only the behaviour itself (one cache line): onEnable delivered and not yet
@@ -176,6 +180,9 @@ class Engine {
     void destroyPending();
     std::unique_ptr<Scene> buildScene(int index);
     float systemsProgress();
+    // Blocks until every system is ready for the staged scene `index`: false (with an error line) when
+    // the load wait limit passed first.
+    bool waitForSystems(int index);
 
     static Engine* current_;
     std::vector<SceneDefinition> buildList_;
@@ -199,6 +206,7 @@ class Engine {
     std::vector<Component*> componentDestroyQueue_;
     bool inFrame_ = false;
     bool deterministicLoads_ = false;
+    double loadWaitLimit_ = 120;
     bool behaviourListHasGaps_ = false;
     int callbackDepth_ = 0; // destruction waits for the frame end while any callback runs
     bool quitDone_ = false;

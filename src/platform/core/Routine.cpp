@@ -57,6 +57,7 @@ RoutineId RoutineScheduler::start(Routine routine, RoutineOwner owner, std::stri
     s.name.assign(name);
     s.live = true;
     s.stopRequested = false;
+    s.warnedSteps = false;
     ++liveCount_;
     // The entry is placed before the first step, so routines it starts come after it. Nothing moves
     // entries while it runs: only resumeDue compacts, after its pass.
@@ -70,11 +71,19 @@ RoutineId RoutineScheduler::start(Routine routine, RoutineOwner owner, std::stri
 
 void RoutineScheduler::runSteps(detail::RoutineState& s) {
     s.running = true;
+    long steps = 0;
     do {
         s.wait = detail::RoutineWait::Step;
         s.innermost.resume();
-    } while (s.wait == detail::RoutineWait::Step && !s.stopRequested);
+    } while (s.wait == detail::RoutineWait::Step && !s.stopRequested && ++steps < stepLimit_);
     s.running = false;
+    if (s.wait == detail::RoutineWait::Step && !s.stopRequested) {
+        if (!s.warnedSteps)
+            Log::warning(routineLabel(s) + " took " + std::to_string(stepLimit_) +
+                         " steps in one frame without waiting; it goes on next frame");
+        s.warnedSteps = true;
+        s.wait = detail::RoutineWait::NextFrame;
+    }
 
     if (s.wait == detail::RoutineWait::Finished) {
         auto root = Routine::Handle::from_address(s.root.address());

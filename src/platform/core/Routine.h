@@ -63,6 +63,7 @@ struct RoutineState {
     bool live = false;
     bool running = false; // inside a step: stopping is deferred until the step gives control back
     bool stopRequested = false;
+    bool warnedSteps = false; // hit the per-frame step cap and said so
 };
 
 } // namespace detail
@@ -216,6 +217,10 @@ class RoutineScheduler {
     } // the engine sets it at the start of each frame
     const RoutineClock& clock() const { return clock_; }
 
+    // Steps one resume may take without a wait (children that finish at once): past it the routine goes
+    // on next frame, with one warning line, so a routine that never waits cannot hold the frame.
+    void setStepLimit(long steps) { stepLimit_ = steps; }
+
     // Once per frame, after the per-frame calls: resumes every routine whose wait is over, in start
     // order. Routines started meanwhile run their first step at once and are left for the next frame.
     void resumeDue();
@@ -241,6 +246,7 @@ class RoutineScheduler {
     std::vector<WakeEntry> wake_;
     std::vector<std::uint32_t> free_;
     std::size_t liveCount_ = 0;
+    long stepLimit_ = 16'000'000;
     RoutineClock clock_;
     bool resuming_ = false;
 };

@@ -1,6 +1,7 @@
 // Clocks, routines owned by behaviours, and named calls, as the frame loop runs them.
 #include <gtest/gtest.h>
 
+#include "platform/core/EngineSystem.h"
 #include "support/EngineFixture.h"
 
 namespace gw {
@@ -8,6 +9,7 @@ namespace {
 
 class Ticker : public Behaviour {
   public:
+    const char* typeName() const override { return "Ticker"; }
     Ticker() {
         exposeCall("tick", &Ticker::tick);
         exposeCall("once", &Ticker::once);
@@ -31,10 +33,19 @@ class Ticker : public Behaviour {
         co_await WaitSeconds{10};
         innerFinished = true;
     }
+    Routine instant() { co_return; }
+    // Never waits: every step awaits a child that finishes at once.
+    Routine busy() {
+        for (;;) {
+            co_await instant();
+            ++busySteps;
+        }
+    }
     std::vector<double> ticks;
     int onceCount = 0;
     double doneAt = -1, realDoneAt = -1;
     bool innerFinished = false;
+    long busySteps = 0;
 };
 
 class TimingTest : public test::EngineFixture {
@@ -140,6 +151,47 @@ TEST_F(TimingTest, CallsStandStillAtTimeScaleZeroAndCancel) {
     stepSeconds(1);
     EXPECT_EQ(ticker().ticks.size(), ticks);
     EXPECT_FALSE(ticker().isInvoking("tick"));
+}
+
+// The per-frame caps hold the frame and say so, once.
+TEST_F(TimingTest, CapsOfCallsAndRoutinesWriteOneWarning) {
+    ticker().invokeRepeating("tick", 0.001f, 0.001f);
+    engine.step(0.1f); // a hundred repeats due
+    EXPECT_EQ(ticker().ticks.size(), 16u);
+    engine.step(0.1f);
+    EXPECT_EQ(ticker().ticks.size(), 32u) << "the backlog catches up by the cap a frame";
+    ticker().cancelInvoke("tick");
+
+    engine.routines().setStepLimit(1000);
+    ASSERT_TRUE(ticker().startRoutine(ticker().busy(), "busy"));
+    const long firstFrame = ticker().busySteps;
+    EXPECT_GT(firstFrame, 0);
+    stepFrames(2);
+    EXPECT_GT(ticker().busySteps, firstFrame) << "it goes on in the next frames";
+    EXPECT_EQ(log.count(LogLevel::Warning), 2) << log.dump();
+    EXPECT_TRUE(log.contains("named call 'tick' of Ticker on 'T' is due more than 16 times in one frame"))
+        << log.dump();
+    EXPECT_TRUE(log.contains("routine 'busy' took 1000 steps in one frame without waiting"));
+}
+
+// A system whose share of a load never finishes.
+class StuckLoad : public EngineSystem {
+  public:
+    float sceneLoadProgress() override { return 0.5f; }
+};
+
+TEST_F(TimingTest, ABlockingLoadWaitsForTheSystemsUpToItsLimit) {
+    engine.system<StuckLoad>();
+    engine.setLoadWaitLimit(0.05);
+    engine.setBuildList({{"One", [](Scene& s) { s.createObject("Loaded"); }}});
+    engine.loadSceneNow(0);
+    EXPECT_EQ(engine.activeScene().name(), "One");
+    engine.setDeterministicLoads(true);
+    engine.loadSceneInBackground(0);
+    engine.step(1.0f / 60);
+    EXPECT_TRUE(engine.backgroundLoad().done);
+    EXPECT_EQ(log.errors().size(), 2u) << log.dump();
+    EXPECT_TRUE(log.contains("scene 0 still loading after 0 s (progress 0.5"));
 }
 
 TEST_F(TimingTest, SendMessageReachesEveryBehaviourWithTheMethod) {
