@@ -132,7 +132,8 @@ bool GameWindow::open(const WindowSettings& settings) {
     }
     renderer_ = std::make_unique<GlRenderer>();
     overlay_ = std::make_unique<UiOverlay>();
-    if (!renderer_->init() || !overlay_->init(window_, static_cast<SDL_GLContext>(context_))) {
+    if (!renderer_->init() ||
+        !overlay_->init(window_, static_cast<SDL_GLContext>(context_), settings.uiFont)) {
         close();
         return false;
     }

@@ -37,6 +37,9 @@ class GlRenderer;
 class InputRouter;
 class UiOverlay;
 
+// The UI font, a system file (fonts-dejavu-core on Debian), chosen when the game is configured.
+inline constexpr const char* kUiFontFile = GW_UI_FONT;
+
 struct WindowSettings {
     int width = 1280; ///< window points [Limit: >= 1]; the default size of a remembered window
     int height = 720;
@@ -56,6 +59,7 @@ struct WindowSettings {
     // Waits for each frame's drawing to end before its swap, so frame times count the GPU's work
     // (software OpenGL otherwise draws behind the caller's back). For measuring.
     bool finishFrames = false;
+    std::string uiFont = kUiFontFile; ///< TrueType; the built-in font when it cannot be loaded
 };
 
 struct WindowLimits {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/backend/sdl_gl/InputRouter.h"
 #include "platform/core/Engine.h"
@@ -27,11 +29,36 @@ namespace {
 
 // Rasterised once this large; smaller texts are scaled down from it.
 constexpr float kTextFontPixels = 56;
-constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-};
+constexpr std::uintmax_t kLargestFontFile = 64u << 20;
+
+// The font file's bytes in memory ImGui may own, or empty with the reason. Checked here because the
+// atlas asserts on what it cannot read rather than saying why.
+std::vector<char> readFontFile(const std::string& path, std::string& problem) {
+    std::vector<char> bytes;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in || !std::filesystem::is_regular_file(path, error)) {
+        problem = "cannot be read";
+        return bytes;
+    }
+    if (size < 12 || size > kLargestFontFile) {
+        problem = size < 12 ? "is too short for a font" : "is too large for a font";
+        return bytes;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    // TrueType outlines start 00 01 00 00 or "true"; anything else (a collection, OpenType CFF, not a
+    // font at all) the atlas cannot take.
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const bool trueType =
+        (b[0] == 0 && b[1] == 1 && b[2] == 0 && b[3] == 0) || std::memcmp(b, "true", 4) == 0;
+    if (!in || !trueType) {
+        problem = in ? "is not a TrueType font" : "cannot be read";
+        bytes.clear();
+    }
+    return bytes;
+}
 
 ImU32 toColor(Color c, float alpha = 1) {
     auto byte = [](float v) { return static_cast<int>(math::clamp(v, 0, 1) * 255.0f + 0.5f); };
@@ -51,7 +78,7 @@ UiOverlay::~UiOverlay() {
     ImGui::DestroyContext();
 }
 
-bool UiOverlay::init(SDL_Window* window, SDL_GLContext context) {
+bool UiOverlay::init(SDL_Window* window, SDL_GLContext context, const std::string& fontFile) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -59,13 +86,22 @@ bool UiOverlay::init(SDL_Window* window, SDL_GLContext context) {
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     io.Fonts->AddFontDefault();
-    for (const char* path : kFontFiles)
-        if (std::filesystem::exists(path)) {
-            textFont_ = io.Fonts->AddFontFromFileTTF(path, kTextFontPixels);
-            if (textFont_) break;
+    std::string problem;
+    const std::vector<char> bytes = readFontFile(fontFile, problem);
+    if (!bytes.empty()) {
+        // The atlas frees the bytes it owns with ImGui's allocator.
+        void* owned = IM_ALLOC(bytes.size());
+        std::memcpy(owned, bytes.data(), bytes.size());
+        textFont_ = io.Fonts->AddFontFromMemoryTTF(owned, static_cast<int>(bytes.size()), kTextFontPixels);
+        if (!textFont_ || !io.Fonts->Build()) {
+            problem = "has no glyphs the atlas can use";
+            io.Fonts->Clear();
+            io.Fonts->AddFontDefault();
+            textFont_ = nullptr;
         }
+    }
     if (!textFont_) {
-        Log::warning("overlay: no scalable font found; texts use the built-in bitmap font");
+        Log::warning("overlay: the UI font " + fontFile + " " + problem + "; texts use the built-in font");
         textFont_ = io.Fonts->Fonts[0];
     }
     if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {

@@ -49,7 +49,9 @@ class UiOverlay {
     UiOverlay& operator=(const UiOverlay&) = delete;
 
     // Needs the window's OpenGL context current. False with an error line when ImGui cannot start.
-    bool init(SDL_Window* window, SDL_GLContext context);
+    // Texts use the TrueType `fontFile`; one that cannot be loaded gives one warning line naming it,
+    // and the built-in font serves.
+    bool init(SDL_Window* window, SDL_GLContext context, const std::string& fontFile);
     // Gives ImGui the event; true when ImGui takes it (typing in the console, a click on an overlay
     // window), so the game must not see it.
     bool handle(const SDL_Event& event);
