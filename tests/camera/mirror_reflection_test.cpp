@@ -1,4 +1,5 @@
 #include "camera/MirrorReflection.h"
+#include "platform/math/MathExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 namespace {
 
 using namespace gw;
-
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST(MirrorMathTest, ReflectionMatrixMirrorsPointsAboutThePlane) {
     const float r = 1.0f / std::sqrt(2.0f);
@@ -32,8 +27,8 @@ TEST(MirrorMathTest, ReflectionMatrixMirrorsPointsAboutThePlane) {
     for (const Case& c : cases) {
         Mat4 m = Mat4::zero();
         MirrorReflection::CalculateReflectionMatrix(m, c.plane);
-        expectNear(m.transformPoint(c.point), c.mirrored);
-        expectNear((m * m).transformPoint(c.point), c.point); // reflecting twice is no change
+        EXPECT_TRUE(test::near(m.transformPoint(c.point), c.mirrored));
+        EXPECT_TRUE(test::near((m * m).transformPoint(c.point), c.point)); // reflecting twice is no change
         EXPECT_EQ(m.row(3), (Vec4{0, 0, 0, 1}));
     }
 }
@@ -137,8 +132,8 @@ TEST_F(MirrorReflectionTest, ReflectionCameraDrawsFromTheMirroredPositionWithInv
     // The probe is seen first from the mirror image of the camera (plane z = -0.07), then by the camera.
     ASSERT_EQ(p.seen.size(), 2u);
     EXPECT_EQ(p.seen[0].camera, reflectionCameraName(*cam));
-    expectNear(p.seen[0].position, {0, 1, 4.86f});
-    expectNear(p.seen[0].euler, {0, 30, 10}, 1e-3f);
+    EXPECT_TRUE(test::near(p.seen[0].position, {0, 1, 4.86f}));
+    EXPECT_TRUE(test::near(p.seen[0].euler, {0, 30, 10}, 1e-3f));
     EXPECT_TRUE(p.seen[0].invertCulling);
     EXPECT_EQ(p.seen[0].pixelLights, 0);
     EXPECT_EQ(p.seen[1].camera, "Main Camera");
@@ -146,14 +141,15 @@ TEST_F(MirrorReflectionTest, ReflectionCameraDrawsFromTheMirroredPositionWithInv
     EXPECT_EQ(p.seen[1].pixelLights, 3);
     EXPECT_EQ(qualitySettings().pixelLightCount, 3);
     EXPECT_FALSE(renderSystem().invertCulling());
-    expectNear(refl->transform().position(), cam->transform().position()); // moved back afterwards
+    EXPECT_TRUE(
+        test::near(refl->transform().position(), cam->transform().position())); // moved back afterwards
 
     // Its view is the camera's view of the reflected world: world point x looks like R x to the camera.
     Mat4 r = Mat4::zero();
     MirrorReflection::CalculateReflectionMatrix(r, {0, 0, -1, -0.07f});
     const Vec3 x{0.4f, 1.3f, -2.5f};
-    expectNear(refl->worldToCameraMatrix().transformPoint(x),
-               cam->worldToCameraMatrix().transformPoint(r.transformPoint(x)));
+    EXPECT_TRUE(test::near(refl->worldToCameraMatrix().transformPoint(x),
+                           cam->worldToCameraMatrix().transformPoint(r.transformPoint(x))));
     // And its near plane lies on the mirror plane pushed out by the offset: the world points of that plane
     // (the reflection keeps them where they are) are at NDC z = -1.
     const Mat4 clip = refl->projectionMatrix() * refl->worldToCameraMatrix();
@@ -202,7 +198,7 @@ TEST_F(MirrorReflectionTest, MaterialsGetTheTextureWhereTheShaderHasItAndTheProj
         const Vec3 world = t.position() + t.rotation() * local;
         const Vec3 ndc = (cam->projectionMatrix() * cam->worldToCameraMatrix()).transformPoint(world);
         const Vec3 uv = proj.transformPoint(local);
-        expectNear(uv, (ndc + Vec3::one()) * 0.5f);
+        EXPECT_TRUE(test::near(uv, (ndc + Vec3::one()) * 0.5f));
         EXPECT_GT(uv.x, 0.0f);
         EXPECT_LT(uv.y, 1.0f);
     }

@@ -1,3 +1,4 @@
+#include "platform/math/MathExpect.h"
 #include <gtest/gtest.h>
 
 #include "camera/CameraFollowRotate.h"
@@ -14,12 +15,6 @@ namespace {
 
 using namespace gw;
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 using SceneBehavioursTest = test::EngineFixture;
 
 TEST_F(SceneBehavioursTest, FollowCameraWithoutTargetWarnsEveryFrameAndStaysPut) {
@@ -31,7 +26,7 @@ TEST_F(SceneBehavioursTest, FollowCameraWithoutTargetWarnsEveryFrameAndStaysPut)
     for (const LogLine& line : log.lines())
         warnings += line.level == LogLevel::Warning && line.text == "Missing target ref !";
     EXPECT_EQ(warnings, 3);
-    expectNear(o.transform().position(), {1, 2, 3});
+    EXPECT_TRUE(test::near(o.transform().position(), {1, 2, 3}));
 
     // A target destroyed later reads as missing again.
     Object& target = create("Target");
@@ -62,10 +57,10 @@ TEST_F(SceneBehavioursTest, FollowCameraKeepsItsOffsetInTheChosenSpace) {
         follow.offsetPositionSpace = c.space;
         follow.lookAt = c.lookAt;
         stepFrames(1);
-        expectNear(o.transform().position(), c.position);
+        EXPECT_TRUE(test::near(o.transform().position(), c.position));
         const Vec3 expectedForward = c.lookAt ? (target.transform().position() - c.position).normalized()
                                               : target.transform().forward();
-        expectNear(o.transform().forward(), expectedForward);
+        EXPECT_TRUE(test::near(o.transform().forward(), expectedForward));
     }
 }
 
@@ -131,7 +126,7 @@ TEST_F(SceneBehavioursTest, ParticleHeadingHomesOntoTheTargetAtTenRadiansPerSeco
     stepFrames(1);
     EXPECT_NEAR(angleBetween(p.transform().forward(), Vec3::forward()), 10.0f / 60.0f * 57.29578f, 0.01f);
     stepFrames(9); // 95 degrees of turn allowed by now: on target
-    expectNear(p.transform().forward(), Vec3::right());
+    EXPECT_TRUE(test::near(p.transform().forward(), Vec3::right()));
 
     target.transform().setPosition({-10, 0, 0}); // straight behind: still turns, no NaN
     stepFrames(1);

@@ -1,4 +1,5 @@
 // World and local poses through a hierarchy.
+#include "platform/math/MathExpect.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,12 +11,6 @@
 namespace gw {
 namespace {
 
-void expectNear(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
-
 class TransformTest : public test::EngineFixture {};
 
 TEST_F(TransformTest, ChildWorldPoseComposesParentTRS) {
@@ -25,12 +20,12 @@ TEST_F(TransformTest, ChildWorldPoseComposesParentTRS) {
     parent.transform().setLocalScale({2, 2, 2});
     Object& child = scene->createObject("C", parent);
     child.transform().setLocalPosition({0, 0, 1});
-    expectNear(child.transform().position(), {12, 0, 0});
-    expectNear(child.transform().forward(), {1, 0, 0});
-    expectNear(parent.transform().inverseTransformPoint({12, 0, 0}), {0, 0, 1});
-    expectNear(child.transform().localToWorld().transformPoint({0, 0, 0}), {12, 0, 0});
+    EXPECT_TRUE(test::near(child.transform().position(), {12, 0, 0}));
+    EXPECT_TRUE(test::near(child.transform().forward(), {1, 0, 0}));
+    EXPECT_TRUE(test::near(parent.transform().inverseTransformPoint({12, 0, 0}), {0, 0, 1}));
+    EXPECT_TRUE(test::near(child.transform().localToWorld().transformPoint({0, 0, 0}), {12, 0, 0}));
     child.transform().setPosition({10, 4, 0});
-    expectNear(child.transform().localPosition(), {0, 2, 0});
+    EXPECT_TRUE(test::near(child.transform().localPosition(), {0, 2, 0}));
 }
 
 TEST_F(TransformTest, ReparentKeepsWorldPoseOrLocalValues) {
@@ -39,10 +34,10 @@ TEST_F(TransformTest, ReparentKeepsWorldPoseOrLocalValues) {
     Object& b = create("B");
     b.transform().setPosition({1, 1, 1});
     b.transform().setParent(&a.transform());
-    expectNear(b.transform().position(), {1, 1, 1});
-    expectNear(b.transform().localPosition(), {-4, 1, 1});
+    EXPECT_TRUE(test::near(b.transform().position(), {1, 1, 1}));
+    EXPECT_TRUE(test::near(b.transform().localPosition(), {-4, 1, 1}));
     b.transform().setParent(nullptr, false);
-    expectNear(b.transform().position(), {-4, 1, 1});
+    EXPECT_TRUE(test::near(b.transform().position(), {-4, 1, 1}));
     // A parent cannot become its own descendant's child.
     b.transform().setParent(&a.transform());
     a.transform().setParent(&b.transform());

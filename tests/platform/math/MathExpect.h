@@ -8,6 +8,7 @@
 #include <ostream>
 
 namespace gw {
+inline std::ostream& operator<<(std::ostream& os, Vec2 v) { return os << "(" << v.x << ", " << v.y << ")"; }
 inline std::ostream& operator<<(std::ostream& os, Vec3 v) {
     return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }
@@ -21,6 +22,11 @@ namespace gw::test {
 inline constexpr float kEps = 1e-4f;
 
 inline ::testing::AssertionResult near(Vec3 a, Vec3 b, float eps = kEps) {
+    if ((a - b).length() <= eps) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a << " vs " << b;
+}
+
+inline ::testing::AssertionResult near(Vec2 a, Vec2 b, float eps = kEps) {
     if ((a - b).length() <= eps) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << a << " vs " << b;
 }

@@ -1,4 +1,5 @@
 #include "platform/kits/minimap/MinimapSystem.h"
+#include "platform/math/MathExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ class MinimapTest : public EngineFixture {
     MinimapSystem& minimap() { return engine.system<MinimapSystem>(); }
     std::vector<MinimapMark> marks;
 };
-
-void expectNear(Vec2 actual, Vec2 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-}
 
 TEST_F(MinimapTest, HiddenInactiveAndDisabledItemsAreLeftOutUntilShownAgain) {
     place("Player", MinimapItemKind::Player, {});
@@ -65,21 +61,21 @@ TEST_F(MinimapTest, OffsetsAreRelativeToThePlayerAndTurnWithItsHeading) {
 
     minimap().collect(marks);
     ASSERT_EQ(marks.size(), 4u) << "the far enemy is off the map";
-    expectNear(find("Ahead")->offset, {0, 4});
+    EXPECT_TRUE(near(find("Ahead")->offset, {0, 4}));
     EXPECT_NEAR(find("Ahead")->heading, 0, 1e-3f);
-    expectNear(find("Right")->offset, {3, 0});
+    EXPECT_TRUE(near(find("Right")->offset, {3, 0}));
     // The objective, 120 m to the player's left, waits at the edge.
-    expectNear(find("Goal")->offset, {-50, 0});
-    expectNear(find("Goal")->normalized, {-1, 0});
+    EXPECT_TRUE(near(find("Goal")->offset, {-50, 0}));
+    EXPECT_TRUE(near(find("Goal")->normalized, {-1, 0}));
     EXPECT_TRUE(find("Goal")->atEdge);
 
     minimap().setRotatesWithPlayer(false); // north up
     minimap().collect(marks);
-    expectNear(find("Ahead")->offset, {4, 0});
+    EXPECT_TRUE(near(find("Ahead")->offset, {4, 0}));
     EXPECT_NEAR(find("Ahead")->heading, 90, 1e-3f);
-    expectNear(find("Right")->offset, {0, -3});
-    expectNear(find("Goal")->offset, {0, 50});
-    expectNear(find("Player")->offset, {0, 0});
+    EXPECT_TRUE(near(find("Right")->offset, {0, -3}));
+    EXPECT_TRUE(near(find("Goal")->offset, {0, 50}));
+    EXPECT_TRUE(near(find("Player")->offset, {0, 0}));
 
     minimap().setRadius(-1);
     EXPECT_EQ(minimap().radius(), 50);
