@@ -16,6 +16,7 @@
 #include "scenes/CityGeometry.h"
 #include "scenes/CityLevels.h"
 #include "scenes/GameplayHud.h"
+#include "scenes/HudFeed.h"
 #include "scenes/LevelFlow.h"
 
 namespace gw::scenes {
@@ -68,6 +69,7 @@ void buildCityScene(Scene& scene) {
     const PlayerRig rig = buildPlayer(scene, levels.spawnPoints.front()->transform().position());
 
     const GameplayHud hud = buildGameplayHud(scene);
+    hud.feed->player = *rig.shooter;
     LevelContent content;
     content.character = *rig.player;
     content.levels = levels.levels;

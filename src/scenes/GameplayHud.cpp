@@ -10,7 +10,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/Shapes.h"
 #include "scenes/ComfortPanel.h"
+#include "scenes/HudFeed.h"
 
 namespace gw::scenes {
 namespace {
@@ -78,6 +80,32 @@ GameplayHud buildGameplayHud(Scene& scene) {
     minimap.addComponent<MinimapView>();
     hud.minimap = minimap;
     buildCaptionLine(scene, canvasObject);
+
+    // What happens to the player: hits taken at the screen's edge, hits given on the crosshair, health
+    // and the weapon at the bottom.
+    Object& edges = scene.createObject("damageEdges", canvasObject);
+    edges.addComponent<RectLayout>().stretch();
+    auto& edgeShapes = edges.addComponent<Shapes>();
+    edgeShapes.setViewBox(HudFeed::kScreen);
+    Object& marker = place(scene, "hitMarker", canvasObject, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    auto& markerShapes = marker.addComponent<Shapes>();
+    Object& healthFrame = place(scene, "healthFrame", canvasObject, {0, 1}, {170, -36}, {300, 36});
+    healthFrame.addComponent<Image>().setColor(kPanelColour);
+    label(place(scene, "healthLabel", healthFrame, {0, 0.5f}, {40, 0}, {70, 30}), "Health", 20);
+    Object& healthBar = place(scene, "PlayerHealth", healthFrame, {0, 0.5f}, {190, 0}, {210, 20});
+    auto& healthImage = healthBar.addComponent<Image>();
+    healthImage.setColor({0.85f, 0.2f, 0.15f, 1});
+    healthImage.setFillMethod(FillMethod::Horizontal);
+    healthImage.setBlocksPointer(false);
+    Object& weapon = place(scene, "weaponText", canvasObject, {1, 1}, {-190, -36}, {340, 40});
+    weapon.addComponent<Image>().setColor(kPanelColour);
+    Text& weaponText = label(scene.createObject("Text", weapon), "", 26);
+    auto& feed = canvasObject.addComponent<HudFeed>();
+    feed.health = healthBar.addComponent<PlayerHealth>();
+    feed.damageEdges = edgeShapes;
+    feed.hitMarker = markerShapes;
+    feed.weaponText = weaponText;
+    hud.feed = feed;
 
     Object& timerPanal = place(scene, "timerPanal", canvasObject, {0.5f, 0}, {0, 40}, {180, 60});
     timerPanal.addComponent<Image>().setColor(kPanelColour);

@@ -11,6 +11,8 @@
 
 namespace gw::scenes {
 
+class HudFeed;
+
 // What the managers of the level flow are wired to.
 struct GameplayHud {
     Handle<GamePlayUI> ui;
@@ -22,6 +24,7 @@ struct GameplayHud {
     Handle<Object> minimap;     ///< the minimap frame (the manager's `minimapTarget`)
     Handle<Text> objectiveText; ///< typed by UITextTypeWriter
     std::vector<Handle<Object>> playerControls;
+    Handle<HudFeed> feed; ///< its player is set once the player exists
 };
 
 GameplayHud buildGameplayHud(Scene& scene);

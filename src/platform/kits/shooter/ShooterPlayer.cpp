@@ -62,9 +62,11 @@ void ShooterPlayer::useAction() {
         if (NpcGroupCommand* group = registry->getComponent<NpcGroupCommand>()) group->groupMove(hit.point);
 }
 
-void ShooterPlayer::applyDamage(float amount, Vec3, Object* attacker, DamageKind) {
+void ShooterPlayer::applyDamage(float amount, Vec3 attackerPosition, Object* attacker, DamageKind) {
     if (dead || invulnerable || !(amount > 0)) return;
     hitPoints -= amount;
+    attackerPositions[static_cast<std::size_t>(hitsTaken % kRememberedAttackers)] = attackerPosition;
+    ++hitsTaken;
     lastDamageTime = static_cast<float>(engine().time().time);
     if (Trace::on()) {
         const Vec3 at = object().transform().position();

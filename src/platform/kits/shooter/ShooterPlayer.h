@@ -8,6 +8,7 @@
 // Use: a ray from the main camera, useReach long, against everything but the player: on a layer-13
 // NpcCommandTarget that accepts the command it is commanded once per press; on layer-0 ground the NPC
 // registry ("NPC Manager") moves the group to the hit point.
+#include <array>
 #include <functional>
 
 #include "platform/core/Behaviour.h"
@@ -33,11 +34,19 @@ class ShooterPlayer : public Behaviour, public Damageable {
     std::function<void()> levelFailHook; ///< the level flow's level-failed call
 
     // --- State ---
-    float hitPoints = 100.0f;
+    float hitPoints = kMaximumHitPoints;
     bool zoomed = false; ///< aiming down the sights
     bool dead = false;
     bool invulnerable = false; ///< the console's god mode
     float lastDamageTime = -10.0f;
+    static constexpr float kMaximumHitPoints = 100.0f;
+    // For the HUD: counts that only grow, so a reader sees every change however often it looks.
+    static constexpr int kRememberedAttackers = 4;
+    int hitsTaken = 0; ///< blows that hurt the player
+    // Where the last blows came from: blow n (counting from 0) at [n % kRememberedAttackers].
+    std::array<Vec3, kRememberedAttackers> attackerPositions{};
+    int hitsDealt = 0;  ///< the player's shots and swings that hurt something alive
+    int killsDealt = 0; ///< ... and those that killed it
 
     void applyDamage(float amount, Vec3 attackerPosition, Object* attacker, DamageKind kind) override;
     float currentHitPoints() const override { return hitPoints; }

@@ -78,7 +78,12 @@ void Weapon::landHit(const RaycastHit& hit, ShooterPlayer& p, DamageKind kind) {
     lastHitObject = target;
     Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr;
     sounds_.playImpact(object(), hit.point, d != nullptr);
-    if (d) d->applyDamage(damage, p.transform().position(), &p.object(), kind);
+    if (!d) return;
+    const bool wasAlive = !d->isDead();
+    d->applyDamage(damage, p.transform().position(), &p.object(), kind);
+    if (!wasAlive) return;
+    ++p.hitsDealt;
+    if (d->isDead()) ++p.killsDealt;
 }
 
 void Weapon::update() {
