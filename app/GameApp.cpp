@@ -248,17 +248,23 @@ void GameApp::registerCommands() {
     });
 }
 
-int GameApp::runHeadless(const ConsoleScript& script) {
-    HeadlessLimits limits;
-    limits.frameSeconds = options_.dt;
+RunLimits GameApp::runLimits(const ConsoleScript& script) const {
+    RunLimits limits;
     limits.seconds = options_.seconds;
     limits.frames = options_.frames;
+    limits.screenshotFile = options_.screenshotFile;
+    limits.screenshotAt = options_.screenshotAt;
     // With a script and no limit, the run ends a second after its last command (the bot's run ends when
     // it has played its levels).
     if (!limits.seconds && !limits.frames && !script.commands.empty() && !autoplay_)
         limits.seconds = script.commands.back().at + 1.0;
+    return limits;
+}
+
+int GameApp::runHeadless(const ConsoleScript& script) {
     std::size_t next = 0;
-    HeadlessRunner::run(*engine_, limits, [&](double now) { return executeDue(script, next, now); });
+    HeadlessRunner::run(
+        *engine_, runLimits(script), [&](double now) { return executeDue(script, next, now); }, options_.dt);
     engine_->quitApplication();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "Recording.h"
 #include "platform/core/Console.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RunLimits.h"
 
 namespace gw::app {
 
@@ -29,6 +30,8 @@ class GameApp {
 
   private:
     void registerCommands();
+    // The run's limits from the options, for either backend.
+    RunLimits runLimits(const ConsoleScript& script) const;
     int runHeadless(const ConsoleScript& script);
     // The window build's real-time loop (app/WindowMode.cpp); headless when the build has no window.
     int runWindow(const ConsoleScript& script);

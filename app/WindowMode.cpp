@@ -34,16 +34,8 @@ int GameApp::runWindow(const ConsoleScript& script) {
     gl::GameWindow window(*engine_);
     if (!window.open(settings)) return 1;
     window.attachConsole(console_);
-    gl::WindowLimits limits;
-    limits.seconds = options_.seconds;
-    limits.frames = options_.frames;
-    limits.screenshotFile = options_.screenshotFile;
-    limits.screenshotAt = options_.screenshotAt;
-    // As headless: with a script and no limit, the run ends a second after its last command.
-    if (!limits.seconds && !limits.frames && !script.commands.empty())
-        limits.seconds = script.commands.back().at + 1.0;
     std::size_t next = 0;
-    window.run(limits, [&](double now) { return executeDue(script, next, now); });
+    window.run(runLimits(script), [&](double now) { return executeDue(script, next, now); });
     engine_->quitApplication();
     return 0;
 #else

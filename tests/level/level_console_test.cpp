@@ -43,7 +43,7 @@ class LevelConsoleTest : public LevelSceneTest {
         ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
         const double start = engine.time().realtimeSinceStartup;
         std::size_t next = 0;
-        HeadlessLimits limits;
+        RunLimits limits;
         limits.seconds = seconds;
         HeadlessRunner::run(engine, limits, [&](double now) {
             while (next < parsed.commands.size() && start + parsed.commands[next].at <= now + 1e-9)

@@ -434,17 +434,16 @@ bool GameWindow::frame(float realSeconds) {
     return !closed_ && !engine_.app().quitRequested();
 }
 
-std::uint64_t GameWindow::run(const WindowLimits& limits, const BeforeFrame& beforeFrame) {
+std::uint64_t GameWindow::run(const RunLimits& limits, const BeforeFrame& beforeFrame) {
     using Clock = std::chrono::steady_clock;
     std::uint64_t frames = 0;
     const double start = engine_.time().realtimeSinceStartup;
-    bool shotDue = limits.screenshotAt.has_value() && !limits.screenshotFile.empty();
+    bool shotDue = limits.wantsScreenshot();
     auto last = Clock::now();
     float dt = 1.0f / 60.0f; // the first frame has no previous one to measure from
     for (;;) {
         const double ran = engine_.time().realtimeSinceStartup - start;
-        if (limits.frames && frames >= *limits.frames) break;
-        if (limits.seconds && ran >= *limits.seconds) break;
+        if (limits.reached(frames, ran, dt)) break;
         if (beforeFrame && !beforeFrame(engine_.time().realtimeSinceStartup)) break;
         if (engine_.app().quitRequested() || closed_) break;
         if (frames > 0) {

@@ -20,6 +20,7 @@
 #include "platform/backend/sdl_gl/WindowPlace.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunLimits.h"
 #include "platform/math/Vector.h"
 
 namespace gw {
@@ -62,18 +63,8 @@ struct WindowSettings {
     std::string uiFont = kUiFontFile; ///< TrueType; the built-in font when it cannot be loaded
 };
 
-struct WindowLimits {
-    std::optional<double> seconds;       ///< stop once this much real time has run
-    std::optional<std::uint64_t> frames; ///< stop after this many frames
-    std::string screenshotFile;          ///< with screenshotAt: the PNG of the frame at that time
-    std::optional<double> screenshotAt;  ///< seconds of real time
-};
-
 class GameWindow {
   public:
-    // Called before every frame with the real time reached so far; returning false stops the run.
-    using BeforeFrame = std::function<bool(double realTime)>;
-
     explicit GameWindow(Engine& engine);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
@@ -93,8 +84,9 @@ class GameWindow {
     // One frame of `realSeconds`: events, the engine's frame, the draw, the swap. False once the window
     // was closed or the game asked to quit.
     bool frame(float realSeconds);
-    // Frames in real time until a limit, a quit, or beforeFrame says stop. Returns the frames run.
-    std::uint64_t run(const WindowLimits& limits, const BeforeFrame& beforeFrame = {});
+    // Frames in real time until a limit, a quit, a close, or beforeFrame says stop (the backend contract
+    // of RunLimits.h). Returns the frames run.
+    std::uint64_t run(const RunLimits& limits, const BeforeFrame& beforeFrame = {});
 
     // The last drawn frame (before its swap), bottom row first, RGBA.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
