@@ -2,6 +2,7 @@
 // the game's own start-up (GameApp's engine, systems and console) walked by console commands from the
 // consent screen through the menu into the gameplay city's first level, 600 frames timed at each stop,
 // each frame from its events to the end of its drawing (glFinish) and its swap. Medians are the figures.
+// The gameplay view is timed at each quality preset (Low, Medium, High, each at its own 3D scale).
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/release/bench/window_bench
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "GameApp.h"
 #include "platform/backend/sdl_gl/GameWindow.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/render/QualityChoice.h"
 
 namespace {
 
@@ -93,13 +95,24 @@ void BM_WindowFrames(benchmark::State& state) {
         frames(window, 3);
         console.execute("button skipObjective");
         frames(window, 2);
-        const Timing gameplay = timeFrames(window);
         state.counters["start_median_ms"] = start.median;
         state.counters["menu_median_ms"] = menu.median;
-        state.counters["gameplay_median_ms"] = gameplay.median;
-        state.counters["gameplay_p95_ms"] = gameplay.p95;
+        const std::pair<gw::QualityLevel, const char*> presets[] = {{gw::QualityLevel::Low, "low"},
+                                                                    {gw::QualityLevel::Medium, "medium"},
+                                                                    {gw::QualityLevel::High, "high"}};
+        for (const auto& [level, name] : presets) {
+            gw::QualitySettings& quality = engine.system<gw::RenderSystem>().quality();
+            quality.level = level;
+            quality.renderScale = gw::presetRenderScale(level);
+            frames(window, 1);
+            const Timing gameplay = timeFrames(window);
+            const std::string prefix = std::string("gameplay_") + name;
+            state.counters[prefix + "_median_ms"] = gameplay.median;
+            state.counters[prefix + "_p95_ms"] = gameplay.p95;
+        }
         state.counters["gameplay_passes"] = window.renderer().passCount();
         state.counters["gameplay_draws"] = window.renderer().drawCount();
+        state.counters["gameplay_shadow_draws"] = window.renderer().shadowDrawCount();
         state.counters["gameplay_culled"] = window.renderer().culledCount();
         state.SetLabel(engine.activeScene().name());
     }

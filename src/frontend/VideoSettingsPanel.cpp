@@ -45,6 +45,12 @@ std::string VideoSettingsPanel::valueText(gw::VideoSetting setting, int value) {
     case gw::VideoSetting::FullScreen:
     case gw::VideoSetting::VerticalSync:
         break;
+    case gw::VideoSetting::Quality: {
+        static const char* const names[] = {"Auto", "Low", "Medium", "High"};
+        return names[value < 0 ? 0 : value > 3 ? 3 : value];
+    }
+    case gw::VideoSetting::RenderScale:
+        return value < gw::kMinRenderScale ? "Preset" : std::to_string(value) + "%";
     }
     return value ? "On" : "Off";
 }

@@ -29,7 +29,8 @@ constexpr const char* kRowNames[kComfortSettingCount] = {
     "HighContrast",     "VoiceCaptions",    "SoundCaptions",  "MarkerPalette"};
 
 // ... and by VideoSetting.
-constexpr const char* kVideoRowNames[kVideoSettingCount] = {"FullScreen", "VerticalSync"};
+constexpr const char* kVideoRowNames[kVideoSettingCount] = {"FullScreen", "VerticalSync", "Quality",
+                                                            "RenderScale"};
 
 // One row of a settings card at `at` (its left end, the row's vertical centre): label, "-", value,
 // "+". The buttons are named and bound after the row and direction ("FieldOfViewUp",

@@ -22,6 +22,8 @@ TEST_F(VideoPanelTest, RowsFlipTheStoredSettingsAndFollowOtherWriters) {
     EXPECT_TRUE(object("VideoPanel").activeInHierarchy());
     EXPECT_EQ(value("FullScreen"), "Off");
     EXPECT_EQ(value("VerticalSync"), "On");
+    EXPECT_EQ(value("Quality"), "Auto");
+    EXPECT_EQ(value("RenderScale"), "Preset");
 
     struct Case {
         const char* button;
@@ -34,6 +36,10 @@ TEST_F(VideoPanelTest, RowsFlipTheStoredSettingsAndFollowOtherWriters) {
         {"FullScreenUp", VideoSetting::FullScreen, 1, "FullScreen", "On"},
         {"FullScreenUp", VideoSetting::FullScreen, 0, "FullScreen", "Off"}, // on/off rows flip either way
         {"VerticalSyncDown", VideoSetting::VerticalSync, 0, "VerticalSync", "Off"},
+        {"QualityUp", VideoSetting::Quality, 1, "Quality", "Low"},
+        {"QualityUp", VideoSetting::Quality, 2, "Quality", "Medium"},
+        {"RenderScaleUp", VideoSetting::RenderScale, 50, "RenderScale", "50%"},
+        {"RenderScaleDown", VideoSetting::RenderScale, 0, "RenderScale", "Preset"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

@@ -317,6 +317,33 @@ void GameWindow::applyStoredVideo() {
     if (video.on(VideoSetting::VerticalSync) != vsync_)
         applySwapInterval(video.on(VideoSetting::VerticalSync));
     if (video.on(VideoSetting::FullScreen) != fullscreen_) setFullscreen(video.on(VideoSetting::FullScreen));
+    if (video[VideoSetting::Quality] != 0) {
+        autoQuality_.reset();
+    } else if (!autoQuality_) {
+        const int last = store.getIntInRange(kAutoQualityKey, static_cast<int>(QualityLevel::High), 0, 2);
+        autoQuality_.emplace(static_cast<QualityLevel>(last));
+    }
+    applyVideoQuality(video, autoQuality_ ? autoQuality_->level() : QualityLevel::High,
+                      engine_.system<RenderSystem>().quality());
+}
+
+// Auto measures the frames of play (not menus, pauses or ads); the level it settles on is kept for the
+// next run.
+void GameWindow::measureAutoQuality(float milliseconds) {
+    if (!autoQuality_ || autoQuality_->settled() || !playerPresent() || engine_.time().timeScale <= 0) return;
+    const bool changed = autoQuality_->addFrame(milliseconds);
+    if (!changed && !autoQuality_->settled()) return;
+    const auto level = static_cast<int>(autoQuality_->level());
+    if (changed)
+        Log::info(std::string("window: quality Auto steps down to ") +
+                  (level == 0   ? "Low"
+                   : level == 1 ? "Medium"
+                                : "High") +
+                  " to hold 60 frames a second");
+    SettingsStore& store = engine_.system<SettingsSystem>().store();
+    if (!store.has(kAutoQualityKey) || store.getInt(kAutoQualityKey) != level)
+        store.setInt(kAutoQualityKey, level);
+    videoRevision_ = ~std::uint64_t{0}; // applied with the next frame's settings
 }
 
 void GameWindow::rememberPlace() {
@@ -430,6 +457,7 @@ bool GameWindow::frame(float realSeconds) {
     else
         frameTimes_[framesTimed_ % kFrameTimeRing] = ms;
     ++framesTimed_;
+    measureAutoQuality(ms);
     lastFrameSeconds_ = realSeconds;
     return !closed_ && !engine_.app().quitRequested();
 }

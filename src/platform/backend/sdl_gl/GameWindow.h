@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLimits.h"
 #include "platform/math/Vector.h"
+#include "platform/render/QualityChoice.h"
 
 namespace gw {
 class Console;
@@ -111,6 +112,7 @@ class GameWindow {
     void pollEvents();
     void updateSizes();
     void applyStoredVideo();
+    void measureAutoQuality(float milliseconds);
     void applySwapInterval(bool vsync);
     void checkFullscreenGranted();
     void rememberPlace();
@@ -139,6 +141,8 @@ class GameWindow {
     double placeSettlesAt_ = 0;     ///< until then the window is still changing: its place is not taken
     ScreenRect windowedPlace_;      ///< the window's place while it is not full screen
     std::uint64_t videoRevision_ = ~std::uint64_t{0};
+    // While the quality is Auto: its search over this machine's frames.
+    std::optional<AutoQuality> autoQuality_;
     bool vsync_ = true;
     SurfaceApi surfaceApi_ = SurfaceApi::Unknown;
     bool debugLinesShown_ = false;

@@ -61,7 +61,7 @@ vec3 lightSurface(vec3 albedo, vec3 world, vec3 n, float occlusion) {
 vec4 finishColor(vec3 light, float alpha, vec3 world) {
     vec3 x = light * uExposure;
     vec3 mapped = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-    vec3 display = pow(mapped, vec3(1.0 / 2.2));
+    vec3 display = sqrt(mapped);
     float fog = clamp((distance(world, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     return vec4(mix(display, uFogColor, fog * fog * (3.0 - 2.0 * fog)), alpha);
 }
@@ -114,7 +114,7 @@ void LightingUniforms::set(const FrameLighting& l) const {
 }
 
 Vec3 toLinear(Color c) {
-    auto f = [](float v) { return v <= 0 ? 0.0f : std::pow(v, 2.2f); };
+    auto f = [](float v) { return v <= 0 ? 0.0f : v * v; };
     return {f(c.r), f(c.g), f(c.b)};
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The one lighting model of every lit program (city, people, weapons): a warm sun with its shadow
 // map, a cool sky ambient from above and a dim bounce from below scaled by ambient occlusion, then
-// distance fog, a filmic tone map and gamma. Colours go in linear (textures are sRGB and read back
-// linear; material colours are converted with toLinear); what comes out is the display colour.
+// distance fog, a filmic tone map and gamma. Colours go in linear (textures and material colours are
+// squared, a gamma of 2, cheap on a software rasterizer; toLinear does it for colours); what comes out
+// is the display colour (the square root of the mapped light).
 //
 // A fragment program includes lightingSnippet() after its #version line and calls
 //   vec3 lightSurface(vec3 albedo, vec3 world, vec3 normal, float occlusion)   linear light
@@ -50,7 +51,7 @@ class LightingUniforms {
           shadowTexel_ = -1, shadowTaps_ = -1, shadowFade_ = -1;
 };
 
-// sRGB to linear, for colours given in display terms.
+// Display colour to linear light (gamma 2), for colours given in display terms.
 Vec3 toLinear(Color c);
 
 } // namespace gw::gl

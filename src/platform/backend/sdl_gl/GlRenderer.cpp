@@ -76,11 +76,14 @@ vec3 surfaceNormal() {
 }
 vec4 albedo() {
     vec4 a = uColor;
-    if (uTextured > 0.5) a *= texture(uMainTex, vUv);
+    if (uTextured > 0.5) {
+        vec4 t = texture(uMainTex, vUv);
+        a *= vec4(t.rgb * t.rgb, t.a);
+    }
     return a;
 }
 vec4 shaded(vec4 base) {
-    if (uLit < 0.5) return vec4(pow(base.rgb, vec3(1.0 / 2.2)), base.a);
+    if (uLit < 0.5) return vec4(sqrt(base.rgb), base.a);
     return finishColor(lightSurface(base.rgb, vWorld, surfaceNormal(), vOcclusion), base.a, vWorld);
 }
 )";
@@ -95,7 +98,7 @@ uniform sampler2D uReflection;
 void main() {
     vec3 reflected = textureProj(uReflection, vRef).rgb;
     float fog = clamp((distance(vWorld, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    fragColor = vec4(mix(reflected * pow(uColor.rgb, vec3(1.0 / 2.2)), uFogColor, fog), uColor.a);
+    fragColor = vec4(mix(reflected * sqrt(uColor.rgb), uFogColor, fog), uColor.a);
 }
 )";
 
@@ -281,7 +284,6 @@ QualityProfile qualityProfile(QualityLevel level) {
         p.shadowCascades = 1;
         p.shadowSize = 1024;
         p.shadowDistance[0] = 45;
-        p.anisotropy = 2;
         break;
     case QualityLevel::High:
         p.shadowCascades = 2;
@@ -289,7 +291,7 @@ QualityProfile qualityProfile(QualityLevel level) {
         p.shadowDistance[0] = 25;
         p.shadowDistance[1] = 120;
         p.shadowTaps = 4;
-        p.anisotropy = 8;
+        p.anisotropy = 4;
         break;
     }
     return p;

@@ -1,6 +1,6 @@
 #pragma once
 // The GPU side of image textures (platform/render/Texture.h): each picture is read from its PNG under
-// assets/ on its first draw, uploaded as sRGB colour with mipmaps and kept while the texture lives. A
+// assets/ on its first draw, uploaded with mipmaps and kept while the texture lives. A
 // file that is missing or cannot be decoded gives one error line naming it and a magenta checker in its
 // place, and is not tried again. Needs the window's OpenGL context.
 #include <epoxy/gl.h>
