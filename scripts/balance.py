@@ -65,6 +65,17 @@ def number_list(option, text, low, high, example):
     return out
 
 
+def compact(numbers):
+    """[1, 2, 3, 7] -> '1-3,7'."""
+    parts, start = [], 0
+    for i in range(1, len(numbers) + 1):
+        if i == len(numbers) or numbers[i] != numbers[i - 1] + 1:
+            a, b = numbers[start], numbers[i - 1]
+            parts.append(str(a) if a == b else f"{a}-{b}")
+            start = i
+    return ",".join(parts)
+
+
 def parse_args(argv):
     p = Parser(prog="scripts/balance", description="The bot plays seeds in parallel; a folder gets a "
                "table and plots of how the levels went.")
@@ -320,12 +331,10 @@ def main(argv):
     with open(os.path.join(args.out, "city-map.json"), "w") as f:
         json.dump(plan, f)
     plot(args.out, rows, table, plan)
-    seeds = args.seeds
     info = {
         "made": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
-        "seeds": f"{len(seeds)} ({seeds[0]}-{seeds[-1]})" if seeds == list(range(seeds[0], seeds[-1] + 1))
-                 else f"{len(seeds)}",
-        "levels": ",".join(map(str, args.levels)),
+        "seeds": f"{len(args.seeds)} ({compact(args.seeds)})",
+        "levels": compact(args.levels),
         "games at once": args.jobs,
         "games that did not finish": len(failed),
         "simulated seconds": round(simulated, 1),
@@ -333,7 +342,7 @@ def main(argv):
     }
     write_html(args.out, table, info)
     total = time.monotonic() - start
-    print(f"balance: {len(seeds)} seeds x {len(args.levels)} levels in {wall:.1f} s of games, "
+    print(f"balance: {len(args.seeds)} seeds x {len(args.levels)} levels in {wall:.1f} s of games, "
           f"{total:.1f} s in all; report in {os.path.join(args.out, 'report.html')}")
     return 1 if failed else 0
 
