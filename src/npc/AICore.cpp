@@ -173,6 +173,8 @@ void AICore::onEnable() {
 }
 
 void AICore::start() {
+    // Room for every collider a sight ray crosses in the city, so looking never grows it mid-level.
+    hits.reserve(32);
     NPCMgrObj = engine().find(gw::kNpcRegistryObjectName);
     NPCRegistryComponent = NPCMgrObj ? NPCMgrObj->getComponent<gw::NpcRegistry>() : nullptr;
     if (gw::NpcRegistry* registry = NPCRegistryComponent.get()) {
