@@ -13,6 +13,7 @@
 #include "platform/ui/Shapes.h"
 #include "scenes/ComfortPanel.h"
 #include "scenes/HudFeed.h"
+#include "scenes/MenuWidgets.h"
 
 namespace gw::scenes {
 namespace {
@@ -55,7 +56,9 @@ void title(Scene& scene, Object& panelObject, const char* text) {
 Object& button(Scene& scene, const char* name, Object& parent, Vec2 anchor, Vec2 position, GamePlayUI& ui,
                const char* handler, const char* caption, Vec2 size = {220, 64}) {
     Object& o = place(scene, name, parent, anchor, position, size);
-    o.addComponent<Image>().setColor(kButtonColour);
+    Image& face = o.addComponent<Image>();
+    face.setColor(kButtonColour);
+    face.setSprite("button");
     o.addComponent<Button>().bindOnClick(ui, handler);
     Object& text = scene.createObject("Text", o);
     label(text, caption, 26);
@@ -112,7 +115,8 @@ GameplayHud buildGameplayHud(Scene& scene) {
     Object& timer = scene.createObject("timer", timerPanal);
     hud.timerText = label(timer, "", 34);
 
-    Object& pauseBtn = button(scene, "pauseBtn", canvasObject, {0, 0}, {60, 50}, ui, "pause", "II", {72, 72});
+    Object& pauseBtn = button(scene, "pauseBtn", canvasObject, {0, 0}, {60, 50}, ui, "pause", "", {72, 72});
+    showIcon(*pauseBtn.getComponent<Image>(), "pause");
     // On screen all through play: Escape reaches it without freeing the mouse from the view.
     pauseBtn.getComponent<Button>()->setNeedsPointer(false);
 

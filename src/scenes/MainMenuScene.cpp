@@ -52,9 +52,8 @@ void buildTitlePanel(Scene& scene, Object& canvas, MainMenuManager& menu) {
 
     makeButton(scene, panel, "SettingsButton", {{1200, 60}, {90, 90}}, "Settings", &menu,
                "OnSettingButtonClick");
-    Button& music =
-        makeButton(scene, panel, "MusicButton", {{1090, 60}, {90, 90}}, "Music", &menu, "MusicEnable");
-    music.object().getComponent<Image>()->setSprite("music_on");
+    Button& music = makeButton(scene, panel, "MusicButton", {{1090, 60}, {90, 90}}, "", &menu, "MusicEnable");
+    showIcon(*music.object().getComponent<Image>(), "music_on");
     menu.MusicButton = music;
     menu.MusicButtonEnable = "music_on";
     menu.MusicButtonDisable = "music_off";
@@ -108,9 +107,11 @@ Object& buildLevelSelection(Scene& scene, Object& canvas, MainMenuManager& menu)
         const std::string number = std::to_string(i + 1);
         Button& button = makeButton(scene, panel, number, {{x, y}, {160, 160}}, "");
         Object& lock =
-            makeImage(scene, button.object(), "Lock", fillParent(), {0, 0, 0, 0.6f}, "lock").object();
+            makeImage(scene, button.object(), "Lock", fillParent(), {0, 0, 0, 0.6f}, "button").object();
+        makeImage(scene, lock, "LockIcon", {{80, 122}, {48, 48}}, {1, 1, 1, 1}, "lock");
         Object& marker =
-            makeImage(scene, button.object(), "Marker", {{80, 150}, {140, 12}}, {1, 0.8f, 0.2f, 1}).object();
+            makeImage(scene, button.object(), "Marker", {{80, 150}, {140, 12}}, {1, 0.8f, 0.2f, 1}, "marker")
+                .object();
         marker.setActive(false);
         makeText(scene, button.object(), "Number", {{80, 80}, {160, 160}}, number, 56);
         menu.lockImgs.push_back(lock);
@@ -154,7 +155,7 @@ void buildSettingPanel(Scene& scene, Object& canvas, MainMenuManager& menu) {
         Behaviour* target;
         const char* handler;
     };
-    const Entry entries[] = {{"SoundButton", "Sound", &menu, "EffectsEnable"},
+    const Entry entries[] = {{"SoundButton", "", &menu, "EffectsEnable"},
                              {"InfoButton", "Info", &menu, "OnInfoPanelClick"},
                              {"RateUsButton", "Rate Us", &menu, "rateUS"},
                              {"PrivacyButton", "Privacy", &menu, "OPenPrivayPoicy"},
@@ -174,7 +175,7 @@ void buildSettingPanel(Scene& scene, Object& canvas, MainMenuManager& menu) {
     share._body = "Defend the city in Gatewatch!";
     shareButton.bindOnClick(share, "ShareSimpleText");
     Button& sound = *handler.SoundButton->getComponent<Button>();
-    sound.object().getComponent<Image>()->setSprite("sound_on");
+    showIcon(*sound.object().getComponent<Image>(), "sound_on");
     menu.EffectsButton = sound;
     menu.EffectButtonEnable = "sound_on";
     menu.EffectButtonDisable = "sound_off";

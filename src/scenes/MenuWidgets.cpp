@@ -55,10 +55,18 @@ Text& makeText(Scene& scene, Object& parent, std::string name, Place place, std:
     return t;
 }
 
+void showIcon(Image& image, std::string sprite) {
+    image.setSprite(std::move(sprite));
+    image.setColor({1, 1, 1, 1});
+    image.setPreserveAspect(true);
+}
+
 Button& makeButton(Scene& scene, Object& parent, std::string name, Place place, std::string caption,
                    Behaviour* target, std::string handler) {
     Object& o = laidOut(scene, parent, std::move(name), place);
-    o.addComponent<Image>().setColor(kButtonColor);
+    Image& face = o.addComponent<Image>();
+    face.setColor(kButtonColor);
+    face.setSprite("button");
     Button& button = o.addComponent<Button>();
     if (target) button.bindOnClick(*target, std::move(handler));
     if (!caption.empty()) makeText(scene, o, o.name() + "Caption", fillParent(), std::move(caption), 22);

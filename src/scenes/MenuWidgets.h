@@ -33,7 +33,10 @@ Image& makeImage(Scene& scene, Object& parent, std::string name, Place place, Co
                  std::string sprite = {});
 Text& makeText(Scene& scene, Object& parent, std::string name, Place place, std::string text,
                int fontSize = 24, Color color = {1, 1, 1, 1});
-// A button with a background image and a centred caption; bound to `handler` on `target` when given.
+// The image shows `sprite` as an icon: in its own colours and proportions, centred.
+void showIcon(Image& image, std::string sprite);
+// A button with a background image (the button face) and a centred caption; bound to `handler` on `target`
+// when given.
 Button& makeButton(Scene& scene, Object& parent, std::string name, Place place, std::string caption,
                    Behaviour* target = nullptr, std::string handler = {});
 

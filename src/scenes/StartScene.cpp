@@ -25,8 +25,7 @@ void buildStartScene(Scene& scene) {
 
     // The splash stays off while the consent screen decides: it would otherwise leave for the menu
     // after its 2.5 s whether or not consent was given.
-    Object& splash =
-        makeImage(scene, canvas, "Splash", fillParent(), {0.05f, 0.05f, 0.08f, 1}, "splash").object();
+    Object& splash = makeImage(scene, canvas, "Splash", fillParent(), {1, 1, 1, 1}, "splash").object();
     splash.addComponent<SplashScreen>();
     makeText(scene, splash, "SplashTitle", {{640, 360}, {800, 120}}, "GATEWATCH", 72);
     splash.setActive(false);

@@ -3,6 +3,7 @@
 // starts with its NPCs on the mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -10,10 +11,14 @@
 
 #include "audio/SoundManager.h"
 #include "common/ProgressKeys.h"
+#include "frontend/MainMenuManager.h"
+#include "frontend/itemSelection.h"
 #include "level/GamePlaymanager.h"
 #include "level/LevelsManager.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/assets/SpriteAtlas.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/DataFolder.h"
 #include "platform/kits/ads/AdsSystem.h"
 #include "platform/kits/tween/TweenSystem.h"
 #include "platform/nav/NavAgent.h"
@@ -21,6 +26,7 @@
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/store/SettingsSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/BuildList.h"
 #include "scenes/CityNpcs.h"
@@ -206,6 +212,46 @@ TEST_F(CitySceneTest, LevelSixClosingCutSceneCompletesTheLevel) {
     stepSeconds(30); // two shots, then the completion's near stop eases off
     EXPECT_FALSE(named("lvl6CutScene").activeInHierarchy());
     EXPECT_TRUE(log.contains("complete")) << log.dump();
+}
+
+// A sprite the scenes name that no atlas holds would be drawn as a checker pattern.
+TEST_F(CitySceneTest, EverySpriteTheScenesNameIsInTheGameAtlases) {
+    std::vector<std::string> held;
+    for (const char* index : {"sprites/ui.json", "sprites/effects.json"}) {
+        const auto atlas = loadSpriteAtlas(assetPath(index));
+        ASSERT_TRUE(atlas) << index;
+        for (const auto& [name, rect] : atlas->index.sprites)
+            held.push_back(name);
+    }
+    std::vector<std::string> named;
+    const auto collect = [&] {
+        std::vector<Image*> images;
+        engine.findObjectsOfType(images, true);
+        for (const Image* image : images)
+            for (const std::string& name : {image->sprite(), image->overrideSprite()})
+                named.push_back(name);
+        std::vector<MainMenuManager*> menus;
+        engine.findObjectsOfType(menus, true);
+        for (const MainMenuManager* m : menus)
+            named.insert(named.end(), {m->MusicButtonEnable, m->MusicButtonDisable, m->EffectButtonEnable,
+                                       m->EffectButtonDisable});
+        std::vector<itemSelection*> selectors;
+        engine.findObjectsOfType(selectors, true);
+        for (const itemSelection* s : selectors)
+            named.insert(named.end(), s->itemList.begin(), s->itemList.end());
+    };
+    for (int scene : {0, 1}) {
+        engine.loadSceneNow(scene);
+        stepFrames(1);
+        collect();
+    }
+    loadCity(1);
+    collect();
+    EXPECT_GT(named.size(), 10u);
+    for (const std::string& name : named)
+        if (!name.empty()) {
+            EXPECT_NE(std::find(held.begin(), held.end(), name), held.end()) << name;
+        }
 }
 
 } // namespace

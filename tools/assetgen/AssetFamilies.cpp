@@ -9,6 +9,7 @@ std::span<const AssetFamily> families() {
     static const std::vector<AssetFamily> list = {
         {"icon", writeIcon},
         {"textures", writeTextures},
+        {"sprites", writeSprites},
     };
     return list;
 }

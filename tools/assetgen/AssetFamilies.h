@@ -4,6 +4,7 @@
 // it in AssetFamilies.cpp.
 #include <filesystem>
 #include <span>
+#include <vector>
 
 namespace assetgen {
 
@@ -18,5 +19,10 @@ std::span<const AssetFamily> families();
 void writeIcon(const std::filesystem::path& assetsRoot);
 // The city's tiling surface textures, under textures/.
 void writeTextures(const std::filesystem::path& assetsRoot);
+// The icon's picture as shapes in a 256 x 256 box (the splash screen and the logo show it too).
+std::vector<struct Shape> iconShapes();
+
+// The UI's and the effects' sprite atlases: PNG and JSON index each, under sprites/.
+void writeSprites(const std::filesystem::path& assetsRoot);
 
 } // namespace assetgen

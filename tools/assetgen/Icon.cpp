@@ -11,17 +11,12 @@
 
 #include "AssetFamilies.h"
 #include "AssetWriter.h"
+#include "ShapeRaster.h"
 
 namespace assetgen {
 namespace {
 
 constexpr double kCanvas = 256; // shape coordinates are in a 256 x 256 box, y down
-
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb hex(std::uint32_t v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
 
 std::string hexText(Rgb c) {
     char text[8];
@@ -30,20 +25,7 @@ std::string hexText(Rgb c) {
     return text;
 }
 
-struct Shape {
-    enum Kind { Rect, Circle, Ring } kind;
-    double x0, y0, x1, y1; ///< Rect: corners; Circle and Ring: centre (x0, y0), radius x1, Ring width y1
-    double radius;         ///< Rect: corner radius
-    Rgb top, bottom;       ///< a vertical gradient over the shape's height (equal for a flat fill)
-};
-
-Shape rect(double x0, double y0, double x1, double y1, Rgb c, double radius = 0) {
-    return {Shape::Rect, x0, y0, x1, y1, radius, c, c};
-}
-Shape circle(double cx, double cy, double r, Rgb c) { return {Shape::Circle, cx, cy, r, 0, 0, c, c}; }
-Shape ring(double cx, double cy, double r, double width, Rgb c) {
-    return {Shape::Ring, cx, cy, r, width, 0, c, c};
-}
+} // namespace
 
 std::vector<Shape> iconShapes() {
     const Rgb stone = hex(0x9aa3b0), stoneDark = hex(0x6f7886), gateway = hex(0x121a2b),
@@ -71,59 +53,7 @@ std::vector<Shape> iconShapes() {
     return s;
 }
 
-bool inside(const Shape& s, double x, double y) {
-    switch (s.kind) {
-    case Shape::Rect: {
-        if (x < s.x0 || x >= s.x1 || y < s.y0 || y >= s.y1) return false;
-        const double cx = std::clamp(x, s.x0 + s.radius, s.x1 - s.radius);
-        const double cy = std::clamp(y, s.y0 + s.radius, s.y1 - s.radius);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= s.radius * s.radius;
-    }
-    case Shape::Circle:
-        return (x - s.x0) * (x - s.x0) + (y - s.y0) * (y - s.y0) <= s.x1 * s.x1;
-    case Shape::Ring: {
-        const double d = std::hypot(x - s.x0, y - s.y0);
-        return std::abs(d - s.x1) <= s.y1 / 2;
-    }
-    }
-    return false;
-}
-
-double shapeTop(const Shape& s) { return s.kind == Shape::Rect ? s.y0 : s.y0 - s.x1; }
-double shapeBottom(const Shape& s) { return s.kind == Shape::Rect ? s.y1 : s.y0 + s.x1; }
-
-// 4 x 4 samples a pixel; each sample takes the colour of the last shape covering it.
-std::vector<std::uint8_t> rasterise(const std::vector<Shape>& shapes, int size) {
-    constexpr int kSamples = 4;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
-    const double scale = kCanvas / size;
-    for (int py = 0; py < size; ++py)
-        for (int px = 0; px < size; ++px) {
-            double r = 0, g = 0, b = 0, covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double x = (px + (sx + 0.5) / kSamples) * scale;
-                    const double y = (py + (sy + 0.5) / kSamples) * scale;
-                    const Shape* top = nullptr;
-                    for (const Shape& s : shapes)
-                        if (inside(s, x, y)) top = &s;
-                    if (!top) continue;
-                    const double t =
-                        std::clamp((y - shapeTop(*top)) / (shapeBottom(*top) - shapeTop(*top)), 0.0, 1.0);
-                    r += top->top.r + (top->bottom.r - top->top.r) * t;
-                    g += top->top.g + (top->bottom.g - top->top.g) * t;
-                    b += top->top.b + (top->bottom.b - top->top.b) * t;
-                    covered += 1;
-                }
-            std::uint8_t* out = &rgba[(static_cast<std::size_t>(py) * size + px) * 4];
-            if (covered == 0) continue; // fully transparent
-            out[0] = static_cast<std::uint8_t>(std::lround(r / covered * 255));
-            out[1] = static_cast<std::uint8_t>(std::lround(g / covered * 255));
-            out[2] = static_cast<std::uint8_t>(std::lround(b / covered * 255));
-            out[3] = static_cast<std::uint8_t>(std::lround(covered / (kSamples * kSamples) * 255));
-        }
-    return rgba;
-}
+namespace {
 
 std::string svg(const std::vector<Shape>& shapes) {
     std::ostringstream out;
@@ -155,6 +85,12 @@ std::string svg(const std::vector<Shape>& shapes) {
             out << "  <circle cx=\"" << s.x0 << "\" cy=\"" << s.y0 << "\" r=\"" << s.x1
                 << "\" fill=\"none\" stroke=\"" << fill << "\" stroke-width=\"" << s.y1 << "\"/>\n";
             break;
+        case Shape::Polygon:
+            out << "  <polygon points=\"";
+            for (const Point& p : s.points)
+                out << p.x << "," << p.y << " ";
+            out << "\" fill=\"" << fill << "\"/>\n";
+            break;
         }
     }
     out << "</svg>\n";
@@ -167,7 +103,7 @@ void writeIcon(const std::filesystem::path& assetsRoot) {
     const std::vector<Shape> shapes = iconShapes();
     for (int size : {64, 128, 256})
         writePng(assetsRoot, "icons/gatewatch-" + std::to_string(size) + ".png", size, size,
-                 rasterise(shapes, size));
+                 rasterise(shapes, kCanvas, kCanvas, size, size));
     writeText(assetsRoot, "icons/gatewatch.svg", svg(shapes));
 }
 

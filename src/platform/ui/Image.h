@@ -32,6 +32,11 @@ class Image : public UiWidget {
     // What is drawn: the override sprite when set, else the sprite (empty: a plain coloured box).
     const std::string& shownSprite() const { return overrideSprite_.empty() ? sprite_ : overrideSprite_; }
 
+    // Whether the sprite keeps its proportions, drawn as large as fits and centred (else it fills the
+    // whole rectangle). Off by default.
+    bool preserveAspect() const { return preserveAspect_; }
+    void setPreserveAspect(bool keep) { preserveAspect_ = keep; }
+
     // Whether a pointer on this image stops there instead of reaching what lies beneath
     // (a panel's background covers the menu behind it). On by default.
     bool blocksPointer() const { return blocksPointer_; }
@@ -44,6 +49,7 @@ class Image : public UiWidget {
     std::string sprite_;
     std::string overrideSprite_;
     bool blocksPointer_ = true;
+    bool preserveAspect_ = false;
 };
 
 } // namespace gw

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/sdl_gl/AudioDevice.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/backend/sdl_gl/GlSprites.h"
 #include "platform/backend/sdl_gl/InputRouter.h"
 #include "platform/backend/sdl_gl/Screenshot.h"
 #include "platform/backend/sdl_gl/UiOverlay.h"
@@ -130,8 +131,10 @@ bool GameWindow::open(const WindowSettings& settings) {
         close();
         return false;
     }
+    sprites_ = std::make_unique<GlSprites>();
     renderer_ = std::make_unique<GlRenderer>();
     overlay_ = std::make_unique<UiOverlay>();
+    overlay_->setSprites(sprites_.get());
     if (!renderer_->init() ||
         !overlay_->init(window_, static_cast<SDL_GLContext>(context_), settings.uiFont)) {
         close();
@@ -172,6 +175,7 @@ void GameWindow::close() {
     if (context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     overlay_.reset();
     renderer_.reset();
+    sprites_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);

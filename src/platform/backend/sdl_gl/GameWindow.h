@@ -38,6 +38,7 @@ class AudioDevice;
 class GlRenderer;
 class InputRouter;
 class UiOverlay;
+class GlSprites;
 
 // The UI font, a system file (fonts-dejavu-core on Debian), chosen when the game is configured.
 inline constexpr const char* kUiFontFile = GW_UI_FONT;
@@ -125,6 +126,7 @@ class GameWindow {
     void* context_ = nullptr; ///< SDL_GLContext
     bool ownsVideo_ = false;
     // Both need the context when they end, so they end before it.
+    std::unique_ptr<GlSprites> sprites_; // before the renderer and the overlay, which draw with it
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<UiOverlay> overlay_;
     std::unique_ptr<InputRouter> input_;

@@ -106,4 +106,51 @@ bool worldToWindow(const Mat4& viewProjection, Vec3 point, Vec2 windowSize, Vec2
     return true;
 }
 
+void nineSlice(PixelRect r, Vec2 uv0, Vec2 uv1, Vec2 size, const float border[4], float scale,
+               std::vector<SpritePatch>& out) {
+    out.clear();
+    if (r.width <= 0 || r.height <= 0 || size.x <= 0 || size.y <= 0) return;
+    const bool sliced = border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0;
+    if (!sliced) {
+        out.push_back({r, uv0, uv1});
+        return;
+    }
+    // Screen lengths of the borders, shrunk together along an axis they do not fit.
+    float left = border[0] * scale, top = border[1] * scale, right = border[2] * scale,
+          bottom = border[3] * scale;
+    if (left + right > r.width) {
+        const float k = r.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > r.height) {
+        const float k = r.height / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    const float xs[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
+    const float ys[4] = {r.y, r.y + top, r.y + r.height - bottom, r.y + r.height};
+    const float du = (uv1.x - uv0.x) / size.x, dv = (uv1.y - uv0.y) / size.y;
+    const float us[4] = {uv0.x, uv0.x + border[0] * du, uv1.x - border[2] * du, uv1.x};
+    const float vs[4] = {uv0.y, uv0.y + border[1] * dv, uv1.y - border[3] * dv, uv1.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const PixelRect piece{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (piece.width <= 0 || piece.height <= 0) continue;
+            out.push_back({piece, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}});
+        }
+}
+
+PixelRect fitInside(PixelRect r, Vec2 size) {
+    if (size.x <= 0 || size.y <= 0 || r.width <= 0 || r.height <= 0) return r;
+    const float k = std::min(r.width / size.x, r.height / size.y);
+    const float w = size.x * k, h = size.y * k;
+    return {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
+}
+
+Vec2 uvAt(PixelRect r, Vec2 uv0, Vec2 uv1, Vec2 p) {
+    const float tx = r.width > 0 ? (p.x - r.x) / r.width : 0, ty = r.height > 0 ? (p.y - r.y) / r.height : 0;
+    return {uv0.x + (uv1.x - uv0.x) * tx, uv0.y + (uv1.y - uv0.y) * ty};
+}
+
 } // namespace gw::gl

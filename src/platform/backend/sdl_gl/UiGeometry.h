@@ -46,6 +46,25 @@ struct FillShape {
 // Radial fills sweep by angle. `out` is reused.
 void fillShape(PixelRect rect, FillMethod method, float amount, FillShape& out);
 
+// A piece of a sprite laid over the screen: where it goes and which part of the atlas it shows.
+struct SpritePatch {
+    PixelRect screen;
+    Vec2 uv0, uv1; ///< top-left and bottom-right texture coordinates
+};
+
+// A sprite of `spriteSize` pixels (atlas part uv0..uv1) stretched over `rect`. Without a border it is
+// one piece; with one (left, top, right, bottom, sprite pixels) it is nine: the corners keep their
+// size times `scale` (shrunk together when the rectangle is smaller than the borders), the edges
+// stretch along their side, the middle both ways. Pieces with no area are left out. `out` is reused.
+void nineSlice(PixelRect rect, Vec2 uv0, Vec2 uv1, Vec2 spriteSize, const float border[4], float scale,
+               std::vector<SpritePatch>& out);
+
+// The largest rectangle of `size`'s proportions inside `rect`, centred in it.
+PixelRect fitInside(PixelRect rect, Vec2 size);
+
+// The texture coordinate of screen point `p` for a sprite part uv0..uv1 stretched over `rect`.
+Vec2 uvAt(PixelRect rect, Vec2 uv0, Vec2 uv1, Vec2 p);
+
 // Where a world point is seen in a window of `windowSize` points (y down) through a view-projection:
 // false when it lies behind the camera (the point is then not drawn).
 bool worldToWindow(const Mat4& viewProjection, Vec3 point, Vec2 windowSize, Vec2& out);

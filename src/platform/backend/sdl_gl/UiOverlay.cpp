@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/backend/sdl_gl/GlSprites.h"
 #include "platform/backend/sdl_gl/InputRouter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -203,6 +205,37 @@ void UiOverlay::drawFill(ImDrawList& dl, const FillShape& shape, unsigned color)
     }
 }
 
+void UiOverlay::drawSprite(ImDrawList& dl, const Image& image, PixelRect r, float scale, unsigned color) {
+    const SpriteView& sprite = sprites_->find(image.shownSprite());
+    if (image.preserveAspect()) r = fitInside(r, sprite.size);
+    dl.PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(sprite.texture)));
+    const bool whole = image.fillMethod() == FillMethod::None || image.fillAmount() >= 1;
+    if (whole) {
+        nineSlice(r, sprite.uv0, sprite.uv1, sprite.size, sprite.border, scale, patches_);
+        dl.PrimReserve(static_cast<int>(patches_.size()) * 6, static_cast<int>(patches_.size()) * 4);
+        for (const SpritePatch& p : patches_)
+            dl.PrimRectUV({p.screen.x, p.screen.y},
+                          {p.screen.x + p.screen.width, p.screen.y + p.screen.height}, im(p.uv0), im(p.uv1),
+                          color);
+    } else {
+        // A part filled: the fan of the shown part, its picture where the whole one would have it.
+        fillShape(r, image.fillMethod(), image.fillAmount(), fill_);
+        const int triangles = static_cast<int>(fill_.rim.size()) - 1;
+        if (triangles > 0) {
+            dl.PrimReserve(triangles * 3, triangles * 3);
+            const auto vertex = [&](Vec2 p) {
+                dl.PrimVtx(im(p), im(uvAt(r, sprite.uv0, sprite.uv1, p)), color);
+            };
+            for (int i = 0; i < triangles; ++i) {
+                vertex(fill_.pivot);
+                vertex(fill_.rim[static_cast<std::size_t>(i)]);
+                vertex(fill_.rim[static_cast<std::size_t>(i) + 1]);
+            }
+        }
+    }
+    dl.PopTextureID();
+}
+
 void UiOverlay::drawWidgets(Engine& engine, ImDrawList& dl, const OverlayFrame& frame) {
     UiSystem* ui = engine.findSystem<UiSystem>();
     if (!ui) return;
@@ -224,6 +257,10 @@ void UiOverlay::drawWidgets(Engine& engine, ImDrawList& dl, const OverlayFrame& 
                          std::min(1.0f, c.b * 1.2f + 0.05f), c.a};
             }
             if (c.a <= 0) continue;
+            if (sprites_ && !item.image->shownSprite().empty()) {
+                drawSprite(dl, *item.image, r, map.scale, toColor(c));
+                continue;
+            }
             fillShape(r, item.image->fillMethod(), item.image->fillAmount(), fill_);
             drawFill(dl, fill_, toColor(c));
             // The keyboard and pad focus: a bright frame round the button.

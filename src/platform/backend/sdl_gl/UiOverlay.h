@@ -27,6 +27,7 @@ class Shapes;
 namespace gw::gl {
 
 class InputRouter;
+class GlSprites;
 
 struct OverlayFrame {
     CanvasMapping canvas;       ///< canvas pixels to window points
@@ -64,6 +65,9 @@ class UiOverlay {
     bool consoleOpen() const { return consoleOpen_; }
     void toggleFps() { fpsShown_ = !fpsShown_; }
 
+    // Where images find their pictures (null: every image is drawn as a plain coloured box).
+    void setSprites(GlSprites* sprites) { sprites_ = sprites; }
+
     void draw(Engine& engine, const OverlayFrame& frame);
 
   private:
@@ -80,12 +84,16 @@ class UiOverlay {
     void drawText(ImDrawList& dl, PixelRect rect, std::string_view text, float size, unsigned color,
                   TextAlignment alignment, bool backing = false);
     void drawFill(ImDrawList& dl, const FillShape& shape, unsigned color);
+    // An image's sprite over `rect`: whole or in nine patches, or the part its fill leaves showing.
+    void drawSprite(ImDrawList& dl, const Image& image, PixelRect rect, float scale, unsigned color);
 
     bool ready_ = false;
     ImFont* textFont_ = nullptr;
     std::vector<UiDrawItem> items_;
     std::vector<Vec2> polygon_; ///< a drawing's polygon in window points
     FillShape fill_;
+    std::vector<SpritePatch> patches_;
+    GlSprites* sprites_ = nullptr;
     bool consoleOpen_ = false;
     bool fpsShown_ = false;
     bool scrollToEnd_ = false;

@@ -102,5 +102,51 @@ TEST(FillShape, FillsStartWhereTheToolkitStartsThem) {
     EXPECT_EQ(s.pivot, (Vec2{0, 50}));
 }
 
+TEST(NineSlice, KeepsTheCornersAndStretchesTheRest) {
+    const float none[4] = {0, 0, 0, 0}, border[4] = {10, 10, 20, 10};
+    std::vector<SpritePatch> out;
+    // No border: the sprite whole over the rectangle.
+    nineSlice({5, 5, 200, 50}, {0.5f, 0}, {1, 0.5f}, {64, 64}, none, 1, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FLOAT_EQ(out[0].uv0.x, 0.5f);
+    EXPECT_FLOAT_EQ(out[0].screen.width, 200);
+
+    // Nine pieces covering the rectangle; the corners keep border x scale, their atlas part the border.
+    nineSlice({0, 0, 200, 80}, {0, 0}, {0.5f, 0.5f}, {64, 64}, border, 2, out);
+    ASSERT_EQ(out.size(), 9u);
+    float area = 0;
+    for (const SpritePatch& p : out)
+        area += p.screen.width * p.screen.height;
+    EXPECT_FLOAT_EQ(area, 200 * 80);
+    EXPECT_FLOAT_EQ(out[0].screen.width, 20);         // top left: 10 px at scale 2
+    EXPECT_FLOAT_EQ(out[2].screen.width, 40);         // top right: 20 px
+    EXPECT_FLOAT_EQ(out[4].screen.width, 140);        // the middle takes the rest
+    EXPECT_FLOAT_EQ(out[0].uv1.x, 10.0f / 64 * 0.5f); // the corner's atlas part
+    EXPECT_FLOAT_EQ(out[2].uv0.x, 0.5f - 20.0f / 64 * 0.5f);
+    EXPECT_FLOAT_EQ(out[8].uv1.y, 0.5f);
+
+    // Narrower than its borders: they shrink together, the middle column vanishes.
+    nineSlice({0, 0, 15, 80}, {0, 0}, {1, 1}, {64, 64}, border, 1, out);
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_FLOAT_EQ(out[0].screen.width, 5);
+    EXPECT_FLOAT_EQ(out[1].screen.width, 10);
+
+    nineSlice({0, 0, 0, 80}, {0, 0}, {1, 1}, {64, 64}, border, 1, out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(SpriteFit, KeepsProportionsCentredAndMapsPointsToTheAtlas) {
+    const PixelRect wide = fitInside({0, 0, 220, 90}, {96, 96});
+    EXPECT_FLOAT_EQ(wide.width, 90);
+    EXPECT_FLOAT_EQ(wide.x, 65);
+    const PixelRect tall = fitInside({0, 0, 100, 300}, {200, 100});
+    EXPECT_FLOAT_EQ(tall.height, 50);
+    EXPECT_FLOAT_EQ(tall.y, 125);
+
+    const Vec2 uv = uvAt({10, 10, 100, 50}, {0.5f, 0.25f}, {1, 0.75f}, {60, 35});
+    EXPECT_FLOAT_EQ(uv.x, 0.75f);
+    EXPECT_FLOAT_EQ(uv.y, 0.5f);
+}
+
 } // namespace
 } // namespace gw::gl
