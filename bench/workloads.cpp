@@ -15,6 +15,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/kits/shooter/NpcBrain.h"
+#include "platform/kits/shooter/NpcRegistry.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshBuilder.h"
@@ -121,14 +123,15 @@ class RayCaster : public gw::Behaviour {
 
 // ---------------------------------------------------------------- brains
 
-class Brain;
-std::vector<Brain*> gBrains;
-
-class Brain : public gw::Behaviour {
+// A thinker as the game's soldiers think when nothing is in sight: a sight ray to the player, then the
+// NPC registry's closest-target query (the game's own, over every brain of the scene). The rest of the
+// brain interface has nothing to do in this workload.
+class Brain : public gw::Behaviour, public gw::NpcBrain {
   public:
-    int faction = 0;
+    int faction = 1;
     gw::Handle<gw::Object> player;
-    Brain* closest = nullptr;
+    gw::NpcRegistry* registry = nullptr;
+    gw::NpcBrain* closest = nullptr;
     Brain() { exposeCall("think", &Brain::think); }
     void think() {
         gw::Vec3 from = transform().position() + gw::Vec3{0, 1.6f, 0};
@@ -136,14 +139,38 @@ class Brain : public gw::Behaviour {
         gw::Vec3 d = to - from;
         gw::RaycastHit hit;
         gw::Physics::raycast(from, d.normalized(), d.length(), gw::kAllLayers, hit);
-        float best = INFINITY;
-        closest = nullptr;
-        for (Brain* other : gBrains) {
-            if (other->faction == faction) continue;
-            float dist = (other->transform().position() - transform().position()).sqrLength();
-            if (dist < best) best = dist, closest = other;
-        }
+        closest = registry->closestHostile(&object(), transform().position(), INFINITY, faction);
     }
+
+    gw::Behaviour& npcBehaviour() override { return *this; }
+    int npcFaction() const override { return faction; }
+    bool npcHuntsPlayer() const override { return false; }
+    bool npcIsCivilian() const override { return false; }
+    bool npcHeardPlayer() const override { return false; }
+    float npcSneakRangeFactor() const override { return 1; }
+    float npcEyeHeight() const override { return 1.6f; }
+    gw::Vec3 npcEyePoint() const override { return transform().position() + gw::Vec3{0, 1.6f, 0}; }
+    gw::Vec3 npcAimPoint() const override { return {}; }
+    gw::PlayerWalker* npcPlayerWalker() const override { return nullptr; }
+    void npcTargetPlayer(const char*) override {}
+    void npcTargetNpc(gw::NpcBrain& other, const char*) override { closest = &other; }
+    void npcSetAimPoint(gw::Vec3) override {}
+    void npcHurtAt(float) override {}
+    bool npcDamaged() const override { return false; }
+    bool npcIgnoresFriendlyFire() const override { return false; }
+    void npcMarkDamaged(bool) override {}
+    bool npcPlayerIsBehind() const override { return false; }
+    bool npcSpawned() const override { return false; }
+    bool npcCountsAsKill() const override { return true; }
+    gw::NpcSpawner* npcSpawner() const override { return nullptr; }
+    void npcHandOver(gw::NpcSpawner&, bool, gw::WaypointGroup*, int) override {}
+    void npcSpawn() override {}
+    void npcGoToPosition(gw::Vec3, bool) override {}
+    bool npcLeadsPlayer() const override { return false; }
+    bool npcFollowingOrOrdered() const override { return false; }
+    void npcStopFollowing() override {}
+    gw::AudioClipPtr npcMoveToClip(bool) const override { return nullptr; }
+    gw::AudioSource* npcVoice() override { return nullptr; }
 };
 
 // ---------------------------------------------------------------- the workloads
@@ -252,24 +279,24 @@ void brains(int n) {
     int frames = n >= 10000 ? 18 : 288;
     for (int run = 0; run < kRuns; ++run) {
         auto e = makeEngine(1);
-        gBrains.clear();
         buildBoxCity(e->activeScene(), e->random(), 200, 500, 2, 10);
         gw::Object& player = e->activeScene().createObject("Player");
+        auto& registry = e->activeScene().createObject("NPC Manager").addComponent<gw::NpcRegistry>();
         for (int i = 0; i < n; ++i) {
             gw::Object& o = e->activeScene().createObject("npc");
             o.transform().setPosition(
                 {e->random().range(-100.f, 100.f), 0, e->random().range(-100.f, 100.f)});
             auto& b = o.addComponent<Brain>();
-            b.faction = i % 3;
+            b.faction = 1 + i % 3; // every other faction is hostile
             b.player = player;
+            b.registry = &registry;
+            registry.add(b);
             b.invokeRepeating("think", e->random().range(0.f, 0.3f), 0.3f);
-            gBrains.push_back(&b);
         }
         FrameTimes t = timeFrames(*e, 18, frames);
         mean.push_back(t.meanMs);
         worst.push_back(t.worstMs);
     }
-    gBrains.clear();
     report("brain_frame_ms", n, mean, "ms");
     report("brain_peak_frame_ms", n, worst, "ms");
 }
