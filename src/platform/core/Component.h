@@ -43,16 +43,30 @@ class Component {
     friend class Object;
     friend class Engine;
     friend class Behaviour;
-    Object* object_ = nullptr;
-    HandleId id_;
+    // The flags come first, right after the vtable pointer: heap blocks are only 16-byte aligned, and
+    // this way the per-frame test and the call it guards read one cache line per behaviour wherever the
+    // block starts.
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false; // onEnable delivered and not yet matched by onDisable
     bool destroyed_ = false;
-    bool dying_ = false; // its object is destroyed this frame: no more per-frame calls
-    // A behaviour's first run happened. Kept here, beside the other flags and the vtable pointer, so the
-    // per-frame test reads one cache line per behaviour.
-    bool started_ = false;
+    bool started_ = false; // a behaviour's first run happened
+    bool runs_ = false;    // all three at once: started, enabled and not destroyed (the per-frame test)
+    // The only writers of the three flags the per-frame test reads.
+    void setEnabledCalled(bool called) {
+        enabledCalled_ = called;
+        runs_ = started_ && enabledCalled_ && !destroyed_;
+    }
+    void setDestroyed(bool destroyed) {
+        destroyed_ = destroyed;
+        runs_ = started_ && enabledCalled_ && !destroyed_;
+    }
+    void setStarted() {
+        started_ = true;
+        runs_ = enabledCalled_ && !destroyed_;
+    }
+    Object* object_ = nullptr;
+    HandleId id_;
 };
 
 } // namespace gw

@@ -272,7 +272,7 @@ void Engine::wakeAndEnable(Component& c) {
 }
 
 void Engine::enable(Component& c) {
-    c.enabledCalled_ = true;
+    c.setEnabledCalled(true);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (!b->registered_) {
             b->registered_ = true;
@@ -289,7 +289,7 @@ void Engine::enable(Component& c) {
 
 void Engine::disable(Component& c) {
     if (!c.enabledCalled_) return;
-    c.enabledCalled_ = false;
+    c.setEnabledCalled(false);
     guarded(&c, "onDisable", [&] { c.onDisable(); });
 }
 
@@ -313,7 +313,7 @@ void Engine::destroy(Object& object, float delay) {
 
 void Engine::destroy(Component& component) {
     if (component.destroyed_) return;
-    component.destroyed_ = true;
+    component.setDestroyed(true);
     componentDestroyQueue_.push_back(&component);
     if (!inFrame_ && callbackDepth_ == 0) destroyPending();
 }
@@ -328,7 +328,7 @@ void Engine::endObject(Object& o) {
             b->cancelInvoke();
         }
         if (running && c.awoken_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
-        c.destroyed_ = true;
+        c.setDestroyed(true);
     }
     o.destroyed_ = true;
 }
@@ -356,14 +356,14 @@ void Engine::destroyPending() {
         for (Component* c : components) {
             Object& o = *c->object_;
             bool running = o.scene().isRunning();
-            c->destroyed_ = false; // let the callbacks run, then mark for good
+            c->setDestroyed(false); // let the callbacks run, then mark for good
             if (running) disable(*c);
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 routines_.stopAll(b);
                 b->cancelInvoke();
             }
             if (running && c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
-            c->destroyed_ = true;
+            c->setDestroyed(true);
             auto& list = o.components_;
             list.erase(std::find_if(list.begin(), list.end(),
                                     [&](const std::unique_ptr<Component>& p) { return p.get() == c; }));
@@ -455,7 +455,7 @@ void Engine::runFirstRuns() {
         firstRuns_[i] = nullptr;
         b->startPending_ = false;
         if (b->started_ || !b->isActiveAndEnabled()) continue; // gets its first run when enabled again
-        b->started_ = true;
+        b->setStarted();
         guarded(b, "start", [&] { b->start(); });
     }
     firstRuns_.erase(firstRuns_.begin(), firstRuns_.begin() + static_cast<long>(n));

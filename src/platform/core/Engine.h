@@ -141,11 +141,10 @@ class Engine {
         bool warnedBehind = false; // its per-frame cap was hit and said so
     };
 
-    // The per-frame test reads only the behaviour itself (one cache line): onEnable delivered and not yet
-    // matched by onDisable means enabled, awake and on an active object.
-    static bool runsThisFrame(const Behaviour* b) {
-        return b && b->started_ && b->enabledCalled_ && !b->destroyed_ && !b->dying_;
-    }
+    // The per-frame test reads one flag of the behaviour, beside its vtable pointer: started, and onEnable
+    // delivered and not yet matched by onDisable (enabled, awake and on an active object), and not
+    // destroyed.
+    static bool runsThisFrame(const Behaviour* b) { return b && b->runs_; }
     // Calls every behaviour that runs this frame; the callback depth is raised once for the whole walk.
     template <class F> void forEachRunning(const char* callback, F&& call) {
         ++callbackDepth_;
