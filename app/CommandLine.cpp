@@ -10,7 +10,7 @@ const char* usageText() {
     return "usage: gatewatch [options]\n"
            "  (no options)              open the game in a window, starting at scene 0\n"
            "  --headless                no window, no sound device, fixed time step\n"
-           "  --scene N                 start at scene N of the build list instead of 0 (2 is the city)\n"
+           "  --scene N                 go straight on from scene 0 to scene N (2 is the city), no menus\n"
            "  --data-dir DIR            where the settings store lives (default: XDG data folder)\n"
            "  --seed N                  random seed (default: from the clock)\n"
            "  --dt SECONDS              headless frame time (default 0.016667)\n"

@@ -9,7 +9,7 @@ namespace gw::app {
 
 struct LaunchOptions {
     bool headless = false;
-    int startScene = 0;                  ///< the build-list index the game opens at (a developer's shortcut)
+    int startScene = 0;                  ///< the scene loaded right after scene 0 (a developer's shortcut)
     std::string dataDir;                 ///< empty: the XDG data folder
     std::optional<std::uint64_t> seed;   ///< empty: from the clock
     float dt = 1.0f / 60.0f;             ///< headless frame time [Limit: 0.001..0.1]

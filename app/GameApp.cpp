@@ -337,7 +337,10 @@ int GameApp::run() {
         autoplay_ = std::make_unique<Autoplay>(*engine_, options_.autoplayLevels, options_.autoplayLoop,
                                                engine_->random().seed(), std::move(sink));
     }
-    engine_->loadSceneNow(options_.startScene);
+    engine_->loadSceneNow(0);
+    // The start scene's managers (ads, audio, the publisher profile) keep themselves across loads: the
+    // scene asked for follows them at once.
+    if (options_.startScene != 0) engine_->loadSceneNow(options_.startScene);
     int code = options_.headless ? runHeadless(script) : runWindow(script);
     // The bot's verdict: 0 only when it won every level it was given.
     if (autoplay_) {

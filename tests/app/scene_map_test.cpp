@@ -74,8 +74,8 @@ TEST_F(SceneMapTest, HoldsSolidBoxesAndGroundPlanesWithTheirWorldBounds) {
     EXPECT_EQ(turned["max"], (nlohmann::json{1.0, 2.0, 53.0}));
 }
 
-// The city as the game builds it, started straight at its scene: the ground spans the city and the
-// bank's pieces stand on the bank's plot.
+// The city as the game builds it, started straight at its scene (after the start scene, whose managers
+// it needs): the ground spans the city and the bank's pieces stand on the bank's plot.
 TEST(SceneMapCityTest, TheCitysMapComesFromItsScene) {
     test::LogCapture log;
     SoundManager::applicationIsQuitting = false;
@@ -91,6 +91,7 @@ TEST(SceneMapCityTest, TheCitysMapComesFromItsScene) {
     std::vector<std::string> out;
     app.console().setOutput([&](std::string_view line) { out.emplace_back(line); });
     ASSERT_EQ(app.run(), 0) << log.dump();
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << "the start scene's managers came along\n" << log.dump();
     ASSERT_EQ(out.size(), 1u);
     const nlohmann::json map = nlohmann::json::parse(out[0]);
     EXPECT_EQ(map["scene"], "Gameplay");
