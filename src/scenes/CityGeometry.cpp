@@ -143,22 +143,22 @@ void squareAndTower(CityKit& kit, Object& city) {
     const Rect& t = kTower;
     const float roof = kTowerRoof;
     kit.addPlatform(tower, "Tower Body", t.at(0, roof), Surface::Concrete);
-    kit.addRamp(tower, "Tower Ramp", {-38.5f, 0, 16}, {-38.5f, roof, 36.8f}, 3, Surface::Concrete);
-    kit.addPlatform(tower, "Tower Landing", {{-40, 0, 36.8f}, {-37, roof, 40}}, Surface::Concrete);
+    kit.addRamp(tower, "Tower Ramp", t.point(13.5f, 0, 2), t.point(13.5f, roof, 22.8f), 3, Surface::Concrete);
+    kit.addPlatform(tower, "Tower Landing", t.part({12, 0, 22.8f}, {15, roof, 26}), Surface::Concrete);
     parapet(kit, tower, "Parapet", {{t.min.x, t.min.y}, {t.min.x + 0.5f, t.max.y}}, roof, 1,
             Surface::Concrete);
     parapet(kit, tower, "Parapet", {{t.min.x + 0.5f, t.min.y}, {t.max.x, t.min.y + 0.5f}}, roof, 1,
             Surface::Concrete);
     parapet(kit, tower, "Parapet", {{t.min.x + 0.5f, t.max.y - 0.5f}, {t.max.x, t.max.y}}, roof, 1,
             Surface::Concrete);
-    parapet(kit, tower, "Parapet", {{t.max.x - 0.5f, t.min.y + 0.5f}, {t.max.x, 36.8f}}, roof, 1,
+    parapet(kit, tower, "Parapet", {{t.max.x - 0.5f, t.min.y + 0.5f}, {t.max.x, t.min.y + 22.8f}}, roof, 1,
             Surface::Concrete);
-    parapet(kit, tower, "Parapet", {{t.max.x - 0.5f, 40}, {t.max.x, t.max.y - 0.5f}}, roof, 1,
+    parapet(kit, tower, "Parapet", {{t.max.x - 0.5f, t.min.y + 26}, {t.max.x, t.max.y - 0.5f}}, roof, 1,
             Surface::Concrete);
-    parapet(kit, tower, "Parapet", {{-40, 39.5f}, {-37, 40}}, roof, 1, Surface::Concrete);
-    parapet(kit, tower, "Parapet", {{-37.5f, 36.8f}, {-37, 39.5f}}, roof, 1, Surface::Concrete);
+    parapet(kit, tower, "Parapet", t.part({12, 25.5f}, {15, 26}), roof, 1, Surface::Concrete);
+    parapet(kit, tower, "Parapet", t.part({14.5f, 22.8f}, {15, 25.5f}), roof, 1, Surface::Concrete);
     for (float y = 2; y < roof - 1; y += 3)
-        kit.addDecor(tower, "Windows", {t.min.x - 0.05f, y, 30}, {0.1f, 1.2f, 28}, Surface::Windows);
+        kit.addDecor(tower, "Windows", t.point(-0.05f, y, 16), {0.1f, 1.2f, 28}, Surface::Windows);
 }
 
 void bank(CityKit& kit, Object& city, CityScenery& out) {
@@ -179,11 +179,12 @@ void bank(CityKit& kit, Object& city, CityScenery& out) {
     const Rect inside{{b.min.x + 1, b.min.y + 1}, {b.max.x - 1, b.max.y - 1}};
     // Stairs: lower hall to upper hall along the north wall, upper hall to the roof along the south.
     kit.addFloor(bank, "Bank First Floor", inside, kBankFirstFloor, Surface::Marble,
-                 {{{15, 31.5f}, {26.3f, 35}}});
-    kit.addRamp(bank, "Bank Stairs Up", {18, 0, 33.5f}, {26.3f, kBankFirstFloor, 33.5f}, 3, Surface::Marble);
-    kit.addFloor(bank, "Bank Roof", b, kBankRoof, Surface::BankTrim, {{{34.2f, 13}, {45, 16.5f}}});
-    kit.addRamp(bank, "Bank Stairs Roof", {42, kBankFirstFloor, 14.5f}, {34.2f, kBankRoof, 14.5f}, 3,
+                 {b.part({1, 19.5f}, {12.3f, 23})});
+    kit.addRamp(bank, "Bank Stairs Up", b.point(4, 0, 21.5f), b.point(12.3f, kBankFirstFloor, 21.5f), 3,
                 Surface::Marble);
+    kit.addFloor(bank, "Bank Roof", b, kBankRoof, Surface::BankTrim, {b.part({20.2f, 1}, {31, 4.5f})});
+    kit.addRamp(bank, "Bank Stairs Roof", b.point(28, kBankFirstFloor, 2.5f), b.point(20.2f, kBankRoof, 2.5f),
+                3, Surface::Marble);
     parapet(kit, bank, "Bank Parapet", {b.min, {b.min.x + 0.5f, b.max.y}}, kBankRoof, 1, Surface::BankTrim);
     parapet(kit, bank, "Bank Parapet", {{b.max.x - 0.5f, b.min.y}, b.max}, kBankRoof, 1, Surface::BankTrim);
     parapet(kit, bank, "Bank Parapet", {{b.min.x + 0.5f, b.min.y}, {b.max.x - 0.5f, b.min.y + 0.5f}},
@@ -191,45 +192,47 @@ void bank(CityKit& kit, Object& city, CityScenery& out) {
     parapet(kit, bank, "Bank Parapet", {{b.min.x + 0.5f, b.max.y - 0.5f}, {b.max.x - 0.5f, b.max.y}},
             kBankRoof, 1, Surface::BankTrim);
     // Around the roof stairwell, so nobody walks off into it.
-    parapet(kit, bank, "Stairwell Rail", {{34.2f, 16.5f}, {45, 16.8f}}, kBankRoof, 1, Surface::BankTrim);
+    parapet(kit, bank, "Stairwell Rail", b.part({20.2f, 4.5f}, {31, 4.8f}), kBankRoof, 1, Surface::BankTrim);
     // The portico: columns either side of the entrance, a gold band over it, windows on two floors.
-    for (float z : {18.5f, 20.5f, 27.5f, 29.5f})
-        kit.addBlock(bank, "Column", {{12.6f, 0, z - 0.4f}, {13.4f, 8.5f, z + 0.4f}}, Surface::BankTrim,
+    for (float z : {6.5f, 8.5f, 15.5f, 17.5f})
+        kit.addBlock(bank, "Column", b.part({-1.4f, 0, z - 0.4f}, {-0.6f, 8.5f, z + 0.4f}), Surface::BankTrim,
                      NavArea::Obstacle)
             .getComponent<Renderer>()
             ->setMesh(Mesh::primitive(PrimitiveKind::Cylinder, {0.8f, 8.5f, 0.8f}));
-    kit.addDecor(bank, "Portico", {13, 8.8f, 24}, {1.4f, 0.6f, 13}, Surface::BankTrim);
-    kit.addDecor(bank, "Sign", {13.85f, 4, 24}, {0.1f, 0.8f, 4}, Surface::Vault);
+    kit.addDecor(bank, "Portico", b.point(-1, 8.8f, 12), {1.4f, 0.6f, 13}, Surface::BankTrim);
+    kit.addDecor(bank, "Sign", b.point(-0.15f, 4, 12), {0.1f, 0.8f, 4}, Surface::Vault);
     for (float y : {2.2f, 6.8f})
-        for (float z : {15.5f, 32.5f})
-            kit.addDecor(bank, "Window", {b.min.x - 0.05f, y, z}, {0.1f, 1.2f, 2.4f}, Surface::Windows);
+        for (float z : {3.5f, 20.5f})
+            kit.addDecor(bank, "Window", b.point(-0.05f, y, z), {0.1f, 1.2f, 2.4f}, Surface::Windows);
 
     Object& lower = kit.group("lowerHall", &bank);
     out.lowerHall = lower;
-    kit.addBlock(lower, "Counter", {{26, 0, 15}, {27.2f, 1.1f, 27}}, Surface::Marble, NavArea::Obstacle);
-    kit.addDecor(lower, "Counter Glass", {26.6f, 1.6f, 21}, {0.05f, 1, 12}, Surface::Glass);
-    kit.addWall(lower, "Vault Wall", {38.3f, 20}, {38.3f, 29}, 0.6f, 0, 3.5f, Surface::Vault,
+    kit.addBlock(lower, "Counter", b.part({12, 0, 3}, {13.2f, 1.1f, 15}), Surface::Marble, NavArea::Obstacle);
+    kit.addDecor(lower, "Counter Glass", b.point(12.6f, 1.6f, 9), {0.05f, 1, 12}, Surface::Glass);
+    kit.addWall(lower, "Vault Wall", b.point(24.3f, 8), b.point(24.3f, 17), 0.6f, 0, 3.5f, Surface::Vault,
                 {{3.5f, 5.5f, 2.4f}});
-    kit.addWall(lower, "Vault Wall", {38.6f, 20.3f}, {45, 20.3f}, 0.6f, 0, 3.5f, Surface::Vault);
-    kit.addWall(lower, "Vault Wall", {38.6f, 28.7f}, {45, 28.7f}, 0.6f, 0, 3.5f, Surface::Vault);
-    kit.addDecor(lower, "Vault Door", {37.4f, 1.2f, 22.4f}, {1.6f, 2.4f, 0.3f}, Surface::Metal,
+    kit.addWall(lower, "Vault Wall", b.point(24.6f, 8.3f), b.point(31, 8.3f), 0.6f, 0, 3.5f, Surface::Vault);
+    kit.addWall(lower, "Vault Wall", b.point(24.6f, 16.7f), b.point(31, 16.7f), 0.6f, 0, 3.5f,
+                Surface::Vault);
+    kit.addDecor(lower, "Vault Door", b.point(23.4f, 1.2f, 10.4f), {1.6f, 2.4f, 0.3f}, Surface::Metal,
                  PrimitiveKind::Cylinder);
-    for (float z : {22.f, 24.f, 26.f})
-        kit.addDecor(lower, "Gold", {44, 0.3f, z}, {1, 0.6f, 1.2f}, Surface::BankStone);
-    for (Vec2 at : {Vec2{21, 17}, Vec2{21, 27}, Vec2{33, 17}, Vec2{33, 27}})
+    for (float z : {10.f, 12.f, 14.f})
+        kit.addDecor(lower, "Gold", b.point(30, 0.3f, z), {1, 0.6f, 1.2f}, Surface::BankStone);
+    for (Vec2 at : {b.point(7, 5), b.point(7, 15), b.point(19, 5), b.point(19, 15)})
         kit.addBlock(lower, "Pillar",
                      {{at.x - 0.4f, 0, at.y - 0.4f}, {at.x + 0.4f, kBankFirstFloor - 0.2f, at.y + 0.4f}},
                      Surface::BankTrim, NavArea::Obstacle);
-    bench(kit, lower, {18, 20}, false);
+    bench(kit, lower, b.point(4, 8), false);
 
     Object& upper = kit.group("uperHall", &bank);
     out.uperHall = upper;
     const float f = kBankFirstFloor;
-    for (Vec2 at : {Vec2{19, 18}, Vec2{19, 24}, Vec2{29, 20}, Vec2{29, 27}})
+    for (Vec2 at : {b.point(5, 6), b.point(5, 12), b.point(15, 8), b.point(15, 15)})
         kit.addBlock(upper, "Desk", {{at.x - 0.8f, f, at.y - 0.4f}, {at.x + 0.8f, f + 0.8f, at.y + 0.4f}},
                      Surface::Wood, NavArea::Obstacle);
-    kit.addBlock(upper, "Table", {{35, f, 24}, {39, f + 0.8f, 26}}, Surface::Wood, NavArea::Obstacle);
-    kit.addBlock(upper, "Shelves", {{30, f, 34.4f}, {44, f + 2.2f, 35}}, Surface::Wood, NavArea::Obstacle);
+    kit.addBlock(upper, "Table", b.part({21, f, 12}, {25, f + 0.8f, 14}), Surface::Wood, NavArea::Obstacle);
+    kit.addBlock(upper, "Shelves", b.part({16, f, 22.4f}, {30, f + 2.2f, 23}), Surface::Wood,
+                 NavArea::Obstacle);
 }
 
 void market(CityKit& kit, Object& city) {
@@ -266,14 +269,14 @@ void houseAndGarden(CityKit& kit, Object& city) {
                 {g.max.x - 0.5f, g.min.y + 0.25f}, 0.5f, 0, 2.5f, w);
     kit.addWall(garden, "Garden Wall North", {g.min.x + 0.5f, g.max.y - 0.25f},
                 {g.max.x - 0.5f, g.max.y - 0.25f}, 0.5f, 0, 2.5f, w);
-    kit.addDecor(garden, "Gate Leaf", {g.min.x + 1.2f, 1.2f, -32.2f}, {2, 2.4f, 0.1f}, Surface::Metal);
-    kit.addDecor(garden, "Gate Leaf", {g.min.x + 1.2f, 1.2f, -27.8f}, {2, 2.4f, 0.1f}, Surface::Metal);
-    for (Vec2 at : {Vec2{75, -45}, Vec2{105, -45}, Vec2{75, -15}, Vec2{105, -15}, Vec2{102, -30}})
+    kit.addDecor(garden, "Gate Leaf", g.point(1.2f, 1.2f, 17.8f), {2, 2.4f, 0.1f}, Surface::Metal);
+    kit.addDecor(garden, "Gate Leaf", g.point(1.2f, 1.2f, 22.2f), {2, 2.4f, 0.1f}, Surface::Metal);
+    for (Vec2 at : {g.point(5, 5), g.point(35, 5), g.point(5, 35), g.point(35, 35), g.point(32, 20)})
         tree(kit, garden, at);
-    cover(
-        kit.addBlock(garden, "Hedge", {{76, 0, -22}, {80, 1.2f, -21}}, Surface::Foliage, NavArea::Obstacle));
-    cover(
-        kit.addBlock(garden, "Hedge", {{76, 0, -39}, {80, 1.2f, -38}}, Surface::Foliage, NavArea::Obstacle));
+    cover(kit.addBlock(garden, "Hedge", g.part({6, 0, 28}, {10, 1.2f, 29}), Surface::Foliage,
+                       NavArea::Obstacle));
+    cover(kit.addBlock(garden, "Hedge", g.part({6, 0, 11}, {10, 1.2f, 12}), Surface::Foliage,
+                       NavArea::Obstacle));
 
     Object& house = kit.group("House", &garden);
     const Rect& h = kHouse;
@@ -289,16 +292,17 @@ void houseAndGarden(CityKit& kit, Object& city) {
                 {h.max.x - 0.5f, h.max.y - 0.25f}, 0.5f, 0, top, hw);
     const Rect inside{{h.min.x + 0.5f, h.min.y + 0.5f}, {h.max.x - 0.5f, h.max.y - 0.5f}};
     kit.addFloor(house, "House First Floor", inside, kHouseFirstFloor, Surface::Wood,
-                 {{{83.5f, -29}, {91.9f, -25.5f}}});
-    kit.addRamp(house, "House Stairs", {86, 0, -27}, {91.9f, kHouseFirstFloor, -27}, 3, Surface::Wood);
+                 {h.part({0.5f, 8}, {8.9f, 11.5f})});
+    kit.addRamp(house, "House Stairs", h.point(3, 0, 10), h.point(8.9f, kHouseFirstFloor, 10), 3,
+                Surface::Wood);
     kit.addBlock(house, "House Roof",
                  {{h.min.x - 0.2f, top, h.min.y - 0.2f}, {h.max.x + 0.2f, top + 0.5f, h.max.y + 0.2f}},
                  Surface::HouseRoof, NavArea::Obstacle);
-    kit.addDecor(house, "Roof Ridge", {90, top + 1, -31}, {12, 1, 8}, Surface::HouseRoof);
-    kit.addBlock(house, "Safe", {{94, 0, -36}, {95.5f, 1.2f, -35}}, Surface::Vault, NavArea::Obstacle);
+    kit.addDecor(house, "Roof Ridge", h.point(7, top + 1, 6), {12, 1, 8}, Surface::HouseRoof);
+    kit.addBlock(house, "Safe", h.part({11, 0, 1}, {12.5f, 1.2f, 2}), Surface::Vault, NavArea::Obstacle);
     for (float y : {1.6f, 4.8f})
-        for (float z : {-35.f, -27.f})
-            kit.addDecor(house, "Window", {h.min.x - 0.05f, y, z}, {0.1f, 1.2f, 1.2f}, Surface::Windows);
+        for (float z : {2.f, 10.f})
+            kit.addDecor(house, "Window", h.point(-0.05f, y, z), {0.1f, 1.2f, 1.2f}, Surface::Windows);
 }
 
 void castle(CityKit& kit, Object& city) {
@@ -351,16 +355,16 @@ void castle(CityKit& kit, Object& city) {
         kit.addDecor(castle, "Merlon", {c.max.x - p * 0.5f, walk + ph + 0.3f, a}, {p, 0.6f, 1}, stone);
     }
     // Ramps from the courtyard to the north and east walkways.
-    kit.addRamp(castle, "Ramp North", {-102, 0, c.max.y - w - 14.4f}, {-102, walk, c.max.y - w}, 4,
-                Surface::CastleDark);
-    kit.addRamp(castle, "Ramp East", {c.max.x - w - 14.4f, 0, 102}, {c.max.x - w, walk, 102}, 4,
-                Surface::CastleDark);
+    kit.addRamp(castle, "Ramp North", {c.min.x + 10, 0, c.max.y - w - 14.4f},
+                {c.min.x + 10, walk, c.max.y - w}, 4, Surface::CastleDark);
+    kit.addRamp(castle, "Ramp East", {c.max.x - w - 14.4f, 0, c.min.y + 34},
+                {c.max.x - w, walk, c.min.y + 34}, 4, Surface::CastleDark);
     // The royal gate's leaves stand open inside the passage.
-    kit.addDecor(castle, "Royal Gate Leaf", {kRoyalGate.min.x + 0.2f, 2.5f, 73.5f}, {0.3f, 5, 3},
+    kit.addDecor(castle, "Royal Gate Leaf", {kRoyalGate.min.x + 0.2f, 2.5f, c.min.y + 5.5f}, {0.3f, 5, 3},
                  Surface::Wood);
-    kit.addDecor(castle, "Royal Gate Leaf", {kRoyalGate.max.x - 0.2f, 2.5f, 73.5f}, {0.3f, 5, 3},
+    kit.addDecor(castle, "Royal Gate Leaf", {kRoyalGate.max.x - 0.2f, 2.5f, c.min.y + 5.5f}, {0.3f, 5, 3},
                  Surface::Wood);
-    Object& well = kit.addBlock(castle, "Well", {{-103, 0, 79}, {-101, 1, 81}}, stone, NavArea::Obstacle);
+    Object& well = kit.addBlock(castle, "Well", c.part({9, 0, 11}, {11, 1, 13}), stone, NavArea::Obstacle);
     well.getComponent<Renderer>()->setMesh(Mesh::primitive(PrimitiveKind::Cylinder, {2, 1, 2}));
 
     // The keep: a hall with a door on its south side.
@@ -376,9 +380,9 @@ void castle(CityKit& kit, Object& city) {
     kit.addWall(keep, "Keep Wall East", {k2.max.x - 0.5f, k2.min.y + 1}, {k2.max.x - 0.5f, k2.max.y - 1}, 1,
                 0, 10, dark);
     kit.addBlock(keep, "Keep Roof", k2.at(10, 10.5f), dark, NavArea::Obstacle);
-    kit.addDecor(keep, "Keep Turret", {-90, 12.5f, 90}, {5, 4, 5}, stone, PrimitiveKind::Cylinder);
-    kit.addBlock(keep, "Throne", {{-91, 0, 94.5f}, {-89, 1.4f, 96}}, Surface::Wood, NavArea::Obstacle);
-    for (Vec2 at : {Vec2{-94, 86}, Vec2{-86, 86}, Vec2{-94, 93}, Vec2{-86, 93}})
+    kit.addDecor(keep, "Keep Turret", k2.point(8, 12.5f, 8), {5, 4, 5}, stone, PrimitiveKind::Cylinder);
+    kit.addBlock(keep, "Throne", k2.part({7, 0, 12.5f}, {9, 1.4f, 14}), Surface::Wood, NavArea::Obstacle);
+    for (Vec2 at : {k2.point(4, 4), k2.point(12, 4), k2.point(4, 11), k2.point(12, 11)})
         kit.addBlock(keep, "Keep Pillar", {{at.x - 0.4f, 0, at.y - 0.4f}, {at.x + 0.4f, 10, at.y + 0.4f}},
                      stone, NavArea::Obstacle);
 }

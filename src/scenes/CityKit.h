@@ -65,6 +65,12 @@ struct Box {
 struct Rect {
     Vec2 min, max;
     Box at(float bottom, float top) const { return {{min.x, bottom, min.y}, {max.x, top, max.y}}; }
+    // Places in the rectangle by their offsets from its min corner: what stands in a building is placed
+    // this way, so it moves with the building.
+    Vec2 point(float dx, float dz) const { return {min.x + dx, min.y + dz}; }
+    Vec3 point(float dx, float y, float dz) const { return {min.x + dx, y, min.y + dz}; }
+    Rect part(Vec2 from, Vec2 to) const { return {point(from.x, from.y), point(to.x, to.y)}; }
+    Box part(Vec3 from, Vec3 to) const { return {point(from.x, from.y, from.z), point(to.x, to.y, to.z)}; }
 };
 
 // A gap in a wall: from `start` to `end` metres along the wall, `height` high from the wall's bottom.

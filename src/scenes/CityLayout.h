@@ -9,6 +9,10 @@
 //          block               square + tower     bank (30, 30)  block
 //          block               block              market (30,-30) house (90,-30)
 //   south  block               courtyard (-30,-90) block         block
+//
+// What stands inside a building (its floors, stairs, furniture and the people placed in it) is placed
+// by offsets from the building's rectangle here (Rect::point, Rect::part), so moving a building is one
+// edit of its rectangle.
 #include "scenes/CityKit.h"
 
 namespace gw::scenes::city {

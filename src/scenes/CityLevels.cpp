@@ -160,8 +160,11 @@ void level1(CityKit& kit, Object& level, Object& cutScenes) {
 // Level 2: roof guards on the bank, seen from the tall building's roof.
 void level2(CityKit& kit, Object& level) {
     const float r = kBankRoof;
-    watchers(kit, level, {{"Roof Guard 1", {17.5f, r, 30}, 270}, {"Roof Guard 2", {38, r, 28}, 270}});
-    const std::array<Vec3, 4> loop{Vec3{18, r, 20}, Vec3{18, r, 33}, Vec3{32, r, 33}, Vec3{32, r, 20}};
+    watchers(
+        kit, level,
+        {{"Roof Guard 1", kBank.point(3.5f, r, 18), 270}, {"Roof Guard 2", kBank.point(24, r, 16), 270}});
+    const std::array<Vec3, 4> loop{kBank.point(4, r, 8), kBank.point(4, r, 21), kBank.point(18, r, 21),
+                                   kBank.point(18, r, 8)};
     patrollers(kit, level, buildWaypointGroup(kit, level, "Patrol Bank Roof", loop), "Roof Guard Patrol",
                {1});
 }
@@ -184,10 +187,10 @@ void level4(CityKit& kit, Object& level) {
     watchers(kit, level,
              {{"Bank Guard 1", {10, 0, 20}, 270},
               {"Bank Guard 2", {10, 0, 28}, 270},
-              {"Bank Guard 3", {20, 0, 24}, 270},
-              {"Bank Guard 4", {31, 0, 22}, 270},
-              {"Vault Guard", {42, 0, 24}, 270},
-              {"Upper Hall Guard", {40, kBankFirstFloor, 30}, 270}});
+              {"Bank Guard 3", kBank.point(6, 0, 12), 270},
+              {"Bank Guard 4", kBank.point(17, 0, 10), 270},
+              {"Vault Guard", kBank.point(28, 0, 12), 270},
+              {"Upper Hall Guard", kBank.point(26, kBankFirstFloor, 18), 270}});
 }
 
 // Level 5: five enemies in the streets of the south-west.
@@ -237,7 +240,7 @@ void level8(CityKit& kit, Object& level) {
               {"Gangster 3", {104, 0, -20}, 225},
               {"Gangster 4", {78, 0, -16}, 135},
               {"Gangster 5", {66, 0, -30}, 90},
-              {"Gangster 6", {94, kHouseFirstFloor, -34}, 270}});
+              {"Gangster 6", kHouse.point(11, kHouseFirstFloor, 3), 270}});
 }
 
 // Level 9: enemies on the walls, the towers, in the courtyard and in the keep.
@@ -249,7 +252,7 @@ void level9(CityKit& kit, Object& level) {
               {"Tower Sentry SW", {-105.2f, w, 74.8f}, 180},
               {"East Wall Sentry", {-70.25f, w, 88}, 270},
               {"Courtyard Guard", {-104, 0, 86}, 90},
-              {"Keep Guard", {-90, 0, 90}, 180}});
+              {"Keep Guard", kKeep.point(8, 0, 8), 180}});
 }
 
 // Level 10: the final soldier among eleven in the courtyard and the keep.
@@ -262,10 +265,10 @@ void level10(CityKit& kit, Object& level) {
               {"Castle Soldier 5", {-104, 0, 88}, 90},
               {"Castle Soldier 6", {-92, 0, 104}, 180},
               {"Castle Soldier 7", {-90, 0, 78}, 180},
-              {"Castle Soldier 8", {-94, 0, 90}, 180},
-              {"Castle Soldier 9", {-86, 0, 90}, 180},
+              {"Castle Soldier 8", kKeep.point(4, 0, 8), 180},
+              {"Castle Soldier 9", kKeep.point(12, 0, 8), 180},
               {"Castle Soldier 10", {-90, kCastleWalk, 70.25f}, 180}});
-    watchers(kit, level, {{"Final Soldier", {-90, 0, 92.5f}, 180}}, 300);
+    watchers(kit, level, {{"Final Soldier", kKeep.point(8, 0, 10.5f), 180}}, 300);
 }
 
 // Level 6's closing cut scene: the castle from the courtyard, then from above; its end completes the
@@ -345,17 +348,17 @@ CityLevels buildCityLevels(CityKit& kit) {
 
     Object& spawns = kit.group("Spawn Points");
     const Vec3 floors[] = {
-        {66, 0, -95},          // 1: a quiet street in the south-east
-        {-46, kTowerRoof, 30}, // 2: the tall building's roof, facing the bank
-        {30, 0, -30},          // 3: the market plaza
-        {-12, 0, 24},          // 4: the square in front of the bank
-        {-6.5f, 0, -45},       // 5: the streets of the south-west
-        {-80, 0, 80},          // 6: the castle courtyard
-        {-45, 0, 62},          // 7: the street before the royal gate
-        {80, 0, -31},          // 8: the house's garden
-        {-90, 0, 58},          // 9: outside the royal gate
-        {-80, 0, 62},          // 10: outside the castle
-        {-30, 0, -72},         // level 1 after its tutorial, beside the courtyard
+        {66, 0, -95},                    // 1: a quiet street in the south-east
+        kTower.point(6, kTowerRoof, 16), // 2: the tall building's roof, facing the bank
+        {30, 0, -30},                    // 3: the market plaza
+        {-12, 0, 24},                    // 4: the square in front of the bank
+        {-6.5f, 0, -45},                 // 5: the streets of the south-west
+        {-80, 0, 80},                    // 6: the castle courtyard
+        {-45, 0, 62},                    // 7: the street before the royal gate
+        {80, 0, -31},                    // 8: the house's garden
+        {-90, 0, 58},                    // 9: outside the royal gate
+        {-80, 0, 62},                    // 10: outside the castle
+        {-30, 0, -72},                   // level 1 after its tutorial, beside the courtyard
     };
     int index = 0;
     for (Vec3 floor : floors)
@@ -418,7 +421,7 @@ void buildOpeningCutScenes(CityKit& kit, Object& canvas) {
     const Opening openings[] = {
         {"Level2 Opening",
          {{"Bank Roof", {-5, 30, 10}, {30, r, 26}}, {"From The Tower", {-44, 14, 30}, {28, r + 1, 26}}},
-         {{17.5f, r, 30}, {38, r, 28}, {18, r, 20}}},
+         {kBank.point(3.5f, r, 18), kBank.point(24, r, 16), kBank.point(4, r, 8)}}, // the roof guards
         {"Level3 Opening",
          {{"Market", {30, 18, 2}, {30, 0, -30}}, {"Companion", {36, 2, -24}, {33, 1.4f, -28}}},
          {{12, 0, -30}, {48, 0, -30}, {30, 0, -10}, {30, 0, -50}}},
