@@ -91,7 +91,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             long long n = 0;
             if (!value(v)) return fail("--scene needs a scene number");
-            const long long last = static_cast<long long>(scenes::buildList().size()) - 1;
+            const long long last = static_cast<long long>(scenes::kSceneCount) - 1;
             if (!parseIntArg(v, 0, last, n, e)) return fail("--scene: " + e);
             o.startScene = static_cast<int>(n);
         } else if (a == "--data-dir") {

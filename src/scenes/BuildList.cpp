@@ -1,5 +1,7 @@
 #include "scenes/BuildList.h"
 
+#include <array>
+
 #include "scenes/CityScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/StartScene.h"
@@ -8,11 +10,12 @@ namespace gw::scenes {
 
 // The scene builders fill these in as the behaviours land.
 std::vector<SceneDefinition> buildList() {
-    return {
+    const std::array<SceneDefinition, kSceneCount> list = {{
         {"Start", buildStartScene},
         {"MainMenu", buildMainMenuScene},
         {"Gameplay", buildCityScene},
-    };
+    }};
+    return {list.begin(), list.end()};
 }
 
 } // namespace gw::scenes

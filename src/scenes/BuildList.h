@@ -6,6 +6,10 @@
 
 namespace gw::scenes {
 
+// How many scenes buildList() holds; the command line checks scene numbers against it without linking
+// the scenes themselves.
+inline constexpr int kSceneCount = 3;
+
 std::vector<SceneDefinition> buildList();
 
 } // namespace gw::scenes

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "platform/core/Console.h"
+#include "scenes/BuildList.h"
 #include "support/EngineFixture.h"
 
 namespace gw::app {
@@ -30,6 +31,7 @@ TEST(CommandLineTest, GoodOptionsParse) {
     EXPECT_EQ(*window.options.windowHeight, 600);
     EXPECT_TRUE(window.options.fullscreen);
     EXPECT_EQ(parseCommandLine({"--headless", "--scene", "2"}).options.startScene, 2);
+    EXPECT_EQ(scenes::buildList().size(), static_cast<std::size_t>(scenes::kSceneCount));
 }
 
 TEST(CommandLineTest, BadOptionsAreRefusedWithAReason) {
