@@ -51,7 +51,7 @@ const SurfaceLook kLooks[] = {
     {Surface::CarBlue, "CarBlue", {0.12f, 0.25f, 0.7f, 1}},
     {Surface::CarYellow, "CarYellow", {0.9f, 0.75f, 0.1f, 1}},
     {Surface::Tyre, "Tyre", {0.08f, 0.08f, 0.08f, 1}},
-    {Surface::MuzzleFlash, "MuzzleFlash", {1, 0.85f, 0.3f, 1}},
+    {Surface::MuzzleFlash, "MuzzleFlash", {1, 0.85f, 0.3f, 0.9f}},
 };
 static_assert(std::size(kLooks) == static_cast<std::size_t>(Surface::Count));
 
@@ -59,9 +59,11 @@ static_assert(std::size(kLooks) == static_cast<std::size_t>(Surface::Count));
 
 CityKit::CityKit(Scene& scene) : scene_(&scene) {
     for (const SurfaceLook& look : kLooks) {
-        auto m = std::make_shared<Material>("Standard");
+        // A muzzle flash glows: drawn unlit and see-through over what lies behind.
+        const bool glow = look.surface == Surface::MuzzleFlash;
+        auto m = std::make_shared<Material>(glow ? "Particle" : "Standard");
         m->setName(look.name);
-        m->setColor("_Color", look.colour);
+        m->setColor(glow ? "_TintColor" : "_Color", look.colour);
         if (*look.texture) {
             m->setTexture("_MainTex",
                           ImageTexture::fromAsset(std::string("textures/") + look.texture + ".png"));

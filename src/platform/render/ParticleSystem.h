@@ -34,6 +34,10 @@ struct ParticleSettings {
     bool emitting = true;
     bool collides = false;
     std::uint32_t collisionMask = 0xffffffffu;
+    // How the window build draws each particle: a soft camera-facing sprite this wide (metres) in this
+    // colour, fading out over its lifetime.
+    float particleSize = 0.25f;
+    Color particleColor{1, 1, 1, 0.8f};
 };
 
 struct Particle {
@@ -50,6 +54,7 @@ class ParticleSystem : public Component {
     const char* typeName() const override { return "ParticleSystem"; }
 
     ParticleSettings& settings() { return settings_; }
+    const ParticleSettings& settings() const { return settings_; }
     const std::vector<Particle>& particles() const { return particles_; }
     // Emits `count` particles now (within the pool).
     void emit(int count);

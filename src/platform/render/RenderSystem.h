@@ -101,6 +101,8 @@ class RenderSystem : public EngineSystem {
     const std::vector<DrawItem>& drawItems() const { return items_; }
     const std::vector<MaterialPtr>& drawMaterials() const { return materials_; }
     void setBackend(RenderBackend* backend) { backend_ = backend; }
+    // The particle systems stepped each frame (entries may be null: gone since the frame started).
+    const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
     // Whether passes are recorded while no backend draws them (on by default: tests and tools read them).
     void setRecordWithoutBackend(bool record) { recordWithoutBackend_ = record; }
     bool recordsWithoutBackend() const { return recordWithoutBackend_; }

@@ -23,6 +23,7 @@
 #include "platform/kits/shooter/PlayerInput.h"
 #include "platform/render/DebugLabels.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/Effects.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/VideoSettings.h"
 #include "platform/store/SettingsSystem.h"
@@ -142,6 +143,9 @@ bool GameWindow::open(const WindowSettings& settings) {
     }
     input_ = std::make_unique<InputRouter>(engine_);
     engine_.system<RenderSystem>().setBackend(renderer_.get());
+    EffectsSystem& effects = engine_.system<EffectsSystem>();
+    effects.setShown(true);
+    renderer_->setEffects(&effects);
     engine_.system<UiSystem>();
     engine_.system<DebugLines>();
     if (settings.sound) audio_->open(engine_.system<AudioSystem>());
@@ -169,6 +173,7 @@ void GameWindow::close() {
     sinkInstalled_ = false;
     audio_->close();
     if (RenderSystem* rs = engine_.findSystem<RenderSystem>(); rs && renderer_) rs->setBackend(nullptr);
+    if (EffectsSystem* fx = engine_.findSystem<EffectsSystem>(); fx && renderer_) fx->setShown(false);
     input_.reset();
     if (window_ && mouseLook_) SDL_SetRelativeMouseMode(SDL_FALSE);
     mouseLook_ = false;
@@ -432,7 +437,9 @@ bool GameWindow::frame(float realSeconds) {
     const CanvasMapping canvas = CanvasMapping::fit(Canvas::kDefaultResolution, windowSize_);
     input_->setView(canvas, windowSize_);
     input_->beginFrame(realSeconds);
-    renderer_->beginFrame(drawableWidth_, drawableHeight_, engine_.system<RenderSystem>().quality());
+    const QualitySettings& quality = engine_.system<RenderSystem>().quality();
+    engine_.system<EffectsSystem>().setDensity(qualityProfile(quality.level).effects);
+    renderer_->beginFrame(drawableWidth_, drawableHeight_, quality);
     engine_.step(realSeconds);
     // The NPC overlay (`debug npcs on`) shows the brains' sight lines with its labels.
     const DebugLabels* labels = engine_.findSystem<DebugLabels>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/sdl_gl/GlEffects.h"
 #include "platform/backend/sdl_gl/PrimitiveMesh.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -410,7 +411,8 @@ void GlRenderer::release(Target& t) {
 }
 
 bool GlRenderer::init() {
-    ready_ = buildProgram(lit_, "lit", kMeshVertex, kLitFragmentMain, true) &&
+    effects_ = std::make_unique<GlEffects>();
+    ready_ = effects_->init() && buildProgram(lit_, "lit", kMeshVertex, kLitFragmentMain, true) &&
              buildProgram(mirror_, "mirror", kMeshVertex, kMirrorFragmentMain, true) &&
              buildProgram(sky_, "sky", kSkyVertex, kSkyFragment, false) &&
              buildProgram(lines_, "line", kLineVertex, kLineFragment, false) &&
@@ -496,7 +498,7 @@ void GlRenderer::ensureShadowMap(int size, int cascades) {
 
 void GlRenderer::beginFrame(int width, int height, const QualitySettings& quality) {
     ++frame_;
-    passes_ = draws_ = shadowDraws_ = culled_ = 0;
+    passes_ = draws_ = shadowDraws_ = culled_ = sprites_ = 0;
     hadScreenPass_ = false;
     shadowsDrawn_ = false;
     quality_ = quality;
@@ -916,6 +918,13 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
         drawSky(pass, pass.sky.get());
         glFrontFace(pass.invertCulling ? GL_CW : GL_CCW);
         if (!depth) glDisable(GL_DEPTH_TEST);
+    }
+    if (!pass.target) {
+        const Camera* camera = pass.camera.get();
+        effects_->draw(effectsSource_, system, camera ? camera->cullingMask() : ~0u, viewProj,
+                       pass.worldToCamera, textures_);
+        sprites_ += effects_->spriteCount();
+        glFrontFace(pass.invertCulling ? GL_CW : GL_CCW);
     }
     // See-through materials after the solid ones, without hiding what lies behind them.
     glEnable(GL_BLEND);

@@ -29,12 +29,14 @@
 
 namespace gw {
 class DebugLines;
+class EffectsSystem;
 class Shader;
 } // namespace gw
 
 namespace gw::gl {
 
 struct MeshData;
+class GlEffects;
 
 // What each quality level spends (the game's presets).
 struct QualityProfile {
@@ -83,6 +85,10 @@ class GlRenderer : public RenderBackend {
     int sceneHeight() const { return sceneHeight_; }
 
     GlTextures& textures() { return textures_; }
+    // The shots' effects drawn in screen passes; null: none.
+    void setEffects(const EffectsSystem* effects) { effectsSource_ = effects; }
+    // Sprites of effects and particles drawn this frame.
+    int spriteCount() const { return sprites_; }
 
   private:
     struct GpuMesh {
@@ -139,6 +145,9 @@ class GlRenderer : public RenderBackend {
     std::unordered_map<const Renderer*, TriangleMesh> triangleMeshes_;
     std::unordered_map<const Texture*, Target> targets_;
     GlTextures textures_;
+    std::unique_ptr<GlEffects> effects_;
+    const EffectsSystem* effectsSource_ = nullptr;
+    int sprites_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     std::vector<float> lineScratch_;
     GLuint blackTexture_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/kits/shooter/Damageable.h"
 #include "platform/kits/shooter/NpcBrain.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Effects.h"
 
 namespace gw {
 
@@ -59,8 +60,15 @@ void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint, const Object* aimedAt) {
         Trace::event("NPC shot fired", {{"npc", shooter.name()},
                                         {"target", aimedAt ? aimedAt->name() : std::string_view()},
                                         {"hit", nearest ? nearest->object()->name() : std::string_view()}});
+    Damageable* victim = nearest ? nearest->object()->getComponentInParent<Damageable>() : nullptr;
+    if (EffectsSystem* fx = shownEffects(engine())) {
+        // Every NPC shot leaves a tracer, from its gun's muzzle when it has one.
+        const Object* flash = muzzleFlash.get();
+        const Vec3 muzzle = flash ? flash->transform().position() : origin;
+        fx->shot(muzzle, nearest ? nearest->point : origin + direction * range, true);
+        if (nearest) fx->impact(nearest->point, nearest->normal, impactKindOf(nearest->object(), victim));
+    }
     if (!nearest) return;
-    Damageable* victim = nearest->object()->getComponentInParent<Damageable>();
     sounds_.playImpact(object(), nearest->point, victim != nullptr);
     if (victim) victim->applyDamage(damage, origin, &shooter, DamageKind::Bullet);
 }

@@ -7,6 +7,7 @@
 #include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Effects.h"
 
 namespace gw {
 
@@ -53,7 +54,15 @@ void Weapon::shoot(float now) {
     ++shotsFired;
     sounds_.playShot(object(), silenced);
     RaycastHit hit;
-    if (castFromView(range, p.zoomed ? aimSpread : spread, hit))
+    const bool struck = castFromView(range, p.zoomed ? aimSpread : spread, hit);
+    if (EffectsSystem* fx = shownEffects(engine())) {
+        // The flash just ahead of the gun in view; a tracer every third shot.
+        const Vec3 look = lookDirection();
+        const Vec3 muzzle = transform().position() + look * 0.55f;
+        const Vec3 end = struck ? hit.point : muzzle + look * range;
+        fx->shot(muzzle, end, shotsFired % 3 == 0);
+    }
+    if (struck)
         landHit(hit, p, DamageKind::Bullet);
     else
         lastHitObject.reset();
@@ -78,6 +87,8 @@ void Weapon::landHit(const RaycastHit& hit, ShooterPlayer& p, DamageKind kind) {
     lastHitObject = target;
     Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr;
     sounds_.playImpact(object(), hit.point, d != nullptr);
+    if (EffectsSystem* fx = shownEffects(engine()))
+        fx->impact(hit.point, hit.normal, impactKindOf(target, d));
     if (!d) return;
     const bool wasAlive = !d->isDead();
     d->applyDamage(damage, p.transform().position(), &p.object(), kind);

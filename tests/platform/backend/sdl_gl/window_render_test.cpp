@@ -11,6 +11,7 @@
 #include "platform/core/DataFolder.h"
 #include "platform/core/Object.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/Effects.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -304,6 +305,27 @@ TEST_F(WindowRenderTest, TheResolutionScaleDrawsTheViewSmallerAndFillsTheWindow)
         EXPECT_TRUE(isBlue(at(0.05f, 0.05f)));
         EXPECT_TRUE(isBlue(at(0.95f, 0.95f)));
     }
+}
+
+// The window shows the shots' effects: a hole darkens the wall where it struck, a flash lights the view.
+TEST_F(WindowRenderTest, ShotEffectsAreDrawnWhereTheyHappen) {
+    makeCamera({0, 0, -0.6f}, {0, 0, 0});
+    makeMesh(PrimitiveKind::Quad, {0, 0, 0}, {8, 8, 1}, colored("Standard", {0.45f, 0.45f, 0.45f, 1}));
+    draw();
+    const Rgb wall = at(0.5f, 0.5f);
+    EffectsSystem& fx = engine.system<EffectsSystem>();
+    ASSERT_TRUE(fx.shown()) << "the window switches them on";
+    fx.impact({0, 0, 0}, {0, 0, -1}, ImpactKind::Dust);
+    draw();
+    EXPECT_GT(window.renderer().spriteCount(), 1) << "the hole and its puff";
+    draw(90); // the puff has settled
+    EXPECT_EQ(window.renderer().spriteCount(), 1);
+    const Rgb struck = at(0.5f, 0.5f);
+    EXPECT_LT(struck.r + struck.g + struck.b, wall.r + wall.g + wall.b - 60);
+    fx.sceneUnloaded(*scene);
+    fx.shot({0, 0, -0.3f}, {0, 0, 5}, false);
+    draw();
+    EXPECT_GT(at(0.5f, 0.5f).r, wall.r + 60);
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+// What shots leave for the window to draw: nothing unless the effects are shown (a headless run keeps
+// none); then a flash at the muzzle, a tracer every third player shot and every NPC shot, a dust puff
+// and a hole where a bullet strikes a wall, blood and no hole on what can be hurt. Holes fade out after
+// 10 s of game time and stand still while the game is frozen.
+#include <gtest/gtest.h>
+
+#include "platform/kits/shooter/NpcAttack.h"
+#include "platform/kits/shooter/player_test_scene.h"
+#include "platform/render/Effects.h"
+
+namespace gw::test {
+namespace {
+
+class ShotEffectsTest : public PlayerYard {
+  protected:
+    Weapon& readyPistol() {
+        stepSeconds(0.5f);
+        EXPECT_TRUE(inventory().selectWeapon(0));
+        stepSeconds(0.5f);
+        return inventory().current();
+    }
+    EffectsSystem& fx() { return engine.system<EffectsSystem>(); }
+};
+
+TEST_F(ShotEffectsTest, HiddenEffectsKeepNothing) {
+    box("Wall", {0, 1.7f, 8}, {4, 4, 1});
+    readyPistol();
+    for (int i = 0; i < 3; ++i) {
+        tapAndStep("fire");
+        stepSeconds(0.4f);
+    }
+    EXPECT_EQ(inventory().current().shotsFired, 3);
+    EXPECT_TRUE(fx().holes().empty());
+    EXPECT_TRUE(fx().particles().empty());
+    EXPECT_TRUE(fx().flashes().empty());
+}
+
+TEST_F(ShotEffectsTest, AShotFlashesAndItsImpactShowsWhatItStruck) {
+    fx().setShown(true);
+    struct Case {
+        const char* name;
+        bool target;
+        ImpactKind kind;
+        std::size_t holes;
+    } cases[] = {{"a wall", false, ImpactKind::Dust, 1}, {"a body", true, ImpactKind::Blood, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& struck = c.target ? target({0, 1.7f, 8}).object() : box("Wall", {0, 1.7f, 8}, {4, 4, 1});
+        Weapon& pistol = readyPistol();
+        fx().sceneUnloaded(*scene); // forget the last case's
+        tapAndStep("fire");
+        ASSERT_EQ(fx().flashes().size(), 1u);
+        EXPECT_LT(distance(fx().flashes()[0].position, pistol.transform().position()), 1.0f);
+        ASSERT_FALSE(fx().particles().empty());
+        EXPECT_EQ(fx().particles()[0].kind, c.kind);
+        EXPECT_LT(distance(fx().particles()[0].position, pistol.lastHitPoint), 0.5f);
+        ASSERT_EQ(fx().holes().size(), c.holes);
+        if (c.holes) {
+            EXPECT_NEAR(fx().holes()[0].position.z, 7.5f, 0.01f) << "on the near face";
+            EXPECT_NEAR(fx().holes()[0].normal.z, -1, 1e-3f) << "facing the shooter";
+        }
+        engine.destroy(struck);
+        stepSeconds(0.5f);
+    }
+}
+
+TEST_F(ShotEffectsTest, EveryThirdPlayerShotAndEveryNpcShotLeavesATracer) {
+    fx().setShown(true);
+    box("Wall", {0, 1.7f, 20}, {8, 8, 1});
+    readyPistol();
+    int tracers = 0;
+    for (int i = 0; i < 6; ++i) {
+        tapAndStep("fire");
+        tracers += static_cast<int>(fx().tracers().size());
+        stepSeconds(0.4f); // each tracer is gone long before the next shot
+    }
+    EXPECT_EQ(tracers, 2);
+
+    Object& npc = create("Rifleman");
+    NpcAttack& attack = npc.addComponent<NpcAttack>();
+    attack.spread = 0;
+    stepFrames(1);
+    attack.fireFrom({0, 0.4f, 5}, {0, 20.4f, 5}); // straight up: no impact
+    ASSERT_EQ(fx().tracers().size(), 1u);
+    EXPECT_NEAR(fx().tracers()[0].to.y, 0.4f + attack.range, 0.01f);
+}
+
+TEST_F(ShotEffectsTest, HolesFadeOverTheirLastSecondsAndStandStillWhileFrozen) {
+    fx().setShown(true);
+    fx().impact({0, 1, 0}, {0, 0, -1}, ImpactKind::Dust);
+    EXPECT_FLOAT_EQ(EffectsSystem::holeOpacity(0), 1);
+    EXPECT_FLOAT_EQ(EffectsSystem::holeOpacity(7), 1);
+    EXPECT_FLOAT_EQ(EffectsSystem::holeOpacity(8.5f), 0.5f);
+    engine.setTimeScale(0, "test");
+    stepSeconds(12);
+    EXPECT_EQ(fx().holes().size(), 1u) << "frozen with the game";
+    engine.setTimeScale(1, "test");
+    stepSeconds(9);
+    EXPECT_EQ(fx().holes().size(), 1u);
+    stepSeconds(1.2f);
+    EXPECT_TRUE(fx().holes().empty());
+    EXPECT_TRUE(fx().particles().empty());
+}
+
+} // namespace
+} // namespace gw::test
