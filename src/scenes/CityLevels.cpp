@@ -19,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/kits/minimap/MinimapItem.h"
+#include "platform/kits/shooter/NpcDamage.h"
 #include "platform/kits/shooter/NpcRegistry.h"
 #include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/render/Camera.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/RectLayout.h"
 #include "scenes/CityLayout.h"
 #include "scenes/CityNpcs.h"
+#include "scenes/LevelScripts.h"
 
 namespace gw::scenes {
 namespace {
@@ -134,6 +136,9 @@ void level1(CityKit& kit, Object& level, Object& cutScenes) {
     Object& marker = kit.scene().createObject("Meeting Marker", level);
     marker.transform().setPosition({-30, 0, -86});
     marker.addComponent<MinimapItem>(MinimapItemKind::Objective);
+    // And an arrow high over the courtyard, large enough to show above the roofs between, gone with
+    // the marker.
+    buildArrow(kit.scene(), &marker, {-30, 22, -86})->transform().setLocalScale({4, 4, 4});
     Object& standAt = kit.scene().createObject("cutScenePos", level);
     standAt.transform().setPosition({-30, kStandHeight, -84});
 
@@ -271,6 +276,14 @@ void level10(CityKit& kit, Object& level) {
     watchers(kit, level, {{"Final Soldier", kKeep.point(8, 0, 10.5f), 180}}, 300);
 }
 
+// An arrow over every enemy of `level`: the levels whose targets are out of plain sight from the spawn
+// point (on the bank's roof, inside the bank, behind the royal gate, about the castle's walls and towers).
+void markTargets(CityKit& kit, Object& level) {
+    for (Transform* child : level.transform().children())
+        if (Object& npc = child->object(); npc.compareTag("Enemy") && npc.getComponent<NpcDamage>())
+            buildTargetArrow(kit.scene(), npc);
+}
+
 // Level 6's closing cut scene: the castle from the courtyard, then from above; its end completes the
 // level.
 Object& level6Closing(CityKit& kit, Object& cutScenes) {
@@ -375,6 +388,7 @@ CityLevels buildCityLevels(CityKit& kit) {
             level1(kit, level, cutScenes);
         else
             builders[l - 1](kit, level);
+        if (l == 2 || l == 4 || l == 7 || l == 9) markTargets(kit, level);
         out.levels.emplace_back(level);
     }
     out.lvl6CutScene = level6Closing(kit, cutScenes);

@@ -4,6 +4,7 @@
 
 #include "platform/anim/AnimationController.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/shooter/NpcDamage.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -36,6 +37,21 @@ class TriggerRearm : public Behaviour {
   private:
     float seconds_;
     float offFor_ = 0;
+};
+
+// Takes its object (an arrow over a person) away once that person is dead.
+class ArrowTargetWatch : public Behaviour {
+  public:
+    explicit ArrowTargetWatch(Handle<NpcDamage> target) : target_(target) {}
+    const char* typeName() const override { return "ArrowTargetWatch"; }
+
+  protected:
+    void update() override {
+        if (!target_ || target_->isDead()) object().setActive(false);
+    }
+
+  private:
+    Handle<NpcDamage> target_;
 };
 
 Text& caption(Object& o, const char* text, int size) {
@@ -87,11 +103,20 @@ Handle<ArrowPointing> buildArrow(Scene& scene, Object* parent, Vec3 position) {
     shaft.transform().setLocalPosition({0, 0.6f, 0});
     shaft.addComponent<Renderer>(Mesh::primitive(PrimitiveKind::Cylinder, {0.15f, 0.8f, 0.15f}))
         .setSharedMaterial(material);
-    // The head points down, at what the arrow marks.
-    Mesh head = Mesh::triangles({{-0.3f, 0.2f, 0}, {0.3f, 0.2f, 0}, {0, -0.2f, 0}}, {0, 1, 2, 2, 1, 0});
+    // The head points down, at what the arrow marks: two crossed triangles, so that it shows from every side.
+    Mesh head =
+        Mesh::triangles({{-0.3f, 0.2f, 0}, {0.3f, 0.2f, 0}, {0, -0.2f, 0}, {0, 0.2f, -0.3f}, {0, 0.2f, 0.3f}},
+                        {0, 1, 2, 2, 1, 0, 3, 4, 2, 2, 4, 3});
     Object& tip = scene.createObject("Head", arrow);
     tip.addComponent<Renderer>(std::move(head)).setSharedMaterial(material);
     return arrow.addComponent<ArrowPointing>();
+}
+
+Handle<ArrowPointing> buildTargetArrow(Scene& scene, Object& target) {
+    Handle<ArrowPointing> arrow =
+        buildArrow(scene, &target, target.transform().position() + Vec3{0, kArrowOverHead + 1, 0});
+    arrow->object().addComponent<ArrowTargetWatch>(require(target.getComponent<NpcDamage>()));
+    return arrow;
 }
 
 Handle<PlayerActivities> buildCloseRangeZone(Scene& scene, Object& player, float radius, float rearmSeconds) {

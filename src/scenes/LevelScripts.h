@@ -22,6 +22,13 @@ Handle<PauseUnPause> buildKeyPause(Scene& scene, Object& canvas);
 // An arrow hovering at `position` (world) that sinks 1 m into place during its first second of running.
 Handle<ArrowPointing> buildArrow(Scene& scene, Object* parent, Vec3 position);
 
+// Where the arrow over a person settles above their feet (metres; its tip is 0.2 m lower, clear of the
+// head).
+inline constexpr float kArrowOverHead = 2.4f;
+// An arrow over `target` (an NPC, its child) that drops into place above its head as the level starts,
+// follows it, and goes once it is dead.
+Handle<ArrowPointing> buildTargetArrow(Scene& scene, Object& target);
+
 // The close-range zone on the player: enemies entering it within `radius` are struck down; after a
 // reaction the zone is armed again `rearmSeconds` of game time after it switched itself off.
 Handle<PlayerActivities> buildCloseRangeZone(Scene& scene, Object& player, float radius = 1.2f,

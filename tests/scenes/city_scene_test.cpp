@@ -13,6 +13,7 @@
 #include "common/ProgressKeys.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/itemSelection.h"
+#include "level/ArrowPointing.h"
 #include "level/GamePlaymanager.h"
 #include "level/LevelsManager.h"
 #include "platform/anim/AnimationSystem.h"
@@ -20,6 +21,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/DataFolder.h"
 #include "platform/kits/ads/AdsSystem.h"
+#include "platform/kits/shooter/NpcDamage.h"
 #include "platform/kits/tween/TweenSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMesh.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/UiSystem.h"
 #include "scenes/BuildList.h"
 #include "scenes/CityNpcs.h"
+#include "scenes/LevelScripts.h"
 #include "support/EngineFixture.h"
 
 namespace gw::test {
@@ -177,6 +180,54 @@ TEST_F(CitySceneTest, EveryLevelStartsWithItsNpcsOnTheMeshAndEnoughEnemiesForThe
         EXPECT_GE(enemies, loader.enemyLimit);
         EXPECT_GT(loader.enemyLimit, 0);
     }
+}
+
+TEST_F(CitySceneTest, ArrowsMarkTheObjectivesOnlyWhileTheyAreOpen) {
+    // Active arrows in the level's content, after the objective panel and a second of play.
+    auto arrows = [&](int level) {
+        std::vector<ArrowPointing*> found;
+        named("Level" + std::to_string(level)).getComponentsInChildren<ArrowPointing>(found, false);
+        return found;
+    };
+    auto start = [&](int level) {
+        loadCity(level);
+        stepSeconds(1);
+        std::string error;
+        ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+        stepSeconds(2);
+    };
+    const struct {
+        int level;
+        std::size_t arrows; // one over each enemy; the courtyard on level 1; none where the way is plain
+    } cases[] = {{1, 1}, {2, 3}, {3, 0}, {4, 6}, {7, 6}, {9, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        start(c.level);
+        const std::vector<ArrowPointing*> shown = arrows(c.level);
+        EXPECT_EQ(shown.size(), c.arrows);
+        for (ArrowPointing* a : shown)
+            EXPECT_GE(a->pt, 1) << "dropped into place";
+        if (c.level == 2) {
+            // The target's arrow goes with it; the others stay.
+            Object& guard = named("Roof Guard 1");
+            require(guard.getComponent<NpcDamage>()).applyDamage(1000, {}, nullptr, DamageKind::Bullet);
+            stepFrames(2);
+            EXPECT_EQ(arrows(2).size(), 2u);
+            EXPECT_FALSE(guard.getComponentInChildren<ArrowPointing>(false));
+            const Vec3 over = require(named("Roof Guard 2").getComponentInChildren<ArrowPointing>(false))
+                                  .transform()
+                                  .position();
+            EXPECT_NEAR(over.y - named("Roof Guard 2").transform().position().y, scenes::kArrowOverHead,
+                        0.1f);
+        }
+    }
+    // Level 1's courtyard arrow goes once the meeting has happened.
+    start(1);
+    named("Meeting Zone").sendMessage("cutScenee");
+    stepFrames(2);
+    named("Meeting Cut Scene").sendMessage("tutorialShow");
+    stepFrames(2);
+    EXPECT_TRUE(arrows(1).empty());
 }
 
 TEST_F(CitySceneTest, OpeningCutScenesPlayTheirShotsAndHandTheViewBack) {
