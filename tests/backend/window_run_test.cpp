@@ -50,9 +50,10 @@ TEST(WindowRun, TheStartSceneAndTheMenuAreDrawnAndAnsweredLikeHeadless) {
         std::ofstream out(script);
         out << "0.5 screenshot " << start << "\n"
             << "0.6 click ContinueButton\n"
-            << "4.0 screenshot " << menu << "\n"
-            << "4.2 debuglines on\n"
-            << "4.3 quit\n";
+            // The splash waits 2.5 s of real time; the slack covers a slow background load on a busy machine.
+            << "6.0 screenshot " << menu << "\n"
+            << "6.2 debuglines on\n"
+            << "6.3 quit\n";
     }
     LaunchOptions options;
     options.dataDir = dir + "/data";
