@@ -1,8 +1,8 @@
 #include "level/LevelHooks.h"
 
-#include "common/GameNumbers.h"
 #include "common/ProgressKeys.h"
 #include "level/GamePlaymanager.h"
+#include "level/LevelTable.h"
 #include "npc/AI.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/pathmover/PathMover.h"
@@ -10,27 +10,27 @@
 #include "platform/store/SettingsSystem.h"
 
 void levelFirstWeapon(gw::WeaponInventory& inventory) {
-    constexpr int kSniperSlot = 4;
     gw::SettingsStore& store = gw::settings();
-    const int level = store.getInt(kLevelNo, kLevelNoDefault);
+    const LevelDefinition* level = levelDefinition(store.getInt(kLevelNo, kLevelNoDefault));
+    if (!level) return;
     const int gun = store.getInt(kGun, kGunDefault);
-    if (level == 1) {
+    switch (level->loadout) {
+    case LevelLoadout::ChosenGun:
         inventory.firstWeapon = gun;
         inventory.setOwned(gun, true);
-        return;
-    }
-    if (level == 2) {
+        break;
+    case LevelLoadout::Sniper:
         inventory.firstWeapon = kSniperSlot;
         inventory.setOwned(kSniperSlot, true);
         inventory.setOwned(0, true);
-        return;
+        break;
+    case LevelLoadout::ChosenAndSlots:
+        // Weapons 1, 2 and 3 join from levels 3, 5 and 7, as the selection screens unlock them.
+        inventory.firstWeapon = gun;
+        for (int slot = 0; slot < level->ownedSlots; ++slot)
+            inventory.setOwned(slot, true);
+        break;
     }
-    if (level < 3 || level > kLevelCount) return;
-    // Weapons 1, 2 and 3 join from levels 3, 5 and 7, as the selection screens unlock them.
-    const int ownedSlots = level <= 4 ? 2 : level <= 6 ? 3 : 4;
-    inventory.firstWeapon = gun;
-    for (int slot = 0; slot < ownedSlots; ++slot)
-        inventory.setOwned(slot, true);
 }
 
 void playerDeathLevelFail() { GamePlaymanager::_instance->levelFail(); }

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "common/GameNumbers.h"
 #include "common/ProgressKeys.h"
 #include "level/GamePlayUI.h"
 #include "level/GamePlaymanager.h"
+#include "level/LevelTable.h"
 #include "platform/core/Trace.h"
 #include "platform/store/SettingsSystem.h"
 
@@ -23,20 +23,11 @@ void LevelsManager::onDestroy() {
 }
 
 void LevelsManager::loadLevel() {
-    // Per level: the kill quota and the scenery pieces that do not belong to it.
-    struct LevelSetUp {
-        std::int32_t enemyLimit;
-        bool hideLimitShow, hideBankBuilding, hideUperHall, hideLowerHall;
-    };
-    static constexpr LevelSetUp kLevels[kLevelCount] = {
-        {1, true, true, false, false},   {3, false, false, true, true},   {4, false, false, true, true},
-        {4, false, false, true, false},  {5, false, false, false, false}, {4, false, false, false, false},
-        {6, false, true, false, false},  {6, false, true, false, false},  {6, false, true, false, false},
-        {11, false, true, false, false},
-    };
+    // The level's kill quota and the scenery pieces that do not belong to it.
     const std::int32_t level = gw::settings().getInt(kLevelNo, kLevelNoDefault);
-    if (level < 1 || level > kLevelCount) return;
-    const LevelSetUp& setUp = kLevels[level - 1];
+    const LevelDefinition* definition = levelDefinition(level);
+    if (!definition) return;
+    const LevelDefinition& setUp = *definition;
     enemyLimit = setUp.enemyLimit;
     if (setUp.hideLimitShow) limitShow->setActive(false);
     if (setUp.hideBankBuilding) bankBuilding->setActive(false);

@@ -2,26 +2,15 @@
 
 #include "audio/AudioClipsSource.h"
 #include "audio/SoundManager.h"
-#include "common/GameNumbers.h"
 #include "common/ProgressKeys.h"
+#include "level/LevelTable.h"
 #include "platform/store/SettingsSystem.h"
 
 UITextTypeWriter::UITextTypeWriter() = default;
 
 const char* UITextTypeWriter::objectiveText(int level) {
-    static constexpr const char* kObjectives[kLevelCount] = {
-        "Follow the Map and Meet the Companion to make a Plan for Robbery.",
-        "Use Your Sniper Weapon to kill all the Roof Guards.",
-        "Kill the surrounding Guards you can Use your companion.",
-        "There is No Limit For You, Enter In The Bank and take Control.",
-        "Kill five enemies and show them your power.",
-        "Protect castle, kill five enemies patrolling on castle walls and ensure safety of castle.",
-        "Kill guards and their boss to enter royal castle gate.",
-        "Your Money Is In the House and some Gangsters Surrounded You. Kill them and Save Your Money.",
-        "Kill all enemies at different locations of castle.",
-        "Beat the final soldier and rule over the castle.",
-    };
-    return level >= 1 && level <= kLevelCount ? kObjectives[level - 1] : nullptr;
+    const LevelDefinition* definition = levelDefinition(level);
+    return definition ? definition->objective : nullptr;
 }
 
 void UITextTypeWriter::start() { assigCurrentLevelText(); }

@@ -19,7 +19,7 @@ class UITextTypeWriter : public gw::Behaviour {
     void assigCurrentLevelText();
     gw::Routine PlayText();
 
-    // The objective of a stored level number; null outside 1..10.
+    // The objective of a stored level number (the level table's); null outside 1..kLevelCount.
     static const char* objectiveText(int level);
     // The one tutorial message of the game, shown on level 1 after the meeting cut scene.
     static constexpr const char* kTutorialMessage =
