@@ -313,63 +313,9 @@ void castleStone(const std::filesystem::path& root) {
     p.write(root, "castle_stone");
 }
 
-// The effects' sprites, four 64 px cells in a row, white with the shape in alpha (the effect tints it):
-// a soft puff, a spark streak, a muzzle flash star, a bullet hole (dark, with a lighter chipped rim).
-void effects(const std::filesystem::path& root) {
-    constexpr int cell = 64, width = cell * 4;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * cell * 4);
-    const auto byte = [](float v) {
-        return static_cast<std::uint8_t>(std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255));
-    };
-    for (int y = 0; y < cell; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int which = x / cell;
-            const float u = (static_cast<float>(x % cell) + 0.5f) / cell * 2 - 1;
-            const float v = (static_cast<float>(y) + 0.5f) / cell * 2 - 1;
-            const float r = std::sqrt(u * u + v * v);
-            float grey = 1, alpha = 0;
-            switch (which) {
-            case 0: { // puff: a soft, slightly lumpy disc
-                const float lump = fbm((u + 1) * 0.5f, (v + 1) * 0.5f, 4, 3, 151);
-                alpha = std::clamp(1 - r * (1.1f + (lump - 0.5f)), 0.0f, 1.0f);
-                alpha *= alpha;
-                break;
-            }
-            case 1: // spark: a streak along u, hot in the middle
-                alpha =
-                    std::clamp(1 - std::fabs(u), 0.0f, 1.0f) * std::clamp(1 - std::fabs(v) * 4, 0.0f, 1.0f);
-                break;
-            case 2: { // flash: a bright core and four rays
-                const float core = std::clamp(1 - r * 2.2f, 0.0f, 1.0f);
-                const float rays = std::clamp(1 - std::min(std::fabs(u), std::fabs(v)) * 9, 0.0f, 1.0f) *
-                                   std::clamp(1 - r, 0.0f, 1.0f);
-                alpha = std::clamp(core + rays, 0.0f, 1.0f);
-                break;
-            }
-            default: { // hole: dark centre, a grey chipped rim
-                const float chip = fbm((u + 1) * 0.5f, (v + 1) * 0.5f, 8, 2, 152);
-                const float rim = 0.55f + (chip - 0.5f) * 0.35f;
-                if (r < 0.28f) {
-                    grey = 0.05f;
-                    alpha = 1;
-                } else if (r < rim) {
-                    grey = 0.35f + chip * 0.2f;
-                    alpha = std::clamp((rim - r) * 6, 0.0f, 0.85f);
-                }
-                break;
-            }
-            }
-            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            p[0] = p[1] = p[2] = byte(grey);
-            p[3] = byte(alpha);
-        }
-    writePng(root, "textures/effects.png", width, cell, rgba);
-}
-
 } // namespace
 
 void writeTextures(const std::filesystem::path& root) {
-    effects(root);
     asphalt(root);
     pavement(root);
     brick(root);

@@ -27,13 +27,13 @@ struct PuffLook {
 PuffLook lookOf(ImpactKind kind) {
     switch (kind) {
     case ImpactKind::Sparks:
-        return {10, 6, 0.25f, 0.06f, 0.02f, 1.0f, {1, 0.7f, 0.25f, 1}};
+        return {10, 6, 0.25f, 0.08f, 0.03f, 1.0f, {1, 1, 1, 1}};
     case ImpactKind::Blood:
-        return {8, 1.5f, 0.45f, 0.15f, 0.45f, 0.3f, {0.6f, 0.05f, 0.04f, 0.85f}};
+        return {8, 1.5f, 0.45f, 0.15f, 0.45f, 0.3f, {1, 1, 1, 0.9f}};
     case ImpactKind::Dust:
         break;
     }
-    return {8, 1.2f, 0.8f, 0.15f, 0.6f, -0.05f, {0.62f, 0.6f, 0.56f, 0.75f}};
+    return {8, 1.2f, 0.8f, 0.15f, 0.6f, -0.05f, {0.85f, 0.83f, 0.78f, 0.8f}};
 }
 
 } // namespace

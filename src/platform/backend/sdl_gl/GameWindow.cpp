@@ -145,7 +145,7 @@ bool GameWindow::open(const WindowSettings& settings) {
     engine_.system<RenderSystem>().setBackend(renderer_.get());
     EffectsSystem& effects = engine_.system<EffectsSystem>();
     effects.setShown(true);
-    renderer_->setEffects(&effects);
+    renderer_->setEffects(&effects, sprites_.get());
     engine_.system<UiSystem>();
     engine_.system<DebugLines>();
     if (settings.sound) audio_->open(engine_.system<AudioSystem>());

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "platform/backend/sdl_gl/GlTextures.h"
+#include "platform/backend/sdl_gl/GlSprites.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/render/Effects.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Texture.h"
 
 namespace gw::gl {
 
@@ -92,21 +91,22 @@ bool GlEffects::init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(sizeof(Vec3) + 2 * sizeof(float)));
     glBindVertexArray(0);
-    atlasTexture_ = ImageTexture::fromAsset("textures/effects.png");
     return true;
 }
 
-// Two triangles about `centre` spanning +-right and +-up, showing one cell of the atlas.
-void GlEffects::quad(std::vector<Vertex>& out, Vec3 centre, Vec3 right, Vec3 up, Cell cell, Color color) {
-    const float u0 = static_cast<float>(cell) * 0.25f + 0.004f, u1 = u0 + 0.25f - 0.008f;
-    const Vertex a{centre - right - up, u0, 1, color}, b{centre + right - up, u1, 1, color},
-        c{centre + right + up, u1, 0, color}, d{centre - right + up, u0, 0, color};
+// Two triangles about `centre` spanning +-right and +-up, showing the sprite upright.
+void GlEffects::quad(std::vector<Vertex>& out, Vec3 centre, Vec3 right, Vec3 up, const SpriteView& sprite,
+                     Color color) {
+    const float u0 = sprite.uv0.x, v0 = sprite.uv0.y, u1 = sprite.uv1.x, v1 = sprite.uv1.y;
+    const Vertex a{centre - right - up, u0, v1, color}, b{centre + right - up, u1, v1, color},
+        c{centre + right + up, u1, v0, color}, d{centre - right + up, u0, v0, color};
     out.insert(out.end(), {a, b, c, a, c, d});
     ++sprites_;
 }
 
-void GlEffects::flush(std::vector<Vertex>& batch) {
+void GlEffects::flush(std::vector<Vertex>& batch, GLuint texture) {
     if (batch.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
@@ -114,31 +114,36 @@ void GlEffects::flush(std::vector<Vertex>& batch) {
 }
 
 void GlEffects::draw(const EffectsSystem* fx, const RenderSystem& render, std::uint32_t cullingMask,
-                     const Mat4& viewProj, const Mat4& worldToCamera, GlTextures& textures) {
+                     const Mat4& viewProj, const Mat4& worldToCamera, GlSprites& sprites) {
     sprites_ = 0;
     if (!program_) return;
     const Vec4 r0 = worldToCamera.row(0), r1 = worldToCamera.row(1);
     const Vec3 right = Vec3{r0.x, r0.y, r0.z}.normalized(), up = Vec3{r1.x, r1.y, r1.z}.normalized();
     const Mat4 toWorld = worldToCamera.inverse();
     const Vec3 eye{toWorld.at(0, 3), toWorld.at(1, 3), toWorld.at(2, 3)};
-    auto facing = [&](Vec3 at, float size, Cell cell, Color color, std::vector<Vertex>& out) {
-        quad(out, at, right * (size * 0.5f), up * (size * 0.5f), cell, color);
+    auto facing = [&](Vec3 at, float size, const SpriteView& sprite, Color color, std::vector<Vertex>& out) {
+        quad(out, at, right * (size * 0.5f), up * (size * 0.5f), sprite, color);
     };
+    // One atlas holds them all.
+    const SpriteView &flash = sprites.find("flash"), &spark = sprites.find("spark"),
+                     &dust = sprites.find("dust"), &blood = sprites.find("blood"),
+                     &hole = sprites.find("bullet_hole"), &streak = sprites.find("tracer");
 
     if (fx) {
         for (const BulletHole& h : fx->holes()) {
             const Vec3 helper = std::fabs(h.normal.y) < 0.9f ? Vec3::up() : Vec3::right();
             const Vec3 t = cross(helper, h.normal).normalized() * (kHoleSize * 0.5f);
             const Vec3 b = cross(h.normal, t).normalized() * (kHoleSize * 0.5f);
-            quad(blended_, h.position, t, b, Hole, {1, 1, 1, EffectsSystem::holeOpacity(h.age)});
+            quad(blended_, h.position, t, b, hole, {1, 1, 1, EffectsSystem::holeOpacity(h.age)});
         }
         for (const EffectParticle& p : fx->particles()) {
             const float life = p.age / p.lifetime;
             const float size = p.startSize + (p.endSize - p.startSize) * life;
             if (p.kind == ImpactKind::Sparks)
-                facing(p.position, size, Spark, faded(p.color, 1 - life), added_);
+                facing(p.position, size, spark, faded(p.color, 1 - life), added_);
             else
-                facing(p.position, size, Puff, faded(p.color, 1 - life), blended_);
+                facing(p.position, size, p.kind == ImpactKind::Blood ? blood : dust, faded(p.color, 1 - life),
+                       blended_);
         }
         for (const Tracer& t : fx->tracers()) {
             const Vec3 along = t.to - t.from;
@@ -146,10 +151,10 @@ void GlEffects::draw(const EffectsSystem* fx, const RenderSystem& render, std::u
             const Vec3 mid = (t.from + t.to) * 0.5f;
             const Vec3 side = cross(along, eye - mid).normalized() * 0.025f;
             const float fade = 1 - t.age / EffectsSystem::kTracerSeconds;
-            quad(added_, mid, along * 0.5f, side, Spark, {1, 0.85f, 0.5f, 0.8f * fade});
+            quad(added_, mid, along * 0.5f, side, streak, {1, 1, 1, 0.9f * fade});
         }
         for (const MuzzleFlash& f : fx->flashes())
-            facing(f.position, f.size, Flash, {1, 0.8f, 0.35f, 1}, added_);
+            facing(f.position, f.size, flash, {1, 1, 1, 1}, added_);
     }
     // The particle systems' particles, in their objects' layers.
     for (const ParticleSystem* system : render.particleSystems()) {
@@ -157,7 +162,7 @@ void GlEffects::draw(const EffectsSystem* fx, const RenderSystem& render, std::u
             continue;
         const ParticleSettings& s = system->settings();
         for (const Particle& p : system->particles())
-            facing(p.position, s.particleSize, Puff, faded(s.particleColor, 1 - p.age / p.lifetime),
+            facing(p.position, s.particleSize, dust, faded(s.particleColor, 1 - p.age / p.lifetime),
                    blended_);
     }
     if (blended_.empty() && added_.empty()) return;
@@ -165,7 +170,6 @@ void GlEffects::draw(const EffectsSystem* fx, const RenderSystem& render, std::u
     glUseProgram(program_);
     glUniformMatrix4fv(viewProj_, 1, GL_FALSE, viewProj.m);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures.get(atlasTexture_));
     glUniform1i(atlas_, 1);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -177,9 +181,9 @@ void GlEffects::draw(const EffectsSystem* fx, const RenderSystem& render, std::u
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    flush(blended_);
+    flush(blended_, dust.texture);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    flush(added_);
+    flush(added_, flash.texture);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/backend/sdl_gl/GlEffects.h"
+#include "platform/backend/sdl_gl/GlSprites.h"
 #include "platform/backend/sdl_gl/PrimitiveMesh.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -498,7 +499,7 @@ void GlRenderer::ensureShadowMap(int size, int cascades) {
 
 void GlRenderer::beginFrame(int width, int height, const QualitySettings& quality) {
     ++frame_;
-    passes_ = draws_ = shadowDraws_ = culled_ = sprites_ = 0;
+    passes_ = draws_ = shadowDraws_ = culled_ = spritesDrawn_ = 0;
     hadScreenPass_ = false;
     shadowsDrawn_ = false;
     quality_ = quality;
@@ -919,11 +920,11 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
         glFrontFace(pass.invertCulling ? GL_CW : GL_CCW);
         if (!depth) glDisable(GL_DEPTH_TEST);
     }
-    if (!pass.target) {
+    if (!pass.target && sprites_) {
         const Camera* camera = pass.camera.get();
         effects_->draw(effectsSource_, system, camera ? camera->cullingMask() : ~0u, viewProj,
-                       pass.worldToCamera, textures_);
-        sprites_ += effects_->spriteCount();
+                       pass.worldToCamera, *sprites_);
+        spritesDrawn_ += effects_->spriteCount();
         glFrontFace(pass.invertCulling ? GL_CW : GL_CCW);
     }
     // See-through materials after the solid ones, without hiding what lies behind them.

@@ -37,6 +37,7 @@ namespace gw::gl {
 
 struct MeshData;
 class GlEffects;
+class GlSprites;
 
 // What each quality level spends (the game's presets).
 struct QualityProfile {
@@ -86,9 +87,13 @@ class GlRenderer : public RenderBackend {
 
     GlTextures& textures() { return textures_; }
     // The shots' effects drawn in screen passes; null: none.
-    void setEffects(const EffectsSystem* effects) { effectsSource_ = effects; }
+    // drawn with the effects atlas's sprites.
+    void setEffects(const EffectsSystem* effects, GlSprites* sprites) {
+        effectsSource_ = effects;
+        sprites_ = sprites;
+    }
     // Sprites of effects and particles drawn this frame.
-    int spriteCount() const { return sprites_; }
+    int spriteCount() const { return spritesDrawn_; }
 
   private:
     struct GpuMesh {
@@ -147,7 +152,8 @@ class GlRenderer : public RenderBackend {
     GlTextures textures_;
     std::unique_ptr<GlEffects> effects_;
     const EffectsSystem* effectsSource_ = nullptr;
-    int sprites_ = 0;
+    GlSprites* sprites_ = nullptr;
+    int spritesDrawn_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     std::vector<float> lineScratch_;
     GLuint blackTexture_ = 0;

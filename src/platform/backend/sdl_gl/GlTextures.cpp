@@ -1,12 +1,10 @@
 #include "platform/backend/sdl_gl/GlTextures.h"
 
-#include <stb_image.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "platform/assets/Image.h"
 #include "platform/core/DataFolder.h"
-#include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 
 namespace gw::gl {
@@ -15,25 +13,6 @@ namespace {
 
 constexpr int kCheckerSide = 64;
 constexpr int kCheckerSquare = 8;
-
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-bool readPng(const std::string& relative, Pixels& out) {
-    const std::string path = gw::assetPath(relative).string();
-    int n = 0;
-    std::uint8_t* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-    if (!data) {
-        Log::error("texture: " + path + " cannot be read (" + stbi_failure_reason() +
-                   "); drawing a checker pattern in its place");
-        return false;
-    }
-    out.rgba.assign(data, data + static_cast<std::size_t>(out.width) * out.height * 4);
-    stbi_image_free(data);
-    return true;
-}
 
 GLuint upload(int width, int height, const std::uint8_t* rgba) {
     GLuint id = 0;
@@ -95,11 +74,11 @@ GLuint GlTextures::get(const std::shared_ptr<ImageTexture>& texture) {
     if (e.id && e.texture.lock() == texture) return e.id;
     if (e.id && e.id != checker_) glDeleteTextures(1, &e.id);
     e.texture = texture;
-    Pixels pixels;
-    if (readPng(texture->assetPath(), pixels)) {
-        e.id = upload(pixels.width, pixels.height, pixels.rgba.data());
+    // The loader names the file in its one error line when it cannot read it.
+    if (const std::optional<Image> pixels = loadPng(assetPath(texture->assetPath()))) {
+        e.id = upload(pixels->width, pixels->height, pixels->rgba.data());
         applyFilter(e.id);
-        texture->setLoadedSize(pixels.width, pixels.height);
+        texture->setLoadedSize(pixels->width, pixels->height);
     } else {
         e.id = checker();
     }
