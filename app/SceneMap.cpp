@@ -6,6 +6,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 
 namespace gw::app {
 namespace {
@@ -35,10 +36,14 @@ void addPieces(Object& o, nlohmann::json& pieces) {
                     }
             const Material* material = renderer->sharedMaterial();
             const Color c = material ? material->getColor("_Color") : Color{};
+            const auto* image =
+                material ? dynamic_cast<const ImageTexture*>(material->getTexture("_MainTex").get())
+                         : nullptr;
             pieces.push_back({{"name", o.name()},
                               {"layer", o.layer()},
                               {"material", material ? material->name() : std::string()},
                               {"colour", {rounded(c.r), rounded(c.g), rounded(c.b)}},
+                              {"texture", image ? image->assetPath() : std::string()},
                               {"solid", solid},
                               {"min", {rounded(lo.x), rounded(lo.y), rounded(lo.z)}},
                               {"max", {rounded(hi.x), rounded(hi.y), rounded(hi.z)}}});

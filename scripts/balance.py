@@ -211,6 +211,7 @@ def write_tables(out, rows, table):
 def plot(out, rows, table, plan):
     import matplotlib
     matplotlib.use("Agg")
+    import matplotlib.image
     import matplotlib.pyplot as plt
     import numpy
     from matplotlib.collections import PatchCollection
@@ -246,31 +247,79 @@ def plot(out, rows, table, plan):
     xs = [p["min"][0] for p in pieces] + [p["max"][0] for p in pieces]
     zs = [p["min"][2] for p in pieces] + [p["max"][2] for p in pieces]
     extent = (min(xs), max(xs), min(zs), max(zs))
-    hits = [xz for r in rows for xz in r["hitsAt"]]
-    deaths = [xz for r in rows for xz in r["deathsAt"]]
-    fig, axes = plt.subplots(1, 2, figsize=(13, 6.6), dpi=110)
-    def strong(name):  # a colour map without its palest end, which would vanish on the light map
-        return ListedColormap(plt.get_cmap(name)(numpy.linspace(0.35, 1, 256)))
 
-    for ax, points, title, cmap in ((axes[0], hits, "Where the player was hit", strong("YlOrRd")),
-                                    (axes[1], deaths, "Where enemies died", strong("PuBu"))):
+    # A piece's colour seen from above: its tint over the mean colour of its texture.
+    data = os.environ.get("GATEWATCH_DATA_DIR") or ROOT
+    textures = {}
+    for t in {p["texture"] for p in pieces if p["texture"]}:
+        try:
+            textures[t] = matplotlib.image.imread(os.path.join(data, "assets", t))[..., :3].mean(axis=(0, 1))
+        except (OSError, ValueError):
+            textures[t] = numpy.ones(3)  # a missing picture leaves the tint alone
+    colours = [tuple(float(v) * 0.85 + 0.15 for v in numpy.array(p["colour"]) * textures.get(p["texture"], 1))
+               for p in pieces]
+
+    def draw_city(ax, view=extent):
         ax.add_collection(PatchCollection(
             [Rectangle((p["min"][0], p["min"][2]), p["max"][0] - p["min"][0], p["max"][2] - p["min"][2])
              for p in pieces],
-            facecolors=[tuple(c * 0.8 + 0.2 for c in p["colour"]) for p in pieces],
+            facecolors=colours,
             edgecolors=["#333333" if p["solid"] and p["max"][1] > 2 else "none" for p in pieces],
             linewidths=0.3))
+        ax.set_xlim(view[0], view[1])
+        ax.set_ylim(view[2], view[3])
+        ax.set_aspect("equal")
+
+    def strong(name):  # a colour map without its palest end, which would vanish on the light map
+        return ListedColormap(plt.get_cmap(name)(numpy.linspace(0.35, 1, 256)))
+
+    hits = [xz for r in rows for xz in r["hitsAt"]]
+    deaths = [xz for r in rows for xz in r["deathsAt"]]
+    fig, axes = plt.subplots(1, 2, figsize=(13, 6.6), dpi=110)
+    for ax, points, title, cmap in ((axes[0], hits, "Where the player was hit", strong("YlOrRd")),
+                                    (axes[1], deaths, "Where enemies died", strong("PuBu"))):
+        draw_city(ax)
         if points:
             cells = ax.hexbin([x for x, _ in points], [z for _, z in points], gridsize=60, extent=extent,
                               mincnt=1, bins="log", cmap=cmap, alpha=0.9, linewidths=0.2,
                               edgecolors="#222222")
             fig.colorbar(cells, ax=ax, shrink=0.75, label="count in a 5 m cell (log scale)")
-        ax.set_xlim(extent[0], extent[1])
-        ax.set_ylim(extent[2], extent[3])
-        ax.set_aspect("equal")
         ax.set(title=f"{title} ({len(points)})", xlabel="x (m, east)", ylabel="z (m, north)")
     fig.tight_layout()
     fig.savefig(os.path.join(out, "heatmap.png"), bbox_inches="tight")
+    plt.close(fig)
+
+    # Level by level, each panel framed on where its fighting happened.
+    columns = min(5, len(played))
+    fig, axes = plt.subplots((len(played) + columns - 1) // columns, columns, squeeze=False,
+                             figsize=(3.2 * columns, 3.4 * ((len(played) + columns - 1) // columns)), dpi=100)
+    for ax in axes.flat[len(played):]:
+        ax.set_visible(False)
+    for ax, level in zip(axes.flat, played):
+        mine = [r for r in rows if r["level"] == level]
+        hit = [xz for r in mine for xz in r["hitsAt"]]
+        died = [xz for r in mine for xz in r["deathsAt"]]
+        view = extent
+        if hit or died:
+            px, pz = [x for x, _ in hit + died], [z for _, z in hit + died]
+            half = max(max(px) - min(px), max(pz) - min(pz)) / 2 + 15
+            cx, cz = (max(px) + min(px)) / 2, (max(pz) + min(pz)) / 2
+            view = (cx - half, cx + half, cz - half, cz + half)
+        draw_city(ax, view)
+        if died:
+            ax.scatter(*zip(*died), s=9, c="#1f5fa8", alpha=0.35, linewidths=0, label="enemy died")
+        if hit:
+            ax.scatter(*zip(*hit), s=12, c="#d62a1e", marker="x", alpha=0.6, linewidths=1, label="player hit")
+        ax.set_title(f"Level {level}: {len(hit)} hits, {len(died)} deaths", fontsize=9)
+        ax.tick_params(labelsize=7)
+    legend = {}
+    for ax in axes.flat:
+        for handle, label in zip(*ax.get_legend_handles_labels()):
+            legend.setdefault(label, handle)
+    if legend:
+        fig.legend(list(legend.values()), list(legend.keys()), loc="lower center", ncol=2, fontsize=8)
+    fig.tight_layout(rect=(0, 0.04, 1, 1))
+    fig.savefig(os.path.join(out, "heatmap_levels.png"))
     plt.close(fig)
 
 
@@ -278,7 +327,7 @@ def write_html(out, table, info):
     head = "".join(f"<th>{html.escape(k)}</th>" for k in (table[0].keys() if table else []))
     body = "".join("<tr>" + "".join(f"<td>{html.escape(str(v))}</td>" for v in t.values()) + "</tr>"
                    for t in table)
-    images = ["win_rate.png"] + [m[1] for m in METRICS] + ["heatmap.png"]
+    images = ["win_rate.png"] + [m[1] for m in METRICS] + ["heatmap.png", "heatmap_levels.png"]
     figures = "\n".join(f'<p><img src="{i}" alt="{i[:-4].replace("_", " ")}"></p>' for i in images)
     facts = "".join(f"<li>{html.escape(k)}: {html.escape(str(v))}</li>" for k, v in info.items())
     with open(os.path.join(out, "report.html"), "w") as f:
@@ -314,7 +363,11 @@ def main(argv):
     start = time.monotonic()
     rows, failed, simulated = [], [], 0.0
     with tempfile.TemporaryDirectory(prefix="gatewatch-balance-") as scratch:
-        plan = city_map(args.game, scratch)
+        try:
+            plan = city_map(args.game, scratch)
+        except (RuntimeError, ValueError) as e:
+            print(f"balance: {e}", file=sys.stderr)
+            return 1
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             for done in pool.map(lambda s: play(args.game, s, args.levels, scratch), args.seeds):
                 if "error" in done:

@@ -1,14 +1,17 @@
 // The `map` inspector: which pieces a scene's plan holds and where, in a small fixture and in the city.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "GameApp.h"
 #include "SceneMap.h"
 #include "audio/SoundManager.h"
+#include "platform/core/DataFolder.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "scenes/CityLayout.h"
 #include "support/EngineFixture.h"
 
@@ -36,7 +39,10 @@ class SceneMapTest : public test::EngineFixture {
 };
 
 TEST_F(SceneMapTest, HoldsSolidBoxesAndGroundPlanesWithTheirWorldBounds) {
-    piece("Wall", PrimitiveKind::Cube, {10, 2, 0}, {4, 4, 1}, true, true);
+    piece("Wall", PrimitiveKind::Cube, {10, 2, 0}, {4, 4, 1}, true, true)
+        .getComponent<Renderer>()
+        ->sharedMaterial()
+        ->setTexture("_MainTex", ImageTexture::fromAsset("textures/brick.png"));
     piece("Road", PrimitiveKind::Plane, {0, 0.02f, 0}, {10, 1, 100}, false, false);
     // A box turned a quarter round on a moved parent: its footprint swaps its sides.
     Object& group = create("Group");
@@ -63,10 +69,12 @@ TEST_F(SceneMapTest, HoldsSolidBoxesAndGroundPlanesWithTheirWorldBounds) {
     EXPECT_EQ(wall["solid"], true);
     EXPECT_EQ(wall["material"], "Paint");
     EXPECT_EQ(wall["colour"], (nlohmann::json{0.25, 0.5, 0.75}));
+    EXPECT_EQ(wall["texture"], "textures/brick.png");
     EXPECT_EQ(wall["min"], (nlohmann::json{8.0, 0.0, -0.5}));
     EXPECT_EQ(wall["max"], (nlohmann::json{12.0, 4.0, 0.5}));
     const nlohmann::json& road = *find(map, "Road");
     EXPECT_EQ(road["solid"], false);
+    EXPECT_EQ(road["texture"], "") << "its colour alone";
     EXPECT_EQ(road["min"], (nlohmann::json{-5.0, 0.02, -50.0}));
     EXPECT_EQ(road["max"], (nlohmann::json{5.0, 0.02, 50.0}));
     const nlohmann::json& turned = *find(map, "Turned");
@@ -103,6 +111,9 @@ TEST(SceneMapCityTest, TheCitysMapComesFromItsScene) {
         westmost = std::min(westmost, p["min"][0].get<float>());
         eastmost = std::max(eastmost, p["max"][0].get<float>());
         roads += p["material"] == "Road" && p["solid"] == false;
+        if (const std::string texture = p["texture"]; !texture.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(assetPath(texture))) << texture << " of " << p.dump();
+        }
         const bool onBankPlot = p["min"][0] >= kBank.min.x - 1 && p["max"][0] <= kBank.max.x + 1 &&
                                 p["min"][2] >= kBank.min.y - 1 && p["max"][2] <= kBank.max.y + 1;
         bankPieces += onBankPlot && p["solid"] == true && p["max"][1] > kBankRoof;

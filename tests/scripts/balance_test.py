@@ -15,7 +15,8 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "scripts", "balance.py")
 GAME = None
-PLOTS = ["win_rate.png", "play_seconds.png", "shots.png", "hits_taken.png", "coins.png", "heatmap.png"]
+PLOTS = ["win_rate.png", "play_seconds.png", "shots.png", "hits_taken.png", "coins.png", "heatmap.png",
+         "heatmap_levels.png"]
 
 
 def balance(*args):
