@@ -451,6 +451,7 @@ bool GameWindow::frame(float realSeconds) {
     overlayFrame.hasView = renderer_->screenViewProjection(overlayFrame.viewProjection);
     overlayFrame.canvas = canvas;
     overlayFrame.windowSize = windowSize_;
+    overlayFrame.pixelsPerPoint = static_cast<float>(drawableWidth_) / windowSize_.x;
     overlayFrame.gameplay = playerPresent();
     overlayFrame.input = input_.get();
     overlayFrame.frameSeconds = lastFrameSeconds_;

@@ -433,6 +433,10 @@ void UiOverlay::draw(Engine& engine, const OverlayFrame& frame) {
     if (!ready_) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The backend takes SDL's sizes, which can be a full-screen size never granted: draw to the real one.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = im(frame.windowSize);
+    io.DisplayFramebufferScale = {frame.pixelsPerPoint, frame.pixelsPerPoint};
     ImGui::NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     if (frame.gameplay) drawCrosshair(dl, frame);

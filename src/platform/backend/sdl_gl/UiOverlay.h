@@ -31,8 +31,9 @@ class GlSprites;
 
 struct OverlayFrame {
     CanvasMapping canvas;       ///< canvas pixels to window points
-    Vec2 windowSize{1280, 720}; ///< window points
-    bool gameplay = false;      ///< a player is in control: crosshair
+    Vec2 windowSize{1280, 720}; ///< window points, of the surface really drawn into
+    float pixelsPerPoint = 1;
+    bool gameplay = false; ///< a player is in control: crosshair
     const InputRouter* input = nullptr;
     float frameSeconds = 0;              ///< real time of the last frame
     const DebugLabels* labels = nullptr; ///< drawn while shown

@@ -2,11 +2,17 @@
 // really draws into (SDL's offscreen driver: full screen changes what SDL reports, never the surface).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "platform/backend/sdl_gl/GameWindow.h"
+#include "platform/core/Object.h"
 #include "platform/render/VideoSettings.h"
 #include "platform/store/SettingsSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
 
@@ -24,7 +30,7 @@ class WindowMemoryTest : public test::EngineFixture {
         WindowSettings s;
         s.width = 320;
         s.height = 240;
-        s.hidden = true;
+        s.hidden = false; // SDL takes a hidden window full screen only once it shows
         s.sound = false;
         s.remembered = true;
         return s;
@@ -37,6 +43,11 @@ TEST_F(WindowMemoryTest, OpensAtTheRememberedSizeKeepsItsLayoutThroughFullScreen
     {
         GameWindow window(engine);
         ASSERT_TRUE(window.open(remembered())) << log.dump();
+        Object& canvas = create("Canvas");
+        canvas.addComponent<Canvas>();
+        Object& red = scene->createObject("Red", canvas);
+        red.addComponent<RectLayout>().stretch();
+        red.addComponent<Image>().setColor({1, 0, 0, 1});
         ASSERT_TRUE(window.frame(1.0f / 60.0f));
         EXPECT_EQ(window.windowSize(), Vec2(400, 300));
 
@@ -52,11 +63,23 @@ TEST_F(WindowMemoryTest, OpensAtTheRememberedSizeKeepsItsLayoutThroughFullScreen
         ASSERT_TRUE(window.readPixels(rgba, w, h));
         EXPECT_EQ(w, 400);
         EXPECT_EQ(h, 300);
+        // The UI too: the red canvas reaches down to its letterbox (300 - 37 px), as it would not if the
+        // overlay drew for SDL's 1024x768.
+        const std::size_t low =
+            (static_cast<std::size_t>(h - 1 - 255) * static_cast<std::size_t>(w) + 200) * 4;
+        EXPECT_GT(rgba[low], 200);
+        EXPECT_LT(rgba[low + 1], 40);
 
-        window.setFullscreen(false); // F11
-        EXPECT_EQ(store().getInt(videoKey(VideoSetting::FullScreen).key, -1), 0);
+        // F11, as the keyboard sends it.
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_F11;
+        key.key.keysym.scancode = SDL_SCANCODE_F11;
+        key.key.state = SDL_PRESSED;
+        SDL_PushEvent(&key);
         ASSERT_TRUE(window.frame(1.0f / 60.0f));
         EXPECT_FALSE(window.fullscreen());
+        EXPECT_EQ(store().getInt(videoKey(VideoSetting::FullScreen).key, -1), 0);
     }
     EXPECT_EQ(store().getInt(kWindowWidthKey), 400);
     EXPECT_EQ(store().getInt(kWindowHeightKey), 300);
