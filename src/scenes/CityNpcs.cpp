@@ -7,12 +7,15 @@
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/AnimationGraph.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Engine.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/shooter/BodyRemoval.h"
 #include "platform/kits/shooter/NpcAttack.h"
 #include "platform/kits/shooter/NpcDamage.h"
 #include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "scenes/CityLayout.h"
 
 namespace gw::scenes {
 namespace {
@@ -65,7 +68,87 @@ void giveVoice(AI& brain, NpcSide side) {
     }
 }
 
+// Where the models' aim pose holds the muzzle, from the NPC's feet.
+constexpr Vec3 kAimedMuzzle{0.2f, 1.36f, 1.1f};
+
+// A name's own small number (FNV-1a), the same on every platform.
+std::uint32_t nameHash(const std::string& name) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char ch : name)
+        h = (h ^ ch) * 16777619u;
+    return h;
+}
+
+// The model each person wears: soldiers in and before the castle in its guard's grey, the others in
+// olive; civilians in one of four outfits by name, so a level looks the same on every run.
+std::string modelOf(const NpcSpec& spec) {
+    switch (spec.side) {
+    case NpcSide::Companion:
+        return "characters/companion.gltf";
+    case NpcSide::Civilian:
+        return "characters/civilian_" + std::to_string(nameHash(spec.name) % 4 + 1) + ".gltf";
+    case NpcSide::Enemy:
+        break;
+    }
+    constexpr float kApproach = 12; // the royal gate's forecourt counts as the castle's
+    const bool castle = spec.position.x > city::kCastle.min.x - kApproach &&
+                        spec.position.x < city::kCastle.max.x + kApproach &&
+                        spec.position.z > city::kCastle.min.y - kApproach &&
+                        spec.position.z < city::kCastle.max.y + kApproach;
+    return castle ? "characters/soldier_castle.gltf" : "characters/soldier_guard.gltf";
+}
+
+// What the body shows beyond the controller's state, read when a pose is wanted (never headless).
+struct NpcCues {
+    Handle<AI> brain;
+    Handle<NpcDamage> damage;
+    Handle<NavAgent> agent;
+    int deathVariant;
+
+    void operator()(CharacterCues& cues) const {
+        const auto now = static_cast<float>(gameTime().time);
+        if (const NavAgent* a = agent.get()) {
+            const Vec3 v = a->velocity();
+            cues.speed = Vec2{v.x, v.z}.length();
+        }
+        if (const NpcDamage* d = damage.get()) {
+            cues.dead = d->dead;
+            cues.deadFor = now - d->lastDamageTime;
+            cues.deathVariant = d->lastDamageKind == DamageKind::Explosion ? 1 : deathVariant;
+            cues.hitAge = d->lastDamageTime >= 0 ? now - d->lastDamageTime : -1;
+            cues.hitUpper = d->lastHitHeight < 0 || d->lastHitHeight > kHipHeight;
+        }
+        if (const AI* b = brain.get();
+            b && !cues.dead && b->AnimatorComponent && b->AnimatorComponent->getInteger("AnimState") == 3) {
+            cues.aiming = true;
+            const Vec3 eye = b->transform().position() + Vec3{0, kShoulderHeight, 0};
+            const Vec3 to = b->lastVisibleTargetPosition - eye;
+            const float flat = Vec2{to.x, to.z}.length();
+            if (flat > 0.1f) cues.aimPitch = std::atan2(-to.y, flat) * 57.29578f;
+        }
+    }
+
+    static constexpr float kHipHeight = 0.95f;      // of the models: hits above it are upper-body hits
+    static constexpr float kShoulderHeight = 1.42f; // where the rifle is aimed from
+};
+
 } // namespace
+
+// Which clip each state of npcAnimations() shows, with its blend time; walking and running follow the
+// agent's speed (the models' walk covers 1.45 m/s, their run 4.2 m/s). The shot's kick comes after the
+// brain's aim time (its delayShootTime, 0.35 s), out of the aim it starts in.
+std::shared_ptr<const CharacterClipSet> npcClips() {
+    static const std::shared_ptr<const CharacterClipSet> clips = [] {
+        auto set = std::make_shared<CharacterClipSet>();
+        set->states = {{"Idle", "idle", true, 0.2f},
+                       {"Walk", "walk", true, 0.2f, 1.45f},
+                       {"Run", "run", true, 0.15f, 4.2f},
+                       {"Aim", "aim", true, 0.15f},
+                       {"Attack", "fire", false, 0.1f, 0, 0.35f}};
+        return set;
+    }();
+    return clips;
+}
 
 // One graph for every NPC: idle, walk, run by "AnimState"; the shot on "Attack"; the big blow's fall
 // on "isBigBlowDeath" (the player's close-range reaction).
@@ -80,13 +163,18 @@ std::shared_ptr<const AnimationGraph> npcAnimations() {
                     {"Walk", 1, true},
                     {"Run", 0.7f, true},
                     {"Attack", 0.5f, false},
-                    {"BigBlowDeath", 1.2f, false}};
+                    {"BigBlowDeath", 1.2f, false},
+                    {"Aim", 1, true}};
         d.transitions = {{"", "Idle", {C::intEquals("AnimState", 0), C::isFalse("isBigBlowDeath")}},
                          {"", "Walk", {C::intEquals("AnimState", 1), C::isFalse("isBigBlowDeath")}},
                          {"", "Run", {C::intEquals("AnimState", 2), C::isFalse("isBigBlowDeath")}},
                          {"", "Attack", {C::trigger("Attack")}},
                          {"", "BigBlowDeath", {C::isTrue("isBigBlowDeath")}},
-                         {"Attack", "Idle", {}, 1.0f}};
+                         {"Attack", "Idle", {}, 1.0f},
+                         // Standing to shoot (AnimState 3) holds the aim between shots.
+                         {"Idle", "Aim", {C::intEquals("AnimState", 3)}},
+                         {"Walk", "Aim", {C::intEquals("AnimState", 3)}},
+                         {"Run", "Aim", {C::intEquals("AnimState", 3)}}};
         return AnimationGraph::build(d);
     }();
     return graph;
@@ -116,20 +204,15 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
 
     Object& model = kit.scene().createObject("Model", npc);
     model.transform().setLocalPosition({0, 0, 0});
-    kit.addDecor(model, "Body", spec.position + Vec3{0, 0.8f, 0}, {0.6f, 1.6f, 0.6f}, look.uniform,
-                 PrimitiveKind::Capsule);
-    kit.addDecor(model, "Head", spec.position + Vec3{0, 1.68f, 0}, {0.32f, 0.32f, 0.32f}, Surface::Skin,
-                 PrimitiveKind::Sphere);
+    auto& body = model.addComponent<SkinnedMeshRenderer>(modelOf(spec), npcClips());
+    body.setSharedMaterial(kit.material(look.uniform)); // the plain figure's colour
     if (!civilian) {
         auto& attack = npc.addComponent<NpcAttack>();
         attack.damage = spec.damage;
         attack.hitMask = kSightMask; // NPCs shoot at what they can see
-        Object& gun = kit.addDecor(model, "Gun", npc.transform().transformPoint({0.25f, 1.2f, 0.45f}),
-                                   {0.08f, 0.12f, 0.7f}, Surface::Metal);
-        gun.transform().setRotation(npc.transform().rotation());
-        Object& flash =
-            kit.addDecor(gun, "Muzzle Flash", npc.transform().transformPoint({0.25f, 1.2f, 0.85f}),
-                         {0.2f, 0.2f, 0.2f}, Surface::MuzzleFlash, PrimitiveKind::Sphere);
+        // At the rifle's muzzle as the aim holds it.
+        Object& flash = kit.addDecor(model, "Muzzle Flash", npc.transform().transformPoint(kAimedMuzzle),
+                                     {0.2f, 0.2f, 0.2f}, Surface::MuzzleFlash, PrimitiveKind::Sphere);
         flash.setActive(false);
         attack.muzzleFlash = flash;
     }
@@ -152,6 +235,7 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     brain.shootAngle = 6;
     brain.shotDuration = 0.6f;
     giveVoice(brain, spec.side);
+    body.setCueSource(NpcCues{brain, damage, agent, static_cast<int>(nameHash(spec.name) % 2)});
     return brain;
 }
 

@@ -7,13 +7,15 @@
 // player's use action commands and the brains' sight rays see), a capsule collider, a NavAgent, the
 // animation controller with "AnimState", "Attack" and "isBigBlowDeath", the kit's damage, attack and
 // body-removal components, a minimap item, the AI brain last (it reads the others when enabled), and a
-// child "Model" with the body coloured by side.
+// child "Model" with the skinned body of its side (assets/characters) and, for the armed, the muzzle
+// flash.
 #include <memory>
 #include <span>
 #include <string>
 
 #include "npc/AI.h"
 #include "platform/anim/AnimationGraph.h"
+#include "platform/anim/CharacterAnimator.h"
 #include "platform/core/Handle.h"
 #include "platform/kits/shooter/WaypointGroup.h"
 #include "scenes/CityKit.h"
@@ -42,6 +44,8 @@ struct NpcSpec {
 
 // The one animation graph every NPC shares ("AnimState", "Attack", "isBigBlowDeath").
 std::shared_ptr<const AnimationGraph> npcAnimations();
+// The clips the NPCs' models play for its states.
+std::shared_ptr<const CharacterClipSet> npcClips();
 
 // Builds the NPC under `parent` (inactive parents keep it asleep until their level starts).
 AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec);

@@ -10,6 +10,7 @@ std::span<const AssetFamily> families() {
         {"icon", writeIcon},
         {"textures", writeTextures},
         {"sprites", writeSprites},
+        {"characters", writeCharacters},
     };
     return list;
 }

@@ -24,5 +24,7 @@ std::vector<struct Shape> iconShapes();
 
 // The UI's and the effects' sprite atlases: PNG and JSON index each, under sprites/.
 void writeSprites(const std::filesystem::path& assetsRoot);
+// The people: skinned models with their clips, under characters/.
+void writeCharacters(const std::filesystem::path& assetsRoot);
 
 } // namespace assetgen

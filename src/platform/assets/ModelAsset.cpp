@@ -530,7 +530,7 @@ class Builder {
         if (image.width <= 0 || image.height <= 0 || image.component != 4 ||
             image.image.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
             fail("the base colour image is not a PNG the game can read");
-        out_.baseColor = Image{image.width, image.height, image.image};
+        out_.baseColor = PixelImage{image.width, image.height, image.image};
     }
 
     void buildSockets() {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/assets/Image.h"
+#include "platform/assets/PixelImage.h"
 #include "platform/math/Matrix.h"
 
 namespace gw {
@@ -72,8 +72,8 @@ struct ModelAsset {
     std::vector<SkinnedVertex> vertices;
     std::vector<std::uint32_t> indices; ///< three per triangle, counter-clockwise seen from outside
     std::vector<AnimationClip> clips;
-    std::optional<Image> baseColor; ///< only when pixels were asked for
-    float radius = 0;               ///< of a sphere about the origin holding the bind pose
+    std::optional<PixelImage> baseColor; ///< only when pixels were asked for
+    float radius = 0;                    ///< of a sphere about the origin holding the bind pose
 
     int findBone(std::string_view name) const;
     int findSocket(std::string_view name) const;

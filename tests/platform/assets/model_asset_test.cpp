@@ -5,7 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/assets/Image.h"
+#include "platform/assets/PixelImage.h"
 #include "platform/assets/ModelAsset.h"
 #include "support/EngineFixture.h"
 
@@ -174,7 +174,7 @@ TEST(ModelAsset, AMissingOrDamagedFileGivesOneLineNamingItAndNoModel) {
     EXPECT_NE(log.errors()[1].find("soldier.gltf"), std::string::npos);
 }
 
-TEST(Image, DecodesPngAndRefusesOtherBytes) {
+TEST(PixelImage, DecodesPngAndRefusesOtherBytes) {
     // 1x1 red PNG.
     const std::vector<std::uint8_t> png = {
         0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,

@@ -11,6 +11,7 @@
 #include "platform/math/MathUtil.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/Shader.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace gw::gl {
 
@@ -417,7 +418,7 @@ bool GlRenderer::init() {
              buildProgram(mirror_, "mirror", kMeshVertex, kMirrorFragmentMain, true) &&
              buildProgram(sky_, "sky", kSkyVertex, kSkyFragment, false) &&
              buildProgram(lines_, "line", kLineVertex, kLineFragment, false) &&
-             buildProgram(depth_, "shadow", kDepthVertex, kDepthFragment, false);
+             buildProgram(depth_, "shadow", kDepthVertex, kDepthFragment, false) && skinned_.init();
     if (!ready_) return false;
     for (int k = 0; k <= static_cast<int>(PrimitiveKind::Quad); ++k)
         if (!bakesSize(static_cast<PrimitiveKind>(k)))
@@ -688,6 +689,16 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
         const DrawItem& item = items[i];
         const Renderer* renderer = item.renderer.get();
         if (!renderer) continue;
+        if (dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
+            if (item.materialCount == 0) continue;
+            if (!inView(item.localToWorld, SkinnedMeshRenderer::kBoundingRadius)) {
+                ++culled_;
+                continue;
+            }
+            const Vec3 at{item.localToWorld.at(0, 3), item.localToWorld.at(1, 3), item.localToWorld.at(2, 3)};
+            opaque_.push_back({(at - eye).length(), i, item.firstMaterial});
+            continue;
+        }
         const GpuMesh* gpu = meshFor(*renderer);
         if (!gpu || gpu->indexCount == 0) continue;
         const Mat4 model = modelOf(item);
@@ -720,6 +731,15 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
     for (const DrawRecord& record : list) {
         const DrawItem& item = items[record.item];
         const Renderer* renderer = item.renderer.get();
+        if (const auto* character = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
+            const Material& material = *materials[record.material];
+            const Color color = material.isSet("_Color", ShaderPropertyType::Color) ? material.getColor("_Color")
+                                                                                    : Color{};
+            skinned_.draw(*character, item.localToWorld, skinnedView_, color);
+            current = nullptr;
+            ++draws_;
+            continue;
+        }
         const Mesh& mesh = renderer->mesh();
         const GpuMesh* gpu = meshFor(*renderer);
         const Mat4 model = modelOf(item);
@@ -814,6 +834,12 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             const DrawItem& item = items[i];
             const Renderer* renderer = item.renderer.get();
             if (!renderer || item.materialCount == 0) continue;
+            if (const auto* character = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
+                skinned_.draw(*character, item.localToWorld, {viewProj, {}, true}, {});
+                glUseProgram(depth_.id);
+                ++shadowDraws_;
+                continue;
+            }
             const Material& material = *materials[item.firstMaterial];
             if (&material.shader() == particleShader_ || &material.shader() == mirrorShader_) continue;
             if (material.isSet("_Color", ShaderPropertyType::Color) && material.getColor("_Color").a < 0.999f)
@@ -905,6 +931,7 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
         p->lighting.set(lighting);
     }
+    skinnedView_ = {viewProj, lighting, false};
     if (depth)
         glEnable(GL_DEPTH_TEST);
     else

@@ -24,6 +24,7 @@
 
 #include "platform/backend/sdl_gl/GlLighting.h"
 #include "platform/backend/sdl_gl/GlTextures.h"
+#include "platform/backend/sdl_gl/SkinnedMeshDraw.h"
 #include "platform/math/Matrix.h"
 #include "platform/render/RenderSystem.h"
 
@@ -144,6 +145,8 @@ class GlRenderer : public RenderBackend {
     void drawRecords(const RenderSystem& system, const RenderPass& pass, const std::vector<DrawRecord>& list);
 
     bool ready_ = false;
+    SkinnedMeshDraw skinned_;
+    SkinnedMeshDraw::View skinnedView_; ///< the current colour pass's, for the characters it draws
     Program lit_, mirror_, sky_, lines_, depth_;
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;

@@ -23,6 +23,9 @@ class Damageable {
     // `attacker` is the root object of who dealt it (the player's object, an NPC's object) or null.
     // The pointer is valid only during the call: keep a Handle if it must be remembered.
     virtual void applyDamage(float amount, Vec3 attackerPosition, Object* attacker, DamageKind kind) = 0;
+    // Where the blow that follows landed, in the world, for those that show it (a hit reaction); told
+    // just before applyDamage by weapons that know it.
+    virtual void hitAt(Vec3 point) { (void)point; }
     // Named apart from the usual `hitPoints` field so an implementer can keep one.
     virtual float currentHitPoints() const = 0;
     virtual bool isDead() const { return currentHitPoints() <= 0; }

@@ -70,7 +70,10 @@ void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint, const Object* aimedAt) {
     }
     if (!nearest) return;
     sounds_.playImpact(object(), nearest->point, victim != nullptr);
-    if (victim) victim->applyDamage(damage, origin, &shooter, DamageKind::Bullet);
+    if (victim) {
+        victim->hitAt(nearest->point);
+        victim->applyDamage(damage, origin, &shooter, DamageKind::Bullet);
+    }
 }
 
 void NpcAttack::hideMuzzleFlash() {

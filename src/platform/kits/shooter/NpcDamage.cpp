@@ -17,6 +17,8 @@ namespace gw {
 
 void NpcDamage::awake() { initialHitPoints = hitPoints; }
 
+void NpcDamage::hitAt(Vec3 point) { pendingHitHeight_ = point.y - transform().position().y; }
+
 void NpcDamage::applyDamage(float amount, Vec3, Object* attacker, DamageKind kind) {
     if (dead || !(amount > 0)) return;
     const float now = static_cast<float>(engine().time().time);
@@ -41,6 +43,9 @@ void NpcDamage::applyDamage(float amount, Vec3, Object* attacker, DamageKind kin
     }
     hitPoints -= amount;
     lastDamageTime = now;
+    lastHitHeight = pendingHitHeight_;
+    lastDamageKind = kind;
+    pendingHitHeight_ = -1.0f;
     if (hitPoints <= 0) die(kind);
 }
 

@@ -31,8 +31,13 @@ class NpcDamage : public Behaviour, public Damageable {
     float initialHitPoints = 100.0f;
     float lastDamageTime = -10.0f;
     bool dead = false;
+    // The last blow as the body shows it: how high above the feet it struck (negative: not known) and
+    // what kind it was.
+    float lastHitHeight = -1.0f;
+    DamageKind lastDamageKind = DamageKind::Bullet;
 
     void applyDamage(float amount, Vec3 attackerPosition, Object* attacker, DamageKind kind) override;
+    void hitAt(Vec3 point) override;
     float currentHitPoints() const override { return hitPoints; }
 
   protected:
@@ -40,6 +45,7 @@ class NpcDamage : public Behaviour, public Damageable {
 
   private:
     void die(DamageKind kind);
+    float pendingHitHeight_ = -1.0f;
 };
 
 } // namespace gw

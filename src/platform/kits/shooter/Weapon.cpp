@@ -91,6 +91,7 @@ void Weapon::landHit(const RaycastHit& hit, ShooterPlayer& p, DamageKind kind) {
         fx->impact(hit.point, hit.normal, impactKindOf(target, d));
     if (!d) return;
     const bool wasAlive = !d->isDead();
+    d->hitAt(hit.point);
     d->applyDamage(damage, p.transform().position(), &p.object(), kind);
     if (!wasAlive) return;
     ++p.hitsDealt;

@@ -1,4 +1,4 @@
-#include "platform/assets/Image.h"
+#include "platform/assets/PixelImage.h"
 
 #include <stb_image.h>
 
@@ -27,15 +27,15 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::pa
     return bytes;
 }
 
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string_view name) {
+std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes, std::string_view name) {
     std::string error;
     auto image = decodePng(bytes, error);
     if (!image) Log::error("assets: " + std::string(name) + ": " + error);
     return image;
 }
 
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string& error) {
-    const auto fail = [&](std::string why) -> std::optional<Image> {
+std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes, std::string& error) {
+    const auto fail = [&](std::string why) -> std::optional<PixelImage> {
         error = std::move(why);
         return std::nullopt;
     };
@@ -51,7 +51,7 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string&
         return fail("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large");
     unsigned char* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!pixels) return fail(std::string("damaged PNG (") + stbi_failure_reason() + ")");
-    Image image;
+    PixelImage image;
     image.width = w;
     image.height = h;
     image.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
@@ -59,7 +59,7 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string&
     return image;
 }
 
-std::optional<Image> loadPng(const std::filesystem::path& path) {
+std::optional<PixelImage> loadPng(const std::filesystem::path& path) {
     std::string error;
     const auto bytes = readFileBytes(path, error);
     if (!bytes) {

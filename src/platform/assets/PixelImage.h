@@ -11,7 +11,7 @@
 
 namespace gw {
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba; ///< width x height x 4 bytes
@@ -22,11 +22,11 @@ inline constexpr int kMaxImageSide = 8192;
 
 // Decodes PNG bytes; `name` is what an error line calls them. Empty (after one error line naming `name`)
 // when the bytes are not a PNG the decoder can read or the image is larger than kMaxImageSide.
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string_view name);
+std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes, std::string_view name);
 // The same without the log line: empty with `error` saying why.
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string& error);
+std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes, std::string& error);
 // Reads and decodes a PNG file; one error line naming the file when it cannot.
-std::optional<Image> loadPng(const std::filesystem::path& path);
+std::optional<PixelImage> loadPng(const std::filesystem::path& path);
 
 // The whole file, or empty with `error` set (missing, unreadable, a folder).
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path, std::string& error);

@@ -1,0 +1,257 @@
+#include "platform/backend/sdl_gl/SkinnedMeshDraw.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/sdl_gl/PrimitiveMesh.h"
+#include "platform/core/Log.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace gw::gl {
+
+namespace {
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in uvec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat4 uBones[64];
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    mat4 skin = aWeights.x * uBones[aJoints.x] + aWeights.y * uBones[aJoints.y] +
+                aWeights.z * uBones[aJoints.z] + aWeights.w * uBones[aJoints.w];
+    vec4 world = uModel * (skin * vec4(aPos, 1.0));
+    vWorld = world.xyz;
+    vNormal = mat3(uModel) * (mat3(skin) * aNormal);
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Lit by the one lighting model of the city (GlLighting.h); colours are display colours, squared to
+// linear as the city's are.
+constexpr const char* kFragmentMain = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec4 uTint;
+uniform sampler2D uTexture;
+uniform float uShaded;
+out vec4 fragColor;
+void main() {
+    if (uShaded < 0.5) {
+        fragColor = vec4(1.0);
+        return;
+    }
+    vec3 base = vColor.rgb * texture(uTexture, vUv).rgb * uTint.rgb;
+    vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+    fragColor = finishColor(lightSurface(base * base, vWorld, n, 1.0), 1.0, vWorld);
+}
+)";
+
+struct GpuVertex {
+    Vec3 position;
+    Vec3 normal;
+    std::uint8_t color[4];
+    Vec2 uv;
+    std::uint8_t joints[4];
+    float weights[4];
+};
+
+GLuint compileShader(GLenum type, const char* const* sources, int count) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, count, sources, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        Log::error(std::string("renderer: the skinned shader does not compile: ") + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+GpuVertex gpuVertex(const SkinnedVertex& v) {
+    GpuVertex g{v.position,
+                v.normal,
+                {toByte(v.color.r), toByte(v.color.g), toByte(v.color.b), toByte(v.color.a)},
+                v.uv,
+                {v.joints[0], v.joints[1], v.joints[2], v.joints[3]},
+                {v.weights[0], v.weights[1], v.weights[2], v.weights[3]}};
+    return g;
+}
+
+} // namespace
+
+SkinnedMeshDraw::~SkinnedMeshDraw() {
+    release(figure_);
+    for (auto& [model, gpu] : models_)
+        release(gpu);
+    if (white_) glDeleteTextures(1, &white_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void SkinnedMeshDraw::release(GpuModel& m) {
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.texture) glDeleteTextures(1, &m.texture);
+    m = {};
+}
+
+bool SkinnedMeshDraw::init() {
+    const char* fragment[] = {"#version 330 core\n", lightingSnippet(), kFragmentMain};
+    const GLuint vs = compileShader(GL_VERTEX_SHADER, &kVertex, 1);
+    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, 3);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+        Log::error(std::string("renderer: the skinned program does not link: ") + info);
+        return false;
+    }
+    viewProj_ = glGetUniformLocation(program_, "uViewProj");
+    model_ = glGetUniformLocation(program_, "uModel");
+    bones_ = glGetUniformLocation(program_, "uBones");
+    tint_ = glGetUniformLocation(program_, "uTint");
+    texture_ = glGetUniformLocation(program_, "uTexture");
+    shaded_ = glGetUniformLocation(program_, "uShaded");
+    lighting_.locate(program_);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    // The plain figure: a 1.6 m capsule standing on the origin and a head, all on bone 0.
+    ModelAsset figure;
+    figure.bones.push_back({"root", -1, {}, {}, {1, 1, 1}, {}});
+    const auto add = [&](const MeshData& mesh, Vec3 offset, float scale) {
+        const auto base = static_cast<std::uint32_t>(figure.vertices.size());
+        for (const MeshVertex& v : mesh.vertices) {
+            SkinnedVertex s;
+            s.position = v.position * scale + offset;
+            s.normal = v.normal;
+            figure.vertices.push_back(s);
+        }
+        for (std::uint32_t i : mesh.indices)
+            figure.indices.push_back(base + i);
+    };
+    add(buildPrimitive(PrimitiveKind::Capsule, {0.6f, 1.6f, 0.6f}), {0, 0.8f, 0}, 1);
+    add(buildPrimitive(PrimitiveKind::Sphere), {0, 1.68f, 0}, 0.32f);
+    figure_ = upload(figure);
+    return true;
+}
+
+SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
+    GpuModel m;
+    std::vector<GpuVertex> vertices;
+    vertices.reserve(model.vertices.size());
+    for (const SkinnedVertex& v : model.vertices)
+        vertices.push_back(gpuVertex(v));
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(model.indices.size() * sizeof(std::uint32_t)), model.indices.data(),
+                 GL_STATIC_DRAW);
+    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    const GLsizei stride = sizeof(GpuVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 4, GL_UNSIGNED_BYTE, stride, at(offsetof(GpuVertex, joints)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, weights)));
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(model.indices.size());
+    if (model.baseColor) {
+        glGenTextures(1, &m.texture);
+        glBindTexture(GL_TEXTURE_2D, m.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, model.baseColor->width, model.baseColor->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, model.baseColor->rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    return m;
+}
+
+void SkinnedMeshDraw::draw(const SkinnedMeshRenderer& character, const Mat4& localToWorld, const View& view,
+                           Color fallbackColor) {
+    if (!program_) return;
+    const ModelAsset* model = character.model();
+    const GpuModel* gpu = &figure_;
+    Color tint = fallbackColor;
+    static const Mat4 kIdentity;
+    std::span<const Mat4> bones(&kIdentity, 1);
+    if (model) {
+        auto it = models_.find(model);
+        if (it == models_.end()) it = models_.emplace(model, upload(*model)).first;
+        gpu = &it->second;
+        tint = {1, 1, 1, 1};
+        bones = character.skinning();
+    }
+    if (!gpu->vao || bones.empty()) return;
+    glUseProgram(program_);
+    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, view.viewProj.m);
+    glUniformMatrix4fv(model_, 1, GL_FALSE, localToWorld.m);
+    glUniformMatrix4fv(bones_, static_cast<GLsizei>(std::min<std::size_t>(bones.size(), kMaxBonesPerModel)),
+                       GL_FALSE, bones.front().m);
+    glUniform4f(tint_, tint.r, tint.g, tint.b, 1);
+    glUniform1f(shaded_, view.depthOnly ? 0.0f : 1.0f);
+    if (!view.depthOnly) {
+        lighting_.set(view.lighting);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gpu->texture ? gpu->texture : white_);
+        glUniform1i(texture_, 1);
+        glEnable(GL_CULL_FACE);
+    }
+    glBindVertexArray(gpu->vao);
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+} // namespace gw::gl

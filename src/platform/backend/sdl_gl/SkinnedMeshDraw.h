@@ -1,0 +1,60 @@
+#pragma once
+// The GPU side of skinned characters (platform/render/SkinnedMeshRenderer): each model's vertices with
+// their joints and weights in one buffer, shared by every character drawing it; the bone matrices of a
+// pose in a uniform array; skinning in the vertex stage. A character whose model cannot be loaded is
+// drawn as the plain figure (a capsule and a head) in its material's colour. The renderer's passes call
+// draw() for both shaded and depth-only drawing.
+//
+// Needs the renderer's OpenGL context for its whole life.
+#include <epoxy/gl.h>
+
+#include <unordered_map>
+
+#include "platform/backend/sdl_gl/GlLighting.h"
+#include "platform/math/Matrix.h"
+
+namespace gw {
+class SkinnedMeshRenderer;
+struct ModelAsset;
+} // namespace gw
+
+namespace gw::gl {
+
+class SkinnedMeshDraw {
+  public:
+    SkinnedMeshDraw() = default;
+    ~SkinnedMeshDraw();
+    SkinnedMeshDraw(const SkinnedMeshDraw&) = delete;
+    SkinnedMeshDraw& operator=(const SkinnedMeshDraw&) = delete;
+
+    // Compiles the program and builds the plain figure; false (with an error line) when it cannot.
+    bool init();
+
+    // What a pass gives every character it draws.
+    struct View {
+        Mat4 viewProj;
+        FrameLighting lighting; ///< the pass's (colour passes; the shadow map is bound by the renderer)
+        bool depthOnly = false; ///< a shadow pass: depth only, and the culling left as the pass set it
+    };
+    // Draws the character at `localToWorld`; `fallbackColor` paints the plain figure.
+    void draw(const SkinnedMeshRenderer& character, const Mat4& localToWorld, const View& view,
+              Color fallbackColor);
+
+  private:
+    struct GpuModel {
+        GLuint vao = 0, vbo = 0, ebo = 0, texture = 0;
+        GLsizei indexCount = 0;
+    };
+    GpuModel upload(const ModelAsset& model);
+    static void release(GpuModel& model);
+
+    GLuint program_ = 0;
+    GLint viewProj_ = -1, model_ = -1, bones_ = -1, tint_ = -1, texture_ = -1, shaded_ = -1;
+    LightingUniforms lighting_;
+    GLuint white_ = 0;
+    GpuModel figure_;
+    std::unordered_map<const ModelAsset*, GpuModel>
+        models_; // models live for the process (loadModel's cache)
+};
+
+} // namespace gw::gl

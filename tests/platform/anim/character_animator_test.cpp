@@ -1,0 +1,197 @@
+// The shipped people and the animator that plays them: every model carries the skeleton and clips the
+// game names; states cross-fade, locomotion follows the ground speed, hits lay over the right half,
+// deaths end and stay on the ground, aiming bends the spine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/anim/CharacterAnimator.h"
+#include "platform/core/DataFolder.h"
+
+namespace gw {
+namespace {
+
+std::shared_ptr<const ModelAsset> soldier() { return loadModel(assetPath("characters/soldier_guard.gltf")); }
+
+TEST(ShippedCharacters, EveryModelHasTheSkeletonClipsAndSizeTheGameExpects) {
+    const char* bones[] = {"root",        "hips",        "spine",       "chest",       "neck",
+                           "head",        "shoulder.L",  "upper_arm.L", "lower_arm.L", "hand.L",
+                           "shoulder.R",  "upper_arm.R", "lower_arm.R", "hand.R",      "upper_leg.L",
+                           "lower_leg.L", "foot.L",      "upper_leg.R", "lower_leg.R", "foot.R"};
+    const char* clips[] = {"idle",   "walk",      "run",       "crouch",  "aim",     "fire",
+                           "reload", "hit_upper", "hit_lower", "death_a", "death_b", "wave"};
+    int models = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(assetPath("characters"))) {
+        if (entry.path().extension() != ".gltf") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++models;
+        const auto model = loadModel(entry.path(), {false});
+        ASSERT_TRUE(model);
+        for (const char* b : bones)
+            EXPECT_GE(model->findBone(b), 0) << b;
+        for (const char* c : clips)
+            EXPECT_TRUE(model->findClip(c)) << c;
+        float top = 0;
+        for (const SkinnedVertex& v : model->vertices)
+            top = std::max(top, v.position.y);
+        EXPECT_NEAR(top, 1.8f, 0.1f); // a helmet's plume may stand a little above
+        EXPECT_GE(model->indices.size() / 3, 800u);
+        EXPECT_LE(model->indices.size() / 3, 2500u);
+        EXPECT_GE(model->findSocket("eye"), 0);
+        const bool armed = model->findSocket("weapon") >= 0;
+        EXPECT_EQ(armed, entry.path().filename().string().rfind("civilian", 0) != 0);
+        if (armed)
+            EXPECT_EQ(model->sockets[std::size_t(model->findSocket("weapon"))].bone,
+                      model->findBone("hand.R"));
+    }
+    EXPECT_EQ(models, 8);
+}
+
+class CharacterAnimatorTest : public ::testing::Test {
+  protected:
+    CharacterAnimatorTest() {
+        auto set = std::make_shared<CharacterClipSet>();
+        set->states = {{"Idle", "idle", true, 0.2f},
+                       {"Walk", "walk", true, 0.2f, 1.45f},
+                       {"Attack", "fire", false, 0.1f, 0, 0.35f}};
+        clips = set;
+    }
+    Vec3 bone(const char* name) const {
+        const int b = model->findBone(name);
+        return boneToModel[std::size_t(b)].transformPoint({});
+    }
+    void step(CharacterAnimator& a, CharacterCues& cues, float seconds, float dt = 1 / 60.0f) {
+        for (float t = 0; t < seconds - 1e-4f; t += dt) {
+            cues.stateTime += dt;
+            a.evaluate(*model, cues, dt, skinning, boneToModel);
+        }
+    }
+    // The bone where the clip alone puts it at `time`.
+    Vec3 clipBone(const char* clip, float time, const char* name) const {
+        std::vector<BoneLocal> pose(model->bones.size());
+        std::vector<Mat4> world(model->bones.size());
+        restPose(*model, pose);
+        sampleClip(*model->findClip(clip), time, true, pose);
+        modelMatrices(*model, pose, world);
+        return world[std::size_t(model->findBone(name))].transformPoint({});
+    }
+
+    std::shared_ptr<const ModelAsset> model = soldier();
+    std::shared_ptr<const CharacterClipSet> clips;
+    std::vector<Mat4> skinning = std::vector<Mat4>(kMaxBonesPerModel),
+                      boneToModel = std::vector<Mat4>(kMaxBonesPerModel);
+};
+
+TEST_F(CharacterAnimatorTest, AChangeOfStateCrossFadesOverTheNewClipsBlendTime) {
+    ASSERT_TRUE(model);
+    CharacterAnimator a(clips);
+    CharacterCues cues{"Idle"};
+    step(a, cues, 0.5f);
+    const Vec3 idleFoot = bone("foot.L");
+    cues = {"Walk", 0, 1.45f};
+    step(a, cues, 0.1f);
+    const Vec3 midFoot = bone("foot.L");
+    step(a, cues, 0.2f);
+    EXPECT_EQ(a.playing().clip, "walk");
+    // Halfway through the fade the foot is on its way, neither where idle nor where walk has it.
+    const Vec3 walkFoot = clipBone("walk", 0.3f, "foot.L");
+    EXPECT_NEAR((bone("foot.L") - walkFoot).length(), 0, 1e-3f);
+    EXPECT_GT((midFoot - idleFoot).length(), 1e-3f);
+    EXPECT_GT((midFoot - clipBone("walk", 0.1f, "foot.L")).length(), 1e-3f);
+}
+
+TEST_F(CharacterAnimatorTest, LocomotionRunsAtTheRateTheGroundSpeedAsksFor) {
+    CharacterAnimator a(clips);
+    struct Case {
+        float speed, cycleAfterHalfSecond;
+    } cases[] = {{1.45f, 0.5f}, {2.9f, 1.0f}, {0.725f, 0.25f}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        CharacterAnimator walker(clips);
+        CharacterCues cues{"Walk", 0, c.speed};
+        step(walker, cues, 0.5f, 0.05f);
+        const float clipTime = std::fmod(c.cycleAfterHalfSecond, 1.0f);
+        EXPECT_NEAR((bone("foot.R") - clipBone("walk", clipTime, "foot.R")).length(), 0, 2e-3f);
+    }
+}
+
+TEST_F(CharacterAnimatorTest, AHitLaysItsReactionOverItsHalfOfTheBodyOnly) {
+    // A lower-body hit buckles a knee and drops the hips, which carry the rest: the upper body keeps its
+    // pose on them.
+    struct Case {
+        bool upper;
+        const char* moves;
+        const char* stays;
+        const char* on;
+    } cases[] = {{true, "head", "foot.L", "root"}, {false, "foot.L", "head", "hips"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        CharacterAnimator still(clips), hit(clips);
+        CharacterCues cues{"Idle"};
+        step(still, cues, 0.15f);
+        const Vec3 moves = bone(c.moves), stays = bone(c.stays) - bone(c.on);
+        cues = {"Idle"};
+        cues.hitAge = 0.15f;
+        cues.hitUpper = c.upper;
+        step(hit, cues, 0.15f);
+        EXPECT_GT((bone(c.moves) - moves).length(), 0.02f);
+        const Mat4 on = boneToModel[std::size_t(model->findBone(c.on))];
+        EXPECT_NEAR((on.inverse().transformDirection(bone(c.stays) - bone(c.on)) - stays).length(), 0, 1e-3f);
+        EXPECT_EQ(hit.playing().clip, "idle"); // the state's clip goes on
+    }
+}
+
+TEST_F(CharacterAnimatorTest, ADeathPlaysFromTheMomentOfDeathAndStaysOnTheGround) {
+    for (int variant : {0, 1}) {
+        SCOPED_TRACE(variant);
+        CharacterAnimator a(clips);
+        CharacterCues cues{"Idle"};
+        step(a, cues, 0.2f);
+        cues.dead = true;
+        cues.deathVariant = variant;
+        for (int i = 0; i < 180; ++i) {
+            cues.deadFor += 1 / 60.0f;
+            a.evaluate(*model, cues, 1 / 60.0f, skinning, boneToModel);
+        }
+        EXPECT_EQ(a.playing().clip, variant == 0 ? "death_a" : "death_b");
+        EXPECT_LT(bone("head").y, 0.4f);
+        EXPECT_GT(bone("head").y, 0.0f);
+    }
+}
+
+TEST_F(CharacterAnimatorTest, AimingBendsTheSpineTowardsTheTarget) {
+    CharacterAnimator level(clips), down(clips);
+    CharacterCues cues{"Idle"};
+    cues.aiming = true;
+    step(level, cues, 1);
+    const Vec3 head = bone("head");
+    cues = {"Idle"};
+    cues.aiming = true;
+    cues.aimPitch = 30; // the target below
+    step(down, cues, 1);
+    EXPECT_LT(bone("head").y, head.y - 0.02f);
+    EXPECT_GT(bone("head").z, head.z + 0.05f);
+}
+
+TEST(CharacterAnimatorSelect, TheStateAloneNamesTheClipAndItsTime) {
+    CharacterClipSet set;
+    set.states = {{"Attack", "fire", false, 0.1f, 0, 0.35f}};
+    struct Case {
+        CharacterCues cues;
+        const char* clip;
+        float time;
+    } cases[] = {
+        {{"Attack", 0.5f}, "fire", 0.15f},
+        {{"Attack", 0.2f}, "fire", 0},
+        {{"Run", 3}, "idle", 3},
+        {{"Attack", 0.5f, 0, true, 3, 1.25f}, "death_b", 1.25f},
+    };
+    for (const Case& c : cases) {
+        const PlayingClip p = CharacterAnimator::select(set, c.cues);
+        EXPECT_EQ(p.clip, c.clip);
+        EXPECT_NEAR(p.time, c.time, 1e-5f);
+    }
+}
+
+} // namespace
+} // namespace gw

@@ -1,0 +1,640 @@
+// The people: one skeleton and one set of clips for every figure, a low-poly body built of tapered
+// prisms and ellipsoids with flat faces and vertex colours, and the looks of the sides (soldiers of two
+// uniforms with helmets, companions with caps, civilians of several colours and two builds, the player).
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "AssetFamilies.h"
+#include "GltfWriter.h"
+
+namespace assetgen {
+
+using gw::Quat;
+using gw::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+enum Bone {
+    Root,
+    Hips,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    ShoulderL,
+    UpperArmL,
+    LowerArmL,
+    HandL,
+    ShoulderR,
+    UpperArmR,
+    LowerArmR,
+    HandR,
+    UpperLegL,
+    LowerLegL,
+    FootL,
+    UpperLegR,
+    LowerLegR,
+    FootR,
+    kBoneCount
+};
+
+struct BoneDef {
+    const char* name;
+    int parent;
+    Vec3 world; ///< rest position in the model
+};
+
+// A 1.8 m figure standing at the origin, facing +Z, arms hanging. +X is its right.
+const BoneDef kBones[kBoneCount] = {
+    {"root", -1, {0, 0, 0}},
+    {"hips", Root, {0, 0.95f, 0}},
+    {"spine", Hips, {0, 1.07f, 0}},
+    {"chest", Spine, {0, 1.22f, 0}},
+    {"neck", Chest, {0, 1.47f, 0}},
+    {"head", Neck, {0, 1.56f, 0}},
+    {"shoulder.L", Chest, {-0.06f, 1.43f, 0}},
+    {"upper_arm.L", ShoulderL, {-0.2f, 1.42f, 0}},
+    {"lower_arm.L", UpperArmL, {-0.2f, 1.14f, 0}},
+    {"hand.L", LowerArmL, {-0.2f, 0.9f, 0}},
+    {"shoulder.R", Chest, {0.06f, 1.43f, 0}},
+    {"upper_arm.R", ShoulderR, {0.2f, 1.42f, 0}},
+    {"lower_arm.R", UpperArmR, {0.2f, 1.14f, 0}},
+    {"hand.R", LowerArmR, {0.2f, 0.9f, 0}},
+    {"upper_leg.L", Hips, {-0.1f, 0.92f, 0}},
+    {"lower_leg.L", UpperLegL, {-0.1f, 0.51f, 0}},
+    {"foot.L", LowerLegL, {-0.1f, 0.09f, 0}},
+    {"upper_leg.R", Hips, {0.1f, 0.92f, 0}},
+    {"lower_leg.R", UpperLegR, {0.1f, 0.51f, 0}},
+    {"foot.R", LowerLegR, {0.1f, 0.09f, 0}},
+};
+
+using Rgb = std::array<std::uint8_t, 4>;
+constexpr Rgb rgb(int r, int g, int b) {
+    return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255};
+}
+
+struct Skin {
+    std::array<std::uint8_t, 4> joints{0, 0, 0, 0};
+    std::array<float, 4> weights{1, 0, 0, 0};
+};
+Skin rigid(int bone) { return {{static_cast<std::uint8_t>(bone), 0, 0, 0}, {1, 0, 0, 0}}; }
+Skin blend(int a, int b, float wb) {
+    return {{static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), 0, 0}, {1 - wb, wb, 0, 0}};
+}
+
+class Figure {
+  public:
+    std::vector<GltfVertex> vertices;
+
+    // A flat-shaded triangle, turned so its front (as the renderer draws fronts) faces `outward`.
+    void triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Rgb color, const Skin& sa, const Skin& sb,
+                  const Skin& sc) {
+        Vec3 n = gw::cross(b - a, c - a);
+        const Skin* skins[3] = {&sa, &sb, &sc};
+        Vec3 p[3] = {a, b, c};
+        if (gw::dot(n, outward) > 0) {
+            std::swap(p[1], p[2]);
+            std::swap(skins[1], skins[2]);
+        } else {
+            n = n * -1.0f;
+        }
+        const float len = n.length();
+        if (len < 1e-9f) return;
+        n = n * (1.0f / len);
+        for (int i = 0; i < 3; ++i)
+            vertices.push_back({p[i], n, color, skins[i]->joints, skins[i]->weights});
+    }
+
+    // A tapered prism along the segment from `a` to `b` with elliptic ends (x and z radii), capped.
+    void prism(Vec3 a, Vec3 b, float rxA, float rzA, float rxB, float rzB, Rgb color, const Skin& skinA,
+               const Skin& skinB, int sides = 10) {
+        const Vec3 axis = (b - a).normalized();
+        // Cross-section axes: x stays the figure's side, z its front where the segment allows.
+        Vec3 side = std::fabs(axis.x) > 0.9f ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
+        Vec3 front = gw::cross(axis, side).normalized();
+        side = gw::cross(front, axis).normalized();
+        const auto ring = [&](Vec3 c, float rx, float rz, int i) {
+            const float t = 2 * kPi * (static_cast<float>(i) + 0.5f) / static_cast<float>(sides);
+            return c + side * (std::cos(t) * rx) + front * (std::sin(t) * rz);
+        };
+        const Vec3 mid = (a + b) * 0.5f;
+        for (int i = 0; i < sides; ++i) {
+            const Vec3 a0 = ring(a, rxA, rzA, i), a1 = ring(a, rxA, rzA, i + 1);
+            const Vec3 b0 = ring(b, rxB, rzB, i), b1 = ring(b, rxB, rzB, i + 1);
+            const Vec3 out = (a0 + a1 + b0 + b1) * 0.25f - mid;
+            triangle(a0, a1, b1, out, color, skinA, skinA, skinB);
+            triangle(a0, b1, b0, out, color, skinA, skinB, skinB);
+            triangle(a, a1, a0, a - b, color, skinA, skinA, skinA);
+            triangle(b, b0, b1, b - a, color, skinB, skinB, skinB);
+        }
+    }
+
+    void box(Vec3 centre, Vec3 half, Rgb color, const Skin& skin) {
+        const Vec3 axes[3] = {{half.x, 0, 0}, {0, half.y, 0}, {0, 0, half.z}};
+        for (int k = 0; k < 3; ++k)
+            for (float s : {-1.0f, 1.0f}) {
+                const Vec3 n = axes[k] * s, u = axes[(k + 1) % 3], v = axes[(k + 2) % 3];
+                const Vec3 c = centre + n;
+                triangle(c - u - v, c + u - v, c + u + v, n, color, skin, skin, skin);
+                triangle(c - u - v, c + u + v, c - u + v, n, color, skin, skin, skin);
+            }
+    }
+
+    // An ellipsoid, or its part above `cutY` (in -1..1 of its height) for caps and helmets.
+    void ellipsoid(Vec3 centre, Vec3 radii, Rgb color, const Skin& skin, int rings = 6, int segments = 10,
+                   float cutY = -1) {
+        const auto point = [&](int r, int s) {
+            const float v = cutY + (1 - cutY) * static_cast<float>(r) / static_cast<float>(rings);
+            const float lat = std::asin(std::clamp(v, -1.0f, 1.0f));
+            const float lon = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            return centre + Vec3{radii.x * std::cos(lat) * std::cos(lon), radii.y * std::sin(lat),
+                                 radii.z * std::cos(lat) * std::sin(lon)};
+        };
+        for (int r = 0; r < rings; ++r)
+            for (int s = 0; s < segments; ++s) {
+                const Vec3 p00 = point(r, s), p01 = point(r, s + 1), p10 = point(r + 1, s),
+                           p11 = point(r + 1, s + 1);
+                const Vec3 out = (p00 + p01 + p10 + p11) * 0.25f - centre;
+                triangle(p00, p01, p11, out, color, skin, skin, skin);
+                triangle(p00, p11, p10, out, color, skin, skin, skin);
+            }
+        if (cutY > -1) // the open rim, closed underneath
+            for (int s = 0; s < segments; ++s)
+                triangle(centre + Vec3{0, radii.y * cutY, 0}, point(0, s), point(0, s + 1), {0, -1, 0}, color,
+                         skin, skin, skin);
+    }
+};
+
+Vec3 at(Bone b) { return kBones[b].world; }
+
+enum class Headgear { None, Helmet, PlumedHelmet, Cap, Hair };
+enum class Weapon { None, Rifle };
+
+struct Look {
+    const char* name;
+    Rgb skin, top, legs, shoes, hair;
+    Rgb gear = rgb(0, 0, 0); ///< helmet or cap
+    Headgear headgear = Headgear::Hair;
+    Weapon weapon = Weapon::None;
+    bool longSleeves = true;
+    bool gloves = false;
+    Rgb glove = rgb(30, 30, 32);
+    bool armband = false;
+    float girth = 1; ///< 1 slim, about 1.25 heavy
+};
+
+constexpr Rgb kRed = rgb(178, 34, 30);
+constexpr Rgb kGunMetal = rgb(46, 48, 52);
+constexpr Rgb kWood = rgb(96, 62, 36);
+constexpr Rgb kEye = rgb(24, 22, 26);
+
+void buildBody(Figure& f, const Look& look) {
+    const float g = look.girth;
+    // Legs: thigh from hip to knee, shin to ankle, a shoe from heel to toe.
+    for (int side : {-1, 1}) {
+        const Bone up = side < 0 ? UpperLegL : UpperLegR, low = side < 0 ? LowerLegL : LowerLegR,
+                   foot = side < 0 ? FootL : FootR;
+        f.prism(at(up) + Vec3{0, 0.06f, 0}, at(low), 0.085f * g, 0.09f * g, 0.065f, 0.07f, look.legs,
+                blend(Hips, up, 0.6f), blend(up, low, 0.5f));
+        f.prism(at(low), at(foot) + Vec3{0, 0.01f, 0}, 0.065f, 0.07f, 0.048f, 0.052f, look.legs,
+                blend(up, low, 0.5f), rigid(low));
+        f.box(at(foot) + Vec3{0, -0.045f, 0.055f}, {0.055f, 0.045f, 0.12f}, look.shoes, rigid(foot));
+    }
+    // Pelvis, belly, chest: the shirt over the trousers' top.
+    f.prism(at(Hips) + Vec3{0, -0.1f, 0}, at(Hips) + Vec3{0, 0.08f, 0}, 0.17f * g, 0.11f * g, 0.165f * g,
+            0.11f * g, look.legs, rigid(Hips), blend(Hips, Spine, 0.5f));
+    f.prism(at(Hips) + Vec3{0, 0.06f, 0}, at(Chest), 0.165f * g, 0.115f * g, 0.175f * g, 0.12f * g, look.top,
+            blend(Hips, Spine, 0.5f), blend(Spine, Chest, 0.5f));
+    f.prism(at(Chest), at(Neck) - Vec3{0, 0.02f, 0}, 0.19f * g, 0.125f * g, 0.17f, 0.1f, look.top,
+            blend(Spine, Chest, 0.5f), rigid(Chest));
+    f.prism(at(Hips) + Vec3{0, 0.06f, 0}, at(Hips) + Vec3{0, 0.1f, 0}, 0.172f * g, 0.118f * g, 0.172f * g,
+            0.118f * g, rgb(40, 34, 28), rigid(Hips), blend(Hips, Spine, 0.5f)); // belt
+    // Neck and head; a nose and eyes give the face a front.
+    f.prism(at(Neck) - Vec3{0, 0.03f, 0}, at(Head) + Vec3{0, 0.04f, 0}, 0.05f, 0.05f, 0.048f, 0.048f,
+            look.skin, rigid(Chest), rigid(Head), 6);
+    const Vec3 skull = at(Head) + Vec3{0, 0.12f, 0.01f};
+    f.ellipsoid(skull, {0.098f, 0.122f, 0.11f}, look.skin, rigid(Head));
+    f.box(skull + Vec3{0, -0.01f, 0.11f}, {0.014f, 0.022f, 0.018f}, look.skin, rigid(Head));
+    for (float x : {-0.038f, 0.038f})
+        f.box(skull + Vec3{x, 0.022f, 0.098f}, {0.014f, 0.01f, 0.01f}, kEye, rigid(Head));
+    switch (look.headgear) {
+    case Headgear::Hair:
+        f.ellipsoid(skull + Vec3{0, 0.012f, -0.008f}, {0.104f, 0.124f, 0.114f}, look.hair, rigid(Head), 4, 10,
+                    0.1f);
+        break;
+    case Headgear::Helmet:
+    case Headgear::PlumedHelmet:
+        f.ellipsoid(skull + Vec3{0, 0.02f, 0}, {0.13f, 0.12f, 0.14f}, look.gear, rigid(Head), 4, 12, 0.0f);
+        if (look.headgear == Headgear::PlumedHelmet)
+            f.prism(skull + Vec3{0, 0.1f, -0.05f}, skull + Vec3{0, 0.17f, -0.02f}, 0.018f, 0.07f, 0.012f,
+                    0.05f, kRed, rigid(Head), rigid(Head), 6);
+        break;
+    case Headgear::Cap:
+        f.ellipsoid(skull + Vec3{0, 0.02f, 0}, {0.108f, 0.12f, 0.118f}, look.gear, rigid(Head), 4, 10, 0.15f);
+        f.box(skull + Vec3{0, 0.04f, 0.13f}, {0.085f, 0.008f, 0.045f}, look.gear, rigid(Head));
+        break;
+    case Headgear::None:
+        break;
+    }
+    // Arms: a shoulder cap, the upper arm, the forearm (sleeve or skin), the hand (or a glove).
+    for (int side : {-1, 1}) {
+        const Bone sh = side < 0 ? ShoulderL : ShoulderR, up = side < 0 ? UpperArmL : UpperArmR,
+                   low = side < 0 ? LowerArmL : LowerArmR, hand = side < 0 ? HandL : HandR;
+        const float x = static_cast<float>(side);
+        f.ellipsoid(at(up) + Vec3{-0.02f * x, 0, 0}, {0.07f * g, 0.065f, 0.07f}, look.top, rigid(sh), 4, 8);
+        f.prism(at(up), at(low), 0.056f * g, 0.058f * g, 0.048f, 0.05f, look.top, blend(sh, up, 0.7f),
+                blend(up, low, 0.5f));
+        f.prism(at(low), at(hand) + Vec3{0, 0.01f, 0}, 0.046f, 0.048f, 0.036f, 0.038f,
+                look.longSleeves ? look.top : look.skin, blend(up, low, 0.5f), rigid(low));
+        f.box(at(hand) + Vec3{0, -0.06f, 0.005f}, {0.03f, 0.06f, 0.045f},
+              look.gloves ? look.glove : look.skin, rigid(hand));
+        if (look.armband && side < 0)
+            f.prism(at(up) - Vec3{0, 0.1f, 0}, at(up) - Vec3{0, 0.15f, 0}, 0.06f * g, 0.062f * g, 0.058f * g,
+                    0.06f * g, kRed, rigid(up), rigid(up));
+    }
+    // The rifle lies along the right forearm in the rest pose (muzzle down): raising the forearm
+    // brings it level, which is how every armed clip holds it.
+    if (look.weapon == Weapon::Rifle) {
+        const Vec3 grip = at(HandR) + Vec3{0, -0.06f, 0.05f};
+        const Skin s = rigid(HandR);
+        f.box(grip + Vec3{0, -0.2f, 0.03f}, {0.022f, 0.3f, 0.035f}, kGunMetal,
+              s); // receiver and barrel shroud
+        f.box(grip + Vec3{0, -0.58f, 0.03f}, {0.01f, 0.08f, 0.01f}, kGunMetal, s);   // barrel
+        f.box(grip + Vec3{0, 0.16f, 0.02f}, {0.02f, 0.12f, 0.04f}, kWood, s);        // stock
+        f.box(grip + Vec3{0, -0.12f, 0.09f}, {0.016f, 0.04f, 0.035f}, kGunMetal, s); // magazine
+    }
+}
+
+// --- Clips -------------------------------------------------------------------------------------------
+
+struct Pose {
+    std::array<Vec3, kBoneCount> euler{};  ///< degrees: x pitch (positive tips forward/down), y yaw, z roll
+    std::array<Vec3, kBoneCount> offset{}; ///< added to the rest position
+};
+
+// Swinging a hanging limb forward is a negative pitch about X (positive pitch tips +Y towards +Z, so a
+// limb pointing down swings back).
+float fwd(float degrees) { return -degrees; }
+
+float smooth(float a, float b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return a + (b - a) * t * t * (3 - 2 * t);
+}
+
+// Holding the rifle ready: right forearm raised level, the left hand under the barrel.
+void holdRifle(Pose& p, float raise = 0) {
+    p.euler[UpperArmR] += {fwd(20 + raise), 0, 8};
+    p.euler[LowerArmR] += {fwd(70 - raise * 0.2f), 0, 0};
+    p.euler[UpperArmL] += {fwd(35 + raise * 0.6f), 0, 22};
+    p.euler[LowerArmL] += {fwd(70), -25, 0};
+}
+
+// Aiming: the rifle up at the shoulder, the head down to the sights.
+void aimRifle(Pose& p) {
+    p.euler[UpperArmR] += {fwd(78), 0, 4};
+    p.euler[LowerArmR] += {fwd(12), 0, 0};
+    p.euler[UpperArmL] += {fwd(68), 0, 30};
+    p.euler[LowerArmL] += {fwd(30), -30, 0};
+    p.euler[Head] += {6, 0, 0};
+}
+
+struct ClipDef {
+    const char* name;
+    float length;
+    bool loop;
+    std::function<Pose(float phase)> pose; ///< phase 0..1 over the clip
+};
+
+void gait(Pose& p, float phase, float legSwing, float knee, float armSwing, float bob, float lean) {
+    const float s = std::sin(2 * kPi * phase);
+    const float c = std::cos(2 * kPi * phase);
+    p.euler[UpperLegL].x += fwd(legSwing * s);
+    p.euler[UpperLegR].x += fwd(-legSwing * s);
+    // The knee bends while its leg swings forward.
+    p.euler[LowerLegL].x += knee * std::max(0.0f, c) + knee * 0.15f;
+    p.euler[LowerLegR].x += knee * std::max(0.0f, -c) + knee * 0.15f;
+    p.euler[FootL].x += fwd(-legSwing * 0.3f * s);
+    p.euler[FootR].x += fwd(legSwing * 0.3f * s);
+    p.euler[UpperArmL].x += fwd(-armSwing * s);
+    p.euler[UpperArmR].x += fwd(armSwing * s);
+    p.offset[Hips].y += -bob * std::fabs(std::cos(2 * kPi * phase)) + bob * 0.5f;
+    p.euler[Hips].y += 6 * s;
+    p.euler[Chest].y += -8 * s;
+    p.euler[Spine].x += lean;
+}
+
+std::vector<ClipDef> clipsFor(bool armed) {
+    const auto arms = [armed](Pose& p, float raise = 0) {
+        if (armed) holdRifle(p, raise);
+    };
+    std::vector<ClipDef> clips;
+    clips.push_back({"idle", 2.0f, true, [=](float t) {
+                         Pose p;
+                         const float breath = std::sin(2 * kPi * t);
+                         p.euler[Chest].x = -1.5f * breath;
+                         p.euler[Head].x = 1.0f * breath;
+                         p.euler[UpperArmL].z = -4;
+                         p.euler[UpperArmR].z = 4;
+                         p.euler[LowerArmL].x = fwd(8);
+                         p.euler[LowerArmR].x = fwd(8);
+                         p.offset[Hips].y = -0.005f * breath;
+                         arms(p);
+                         return p;
+                     }});
+    clips.push_back({"walk", 1.0f, true, [=](float t) {
+                         Pose p;
+                         gait(p, t, 24, 35, armed ? 4 : 18, 0.025f, 3);
+                         p.euler[LowerArmL].x += fwd(12);
+                         p.euler[LowerArmR].x += fwd(12);
+                         arms(p);
+                         return p;
+                     }});
+    clips.push_back({"run", 0.7f, true, [=](float t) {
+                         Pose p;
+                         gait(p, t, 42, 85, armed ? 8 : 35, 0.05f, 12);
+                         p.euler[LowerArmL].x += fwd(80);
+                         p.euler[LowerArmR].x += fwd(80);
+                         arms(p, 10);
+                         return p;
+                     }});
+    clips.push_back({"crouch", 1.2f, true, [=](float t) {
+                         Pose p;
+                         gait(p, t, 16, 20, 4, 0.01f, 22);
+                         p.offset[Hips].y -= 0.3f;
+                         for (Bone b : {UpperLegL, UpperLegR})
+                             p.euler[b].x += fwd(55);
+                         for (Bone b : {LowerLegL, LowerLegR})
+                             p.euler[b].x += 95;
+                         for (Bone b : {FootL, FootR})
+                             p.euler[b].x += fwd(-40);
+                         p.euler[Head].x -= 15;
+                         arms(p);
+                         return p;
+                     }});
+    clips.push_back({"aim", 1.0f, true, [=](float t) {
+                         Pose p;
+                         p.euler[Chest].x = -0.8f * std::sin(2 * kPi * t);
+                         p.euler[UpperLegL] = {fwd(8), 0, 0};
+                         p.euler[UpperLegR] = {fwd(-6), 0, 0};
+                         p.euler[LowerLegL].x = 6;
+                         p.euler[Hips].y = 10;
+                         p.euler[Chest].y = -10;
+                         aimRifle(p);
+                         return p;
+                     }});
+    // The kick of one shot: the shoulder and the rifle thrown back, then settling.
+    clips.push_back({"fire", 0.15f, false, [=](float t) {
+                         Pose p;
+                         p.euler[Hips].y = 10;
+                         p.euler[Chest].y = -10;
+                         aimRifle(p);
+                         const float kick = t < 0.25f ? t / 0.25f : 1 - (t - 0.25f) / 0.75f;
+                         p.euler[Chest].x -= 5 * kick;
+                         p.euler[UpperArmR].x += 10 * kick;
+                         p.euler[LowerArmR].x += fwd(-6 * kick);
+                         p.euler[Head].x -= 3 * kick;
+                         return p;
+                     }});
+    // Reload: the rifle tips down, the left hand goes to the belt and back with a magazine.
+    clips.push_back({"reload", 1.5f, false, [=](float t) {
+                         Pose p;
+                         holdRifle(p, 0);
+                         const float down = smooth(0, 1, t / 0.2f) * (1 - smooth(0, 1, (t - 0.8f) / 0.2f));
+                         p.euler[LowerArmR].x += fwd(-15 * down);
+                         p.euler[UpperArmR].z += 10 * down;
+                         const float reach = std::sin(kPi * std::clamp((t - 0.2f) / 0.5f, 0.0f, 1.0f));
+                         p.euler[UpperArmL] = {fwd(35 - 45 * reach), 0, 22 - 30 * reach};
+                         p.euler[LowerArmL] = {fwd(70 - 30 * reach), -25 * (1 - reach), 0};
+                         p.euler[Head].x += 15 * down;
+                         return p;
+                     }});
+    // Hit reactions: only the bones of their half move, so they can be laid over any clip.
+    clips.push_back({"hit_upper", 0.3f, false, [=](float t) {
+                         Pose p;
+                         const float k = std::sin(kPi * t);
+                         p.euler[Spine].x = -8 * k;
+                         p.euler[Chest] = {-14 * k, 6 * k, -5 * k};
+                         p.euler[Neck].x = -6 * k;
+                         p.euler[Head].x = -10 * k;
+                         return p;
+                     }});
+    clips.push_back({"hit_lower", 0.3f, false, [=](float t) {
+                         Pose p;
+                         const float k = std::sin(kPi * t);
+                         p.offset[Hips].y = -0.06f * k;
+                         p.euler[Hips].z = 6 * k;
+                         p.euler[UpperLegL].x = fwd(18 * k);
+                         p.euler[LowerLegL].x = 30 * k;
+                         p.euler[UpperLegR].x = fwd(-6 * k);
+                         return p;
+                     }});
+    // Deaths end lying on the ground: A falls back, B forward and to the side.
+    clips.push_back({"death_a", 1.0f, false, [=](float t) {
+                         Pose p;
+                         const float buckle = smooth(0, 1, t / 0.35f);
+                         const float fall = smooth(0, 1, (t - 0.2f) / 0.65f);
+                         p.euler[Root].x = -88 * fall;
+                         p.offset[Root] = {0, 0.11f * fall, -0.25f * fall};
+                         p.euler[UpperLegL].x = fwd(30 * buckle * (1 - fall));
+                         p.euler[UpperLegR].x = fwd(15 * buckle * (1 - fall) + 8 * fall);
+                         p.euler[LowerLegL].x = 40 * buckle * (1 - fall) + 10 * fall;
+                         p.euler[LowerLegR].x = 25 * buckle * (1 - fall);
+                         p.euler[Chest].x = -15 * buckle;
+                         p.euler[Head].x = -20 * buckle;
+                         p.euler[UpperArmL] = {fwd(-20 * fall), 0, -60 * fall};
+                         p.euler[UpperArmR] = {fwd(-10 * fall), 0, 70 * fall};
+                         p.euler[LowerArmL].x = fwd(30 * fall);
+                         return p;
+                     }});
+    clips.push_back({"death_b", 1.0f, false, [=](float t) {
+                         Pose p;
+                         const float buckle = smooth(0, 1, t / 0.4f);
+                         const float fall = smooth(0, 1, (t - 0.25f) / 0.65f);
+                         p.euler[Root] = {86 * fall, 20 * fall, -8 * fall};
+                         p.offset[Root] = {0.1f * fall, 0.12f * fall, 0.3f * fall};
+                         p.euler[UpperLegL].x = fwd(40 * buckle * (1 - fall));
+                         p.euler[LowerLegL].x = 70 * buckle * (1 - fall) + 15 * fall;
+                         p.euler[LowerLegR].x = 45 * buckle * (1 - fall) + 25 * fall;
+                         p.euler[Spine].x = 20 * buckle * (1 - fall);
+                         p.euler[Head].y = 60 * fall;
+                         p.euler[UpperArmL] = {fwd(150 * fall), 0, -20 * fall};
+                         p.euler[UpperArmR] = {fwd(60 * fall), 0, 30 * fall};
+                         p.euler[LowerArmR].x = fwd(40 * fall);
+                         return p;
+                     }});
+    // The companion's reply: the right arm up, waving.
+    clips.push_back({"wave", 1.0f, false, [=](float t) {
+                         Pose p;
+                         const float up = smooth(0, 1, t / 0.2f) * (1 - smooth(0, 1, (t - 0.8f) / 0.2f));
+                         p.euler[UpperArmR] = {fwd(20 * up), 0, 150 * up};
+                         p.euler[LowerArmR] = {0, 0, 25 * up * std::sin(6 * kPi * t)};
+                         p.euler[Head].z = 4 * up;
+                         return p;
+                     }});
+    return clips;
+}
+
+Quat rotationOf(Vec3 euler) { return Quat::euler(euler.x, euler.y, euler.z); }
+
+GltfClip sampleClip(const ClipDef& def) {
+    GltfClip clip;
+    clip.name = def.name;
+    const int keys = std::max(5, static_cast<int>(std::lround(def.length * 15))) + 1;
+    std::vector<Pose> poses;
+    for (int k = 0; k < keys; ++k) {
+        const float phase = static_cast<float>(k) / static_cast<float>(keys - 1);
+        clip.times.push_back(phase * def.length);
+        // A loop's last key is its first, so it closes without a jump.
+        poses.push_back(def.pose(def.loop && k == keys - 1 ? 0.0f : phase));
+    }
+    for (int b = 0; b < kBoneCount; ++b) {
+        bool turns = false, moves = false;
+        for (const Pose& p : poses) {
+            turns |= p.euler[std::size_t(b)] != Vec3{};
+            moves |= p.offset[std::size_t(b)] != Vec3{};
+        }
+        if (turns) {
+            GltfTrack track{b, false, {}, {}};
+            for (const Pose& p : poses)
+                track.rotations.push_back(rotationOf(p.euler[std::size_t(b)]));
+            clip.tracks.push_back(std::move(track));
+        }
+        if (moves) {
+            GltfTrack track{b, true, {}, {}};
+            const Vec3 rest =
+                kBones[b].parent >= 0 ? kBones[b].world - kBones[kBones[b].parent].world : kBones[b].world;
+            for (const Pose& p : poses)
+                track.translations.push_back(rest + p.offset[std::size_t(b)]);
+            clip.tracks.push_back(std::move(track));
+        }
+    }
+    return clip;
+}
+
+GltfModel character(const Look& look) {
+    GltfModel model;
+    model.name = look.name;
+    for (const BoneDef& b : kBones)
+        model.bones.push_back({b.name, b.parent, b.parent >= 0 ? b.world - kBones[b.parent].world : b.world});
+    model.sockets.push_back({"eye", Head, -1, {0, 0.13f, 0.1f}});
+    if (look.weapon == Weapon::Rifle) {
+        model.sockets.push_back({"weapon", HandR, -1, {0, -0.06f, 0.05f}});
+        model.sockets.push_back({"muzzle", -1, 1, {0, -0.66f, 0.03f}});
+    }
+    Figure f;
+    buildBody(f, look);
+    model.vertices = std::move(f.vertices);
+    for (const ClipDef& def : clipsFor(look.weapon != Weapon::None))
+        model.clips.push_back(sampleClip(def));
+    return model;
+}
+
+const Rgb kSkinLight = rgb(236, 192, 160), kSkinMid = rgb(198, 146, 108), kSkinDark = rgb(120, 82, 58);
+
+const Look kLooks[] = {
+    // The guard: olive with a red armband, an olive helmet.
+    {"soldier_guard", kSkinMid, rgb(92, 100, 56), rgb(78, 84, 48), rgb(36, 30, 24), rgb(40, 30, 22),
+     rgb(70, 78, 44), Headgear::Helmet, Weapon::Rifle, true, true, rgb(40, 36, 30), true, 1.05f},
+    // The castle guard: grey with a red plume.
+    {"soldier_castle", kSkinLight, rgb(120, 122, 128), rgb(84, 86, 92), rgb(30, 30, 34), rgb(60, 44, 30),
+     rgb(150, 152, 158), Headgear::PlumedHelmet, Weapon::Rifle, true, true, rgb(40, 40, 44), false, 1.05f},
+    // Companions: blue with a cap.
+    {"companion",
+     kSkinDark,
+     rgb(46, 84, 160),
+     rgb(40, 48, 70),
+     rgb(30, 26, 24),
+     rgb(20, 16, 14),
+     rgb(30, 58, 120),
+     Headgear::Cap,
+     Weapon::Rifle,
+     true,
+     false,
+     {},
+     false,
+     1.0f},
+    // Civilians: shirts and trousers of several colours, two builds, no weapon.
+    {"civilian_1",
+     kSkinLight,
+     rgb(196, 64, 52),
+     rgb(60, 78, 120),
+     rgb(70, 50, 36),
+     rgb(120, 80, 40),
+     {},
+     Headgear::Hair,
+     Weapon::None,
+     false,
+     false,
+     {},
+     false,
+     1.0f},
+    {"civilian_2",
+     kSkinMid,
+     rgb(226, 190, 70),
+     rgb(110, 84, 60),
+     rgb(50, 40, 32),
+     rgb(30, 24, 20),
+     {},
+     Headgear::Hair,
+     Weapon::None,
+     true,
+     false,
+     {},
+     false,
+     1.28f},
+    {"civilian_3",
+     kSkinDark,
+     rgb(80, 150, 96),
+     rgb(96, 96, 100),
+     rgb(200, 200, 196),
+     rgb(16, 14, 14),
+     {},
+     Headgear::Hair,
+     Weapon::None,
+     false,
+     false,
+     {},
+     false,
+     1.0f},
+    {"civilian_4",
+     kSkinLight,
+     rgb(232, 230, 222),
+     rgb(40, 46, 74),
+     rgb(80, 40, 30),
+     rgb(180, 170, 160),
+     {},
+     Headgear::Hair,
+     Weapon::None,
+     true,
+     false,
+     {},
+     false,
+     1.25f},
+    // The player: dark clothes and gloves.
+    {"player",
+     kSkinMid,
+     rgb(44, 46, 52),
+     rgb(34, 36, 40),
+     rgb(22, 22, 24),
+     rgb(28, 22, 18),
+     {},
+     Headgear::Hair,
+     Weapon::Rifle,
+     true,
+     true,
+     rgb(20, 20, 22),
+     false,
+     1.0f},
+};
+
+} // namespace
+
+void writeCharacters(const std::filesystem::path& assetsRoot) {
+    for (const Look& look : kLooks)
+        writeGltf(assetsRoot, "characters", character(look));
+}
+
+} // namespace assetgen
