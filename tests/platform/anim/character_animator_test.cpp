@@ -40,9 +40,10 @@ TEST(ShippedCharacters, EveryModelHasTheSkeletonClipsAndSizeTheGameExpects) {
         EXPECT_GE(model->findSocket("eye"), 0);
         const bool armed = model->findSocket("weapon") >= 0;
         EXPECT_EQ(armed, entry.path().filename().string().rfind("civilian", 0) != 0);
-        if (armed)
+        if (armed) {
             EXPECT_EQ(model->sockets[std::size_t(model->findSocket("weapon"))].bone,
                       model->findBone("hand.R"));
+        }
     }
     EXPECT_EQ(models, 8);
 }

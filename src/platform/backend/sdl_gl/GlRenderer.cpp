@@ -733,8 +733,8 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         const Renderer* renderer = item.renderer.get();
         if (const auto* character = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
             const Material& material = *materials[record.material];
-            const Color color = material.isSet("_Color", ShaderPropertyType::Color) ? material.getColor("_Color")
-                                                                                    : Color{};
+            const Color color =
+                material.isSet("_Color", ShaderPropertyType::Color) ? material.getColor("_Color") : Color{};
             skinned_.draw(*character, item.localToWorld, skinnedView_, color);
             current = nullptr;
             ++draws_;
