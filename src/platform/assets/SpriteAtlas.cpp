@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/assets/Image.h"
+#include "platform/assets/PixelImage.h"
 #include "platform/core/Log.h"
 
 namespace gw {

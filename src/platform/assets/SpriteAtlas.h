@@ -32,7 +32,7 @@ struct SpriteAtlas {
 std::optional<SpriteAtlas> parseSpriteAtlas(std::string_view json, std::string& error);
 
 // The index and its image's pixels (8-bit RGBA, rows top to bottom, index.width x index.height).
-// Kept apart from Image.h, whose Image would meet the UI's in a file that draws both.
+// Kept apart from PixelImage.h, so a file that draws sprites need not see the decoder.
 struct LoadedAtlas {
     SpriteAtlas index;
     std::vector<std::uint8_t> rgba;
