@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/assets/Image.h"
+#include "platform/assets/PixelImage.h"
 #include "platform/core/DataFolder.h"
 #include "platform/render/Texture.h"
 
@@ -75,7 +75,7 @@ GLuint GlTextures::get(const std::shared_ptr<ImageTexture>& texture) {
     if (e.id && e.id != checker_) glDeleteTextures(1, &e.id);
     e.texture = texture;
     // The loader names the file in its one error line when it cannot read it.
-    if (const std::optional<Image> pixels = loadPng(assetPath(texture->assetPath()))) {
+    if (const std::optional<PixelImage> pixels = loadPng(assetPath(texture->assetPath()))) {
         e.id = upload(pixels->width, pixels->height, pixels->rgba.data());
         applyFilter(e.id);
         texture->setLoadedSize(pixels->width, pixels->height);
