@@ -302,7 +302,8 @@ Object& level6Closing(CityKit& kit, Object& cutScenes) {
     return root;
 }
 
-void traffic(CityKit& kit, Object& parent) {
+// `getawayLevel`: the level whose content holds the car that stops for nobody (tagged "enemycar").
+void traffic(CityKit& kit, Object& parent, Object& getawayLevel) {
     Object& group = kit.group("Traffic", &parent);
     const float l = kRing + kLane, s = kStreetStep;
     // Counter-clockwise on the outer lanes of the ring; the cross street eastwards, back by the north.
@@ -321,6 +322,9 @@ void traffic(CityKit& kit, Object& parent) {
     buildTrafficCar(kit, group, "Car 3", ringRoute, 10, Surface::CarYellow);
     buildTrafficCar(kit, group, "Car 4", crossRoute, 1, Surface::CarBlue);
     buildTrafficCar(kit, group, "Car 5", crossRoute, 7, Surface::CarRed);
+    // The robbers' getaway car circles the bank's streets and halts for nobody.
+    Object& getaway = buildTrafficCar(kit, getawayLevel, "Getaway Car", crossRoute, 4, Surface::Tyre);
+    getaway.setTag("enemycar");
 }
 
 void civilians(CityKit& kit, Object& parent) {
@@ -394,7 +398,7 @@ CityLevels buildCityLevels(CityKit& kit) {
     out.lvl6CutScene = level6Closing(kit, cutScenes);
 
     Object& life = kit.group("Street Life");
-    traffic(kit, life);
+    traffic(kit, life, out.levels[4].deref()); // level 5, in the streets round the bank
     civilians(kit, life);
     return out;
 }

@@ -14,8 +14,10 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Shapes.h"
 #include "platform/ui/Text.h"
 #include "scenes/ComfortPanel.h"
+#include "scenes/MenuExtras.h"
 #include "scenes/MenuWidgets.h"
 
 namespace gw::scenes {
@@ -58,6 +60,10 @@ void buildTitlePanel(Scene& scene, Object& canvas, MainMenuManager& menu) {
     menu.MusicButtonEnable = "music_on";
     menu.MusicButtonDisable = "music_off";
     makeButton(scene, panel, "QuitButton", {{80, 60}, {110, 70}}, "Quit", &menu, "ExitPanel");
+    // A rewarded video for coins, offered while one has loaded.
+    auto& reward = panel.addComponent<RewardedCoins>();
+    reward.button = makeButton(scene, panel, "RewardedVideoButton", {{640, 545}, {360, 60}},
+                               "Watch an ad: +100 coins", &reward, "watchAd");
 
     // Each promotion button passes its own store page.
     for (int i = 0; i < 2; ++i) {
@@ -77,8 +83,16 @@ void buildItemSelection(Scene& scene, Object& canvas, MainMenuManager& menu, Obj
     // Titles sit below the banner ad's strip at the top centre.
     makeText(scene, panel, "ItemTitle", {{640, 125}, {800, 70}}, "Choose Your Weapon", 44);
     selector.itemList = {"weapon_pistol", "weapon_rifle", "weapon_shotgun", "weapon_sniper"};
-    selector.selectionImg = makeImage(scene, panel, "SelectionImage", {{640, 320}, {520, 300}}, {1, 1, 1, 1},
-                                      selector.itemList.front());
+    // The selector's own picture stays clear: the preview below draws the weapon from its model.
+    Image& picture = makeImage(scene, panel, "SelectionImage", {{640, 320}, {520, 300}}, {1, 1, 1, 0},
+                               selector.itemList.front());
+    selector.selectionImg = picture;
+    auto& preview = panel.addComponent<WeaponPreview>();
+    preview.selector = selector;
+    Object& drawing = makeNode(scene, picture.object(), "WeaponDrawing", fillParent());
+    drawing.addComponent<Shapes>().setViewBox(WeaponPreview::kBox);
+    preview.drawing = *drawing.getComponent<Shapes>();
+    preview.name = makeText(scene, picture.object(), "WeaponName", {{260, 270}, {500, 44}}, "", 30);
     selector.leftButton =
         makeButton(scene, panel, "LeftButton", {{280, 320}, {100, 100}}, "<", &selector, "leftSelection")
             .object();
@@ -233,6 +247,13 @@ void buildMainMenuScene(Scene& scene) {
     // Left of the banner ad, which keeps the top centre strip (480 x 75) to itself.
     menu.CoinsText =
         makeText(scene, canvas, "CoinsText", {{265, 60}, {230, 50}}, "0", 32, {1, 0.85f, 0.2f, 1});
+    // The coin beside the count.
+    Object& coin = makeNode(scene, canvas, "CoinIcon", {{165, 60}, {40, 40}});
+    auto& coinShapes = coin.addComponent<Shapes>();
+    coinShapes.addCircle({50, 50}, 46, {0.95f, 0.75f, 0.15f, 1});
+    coinShapes.addRing({50, 50}, 32, {0.7f, 0.5f, 0.05f, 1}, 8);
+    if (RewardedCoins* reward = menu.mainMenuPanel->getComponent<RewardedCoins>())
+        reward->coins = menu.CoinsText;
     buildExitPanel(scene, canvas, menu);
     buildSettingPanel(scene, canvas, menu);
     buildInfoPanel(scene, canvas, menu);

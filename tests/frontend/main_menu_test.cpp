@@ -8,6 +8,11 @@
 #include "frontend/FrontendLinks.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend_fixture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Shapes.h"
+#include "platform/ui/Text.h"
+
+#include <set>
 
 namespace gw::test {
 namespace {
@@ -49,6 +54,37 @@ TEST_F(MainMenuTest, FirstRunShowsNoCoinsLevelOneOpenAndChosenAndNextStartsIt) {
     EXPECT_TRUE(object("Loading").activeSelf());
     stepFrames(3);
     EXPECT_EQ(engine.activeScene().name(), "Gameplay");
+}
+
+TEST_F(MainMenuTest, AWatchedRewardedVideoPaysCoinsThroughTheRewardMessage) {
+    store().setInt(kCoins, 40);
+    open(1);
+    Button& offer = component<Button>("RewardedVideoButton");
+    EXPECT_FALSE(offer.interactable()) << "no video has loaded yet";
+    stepSeconds(3); // the SDK's load
+    ASSERT_TRUE(offer.interactable());
+    ASSERT_TRUE(press("watchAd"));
+    stepSeconds(40); // the video plays to its end
+    EXPECT_EQ(store().getInt(kCoins), 140);
+    EXPECT_EQ(component<Text>("CoinsText").text(), "140");
+    EXPECT_TRUE(log.contains("rewarded video: +100 coins"));
+}
+
+TEST_F(MainMenuTest, TheWeaponPreviewDrawsEachWeaponWithItsName) {
+    open(1);
+    ASSERT_TRUE(press("play"));
+    stepFrames(1);
+    std::set<std::size_t> shapeCounts;
+    for (const char* name : {"Pistol", "Rifle", "Silenced SMG", "Machine Gun"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(component<Text>("WeaponName").text(), name);
+        const Shapes& drawing = component<Shapes>("WeaponDrawing");
+        EXPECT_GT(drawing.shapes().size(), 4u);
+        shapeCounts.insert(drawing.shapes().size());
+        press("rightSelection");
+        stepFrames(1);
+    }
+    EXPECT_GT(shapeCounts.size(), 1u) << "the weapons are drawn differently";
 }
 
 TEST_F(MainMenuTest, CoinsShowTheStoredBalance) {

@@ -22,6 +22,7 @@
 #include "platform/core/DataFolder.h"
 #include "platform/kits/ads/AdsSystem.h"
 #include "platform/kits/shooter/NpcDamage.h"
+#include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/tween/TweenSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMesh.h"
@@ -228,6 +229,27 @@ TEST_F(CitySceneTest, ArrowsMarkTheObjectivesOnlyWhileTheyAreOpen) {
     named("Meeting Cut Scene").sendMessage("tutorialShow");
     stepFrames(2);
     EXPECT_TRUE(arrows(1).empty());
+}
+
+TEST_F(CitySceneTest, LevelFiveHasAGetawayCarThatDrivesAndTheRigASilencedWeapon) {
+    loadCity(5);
+    stepSeconds(1);
+    std::string error;
+    ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+    Object& car = named("Getaway Car");
+    EXPECT_TRUE(car.compareTag("enemycar"));
+    EXPECT_TRUE(car.transform().isChildOf(named("Level5").transform()));
+    stepSeconds(1);
+    const Vec3 from = car.transform().position();
+    stepSeconds(3);
+    EXPECT_GT(distance(car.transform().position(), from), 5.0f) << "it drives";
+
+    int silenced = 0;
+    std::vector<Weapon*> weapons;
+    engine.findObjectsOfType<Weapon>(weapons, true);
+    for (const Weapon* w : weapons)
+        silenced += w->silenced;
+    EXPECT_EQ(silenced, 1) << "one weapon of the rig";
 }
 
 TEST_F(CitySceneTest, OpeningCutScenesPlayTheirShotsAndHandTheViewBack) {

@@ -31,13 +31,14 @@ struct WeaponStats {
     int magazine, reserve;
     bool scoped;
     float zoomFov, readyTime;
+    bool silenced = false;
 };
 
 // Slots 0..3 are the weapons the selection screens offer; slot 4 is the sniper rifle.
 constexpr WeaponStats kWeapons[5] = {
     {"Pistol", false, 0.25f, 34, 1.5f, 12, 60, false, 0, 0.4f},
     {"Rifle", true, 0.1f, 25, 1.2f, 30, 150, false, 0, 0.5f},
-    {"SMG", true, 0.07f, 18, 2.0f, 32, 160, false, 0, 0.45f},
+    {"Silenced SMG", true, 0.07f, 18, 2.0f, 32, 160, false, 0, 0.45f, true}, // NPCs never hear it
     {"Machine Gun", true, 0.12f, 35, 2.5f, 60, 180, false, 0, 0.7f},
     {"Sniper", false, 1.2f, 150, 0.5f, 5, 25, true, 15, 0.8f},
 };
@@ -60,6 +61,7 @@ constexpr WeaponPart kRifleParts[] = {
 constexpr WeaponPart kSmgParts[] = {
     {kBox, {0, 0.02f, 0.08f}, {0.055f, 0.075f, 0.26f}, {}, 2},
     {kTube, {0, 0.03f, 0.26f}, {0.022f, 0.12f, 0.022f}, kAlongZ, 0},
+    {kTube, {0, 0.03f, 0.39f}, {0.04f, 0.16f, 0.04f}, kAlongZ, 0}, // the silencer
     {kBox, {0, -0.1f, 0.1f}, {0.03f, 0.16f, 0.04f}, {}, 0},
     {kBox, {0, -0.06f, -0.02f}, {0.035f, 0.09f, 0.04f}, kGripTilt, 2},
 };
@@ -80,13 +82,14 @@ constexpr WeaponPart kSniperParts[] = {
 constexpr std::span<const WeaponPart> kWeaponParts[5] = {kPistolParts, kRifleParts, kSmgParts,
                                                          kMachineGunParts, kSniperParts};
 
+constexpr Color kWeaponColours[3] = {
+    {0.13f, 0.13f, 0.14f, 1}, {0.38f, 0.24f, 0.13f, 1}, {0.24f, 0.26f, 0.18f, 1}};
+
 std::array<MaterialPtr, 3> weaponMaterials() {
-    constexpr Color kColours[3] = {
-        {0.13f, 0.13f, 0.14f, 1}, {0.38f, 0.24f, 0.13f, 1}, {0.24f, 0.26f, 0.18f, 1}};
     std::array<MaterialPtr, 3> out;
     for (std::size_t i = 0; i < out.size(); ++i) {
         out[i] = std::make_shared<Material>("Standard");
-        out[i]->setColor("_Color", kColours[i]);
+        out[i]->setColor("_Color", kWeaponColours[i]);
     }
     return out;
 }
@@ -153,6 +156,7 @@ PlayerRig buildPlayerRig(Scene& scene, Vec3 position, std::function<void(WeaponI
         w.scopeForcesFirstPerson = s.scoped;
         w.zoomFov = s.zoomFov;
         w.readyTime = s.readyTime;
+        w.silenced = s.silenced;
         buildWeaponModel(o, kWeaponParts[i], materials);
         inventory.weaponOrder.emplace_back(w);
         rig.weapons[static_cast<std::size_t>(i)] = &w;
@@ -182,6 +186,16 @@ PlayerRig buildPlayerRig(Scene& scene, Vec3 position, std::function<void(WeaponI
     rig.inventory = &inventory;
     rig.unarmed = &unarmed;
     return rig;
+}
+
+const char* weaponName(int slot) { return slot >= 0 && slot < 5 ? kWeapons[slot].name : ""; }
+
+std::span<const WeaponPart> weaponParts(int slot) {
+    return slot >= 0 && slot < 5 ? kWeaponParts[slot] : std::span<const WeaponPart>();
+}
+
+Color weaponPartColour(int material) {
+    return material >= 0 && material < 3 ? kWeaponColours[material] : kWeaponColours[0];
 }
 
 } // namespace gw

@@ -5,13 +5,15 @@
 //            ShooterPlayer, PlayerMover; child "Lean Point" (layer 11, SphereCollider, off)
 //   "Camera Pivot": PlayerLook, CameraAnimation; child "Main Camera" (tag "MainCamera"):
 //            AnimationController; child "Weapon Holder": WeaponInventory, WeaponSway, and the weapons
-//            (slots 0..4: "Pistol", "Rifle", "SMG", "Machine Gun", "Sniper", each with its WeaponModel
-//            and child "Model"; then "Unarmed", empty-handed).
+//            (slots 0..4: "Pistol", "Rifle", "Silenced SMG", "Machine Gun", "Sniper", each with its
+//            WeaponModel and child "Model"; then "Unarmed", empty-handed).
 //
 // The game adds its camera behaviour to the main camera; nothing is owned until the loadout runs.
 #include <array>
 #include <functional>
+#include <span>
 
+#include "platform/kits/shooter/WeaponModel.h"
 #include "platform/math/Vector.h"
 
 namespace gw {
@@ -41,5 +43,11 @@ struct PlayerRig {
 // `position` is where the capsule's centre starts; `loadout` becomes the inventory's wake hook (the weapon
 // holder wakes only once it is complete, also in a running scene).
 PlayerRig buildPlayerRig(Scene& scene, Vec3 position, std::function<void(WeaponInventory&)> loadout = {});
+
+// The rig's weapons for pictures of them (the menu's preview): a slot's name ("" outside 0..4), its
+// model's parts (none outside 0..4) and the colour of a part's material.
+const char* weaponName(int slot);
+std::span<const WeaponPart> weaponParts(int slot);
+Color weaponPartColour(int material);
 
 } // namespace gw
