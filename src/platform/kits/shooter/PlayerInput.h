@@ -15,6 +15,8 @@
 //                                    "grenade" "g", "melee" "b", "view" "tab" (camera toggle),
 //                                    "weapon1".."weapon5" "1".."5" (weapon slots 0..4)
 //         "Mouse Scroll Wheel"       (per frame) down: the next owned weapon, up: the one before
+#include <memory>
+
 #include "platform/core/Behaviour.h"
 
 namespace gw {
@@ -23,6 +25,8 @@ class Input;
 
 class PlayerInput : public Behaviour {
   public:
+    PlayerInput();
+    ~PlayerInput() override;
     const char* typeName() const override { return "PlayerInput"; }
 
     bool toggleCameraPressed = false; ///< the camera toggle went down this frame
@@ -54,6 +58,11 @@ class PlayerInput : public Behaviour {
   protected:
     void onEnable() override;
     void onDisable() override;
+
+  private:
+    struct Ids;
+    std::unique_ptr<Ids> ids_; // the names above, resolved for `idsFor_`
+    const Input* idsFor_ = nullptr;
 };
 
 } // namespace gw
