@@ -62,7 +62,11 @@ Engine::~Engine() {
     // Systems end after every component has left them, newest first.
     for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) {
         for (auto& [type, owned] : systems_)
-            if (owned.get() == *it) owned.reset();
+            if (owned.get() == *it) {
+                std::replace(systemsBySlot_.begin(), systemsBySlot_.end(), owned.get(),
+                             static_cast<EngineSystem*>(nullptr));
+                owned.reset();
+            }
     }
     systems_.clear();
     if (current_ == this) current_ = nullptr;

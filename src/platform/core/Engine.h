@@ -1,6 +1,7 @@
 #pragma once
 // The engine: scenes, objects, the frame loop, clocks, routines, named calls, systems and services.
 // One engine is current at a time (Engine::current()).
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -96,18 +97,25 @@ class Engine {
     Random& random() { return random_; }
     AppServices& app() { return app_; }
 
+    // Per-frame callers ask for systems often: each system type has a small number of its own in the
+    // process, and the engine a table by that number in front of its map.
     template <class T> T& system() {
+        const std::size_t slot = systemSlot<T>();
+        if (slot < systemsBySlot_.size() && systemsBySlot_[slot])
+            return static_cast<T&>(*systemsBySlot_[slot]);
         auto it = systems_.find(std::type_index(typeid(T)));
         if (it != systems_.end()) return static_cast<T&>(*it->second);
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         systems_.emplace(std::type_index(typeid(T)), std::move(owned));
         systemOrder_.push_back(&ref);
+        if (systemsBySlot_.size() <= slot) systemsBySlot_.resize(slot + 1, nullptr);
+        systemsBySlot_[slot] = &ref;
         return ref;
     }
     template <class T> T* findSystem() const {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = systemSlot<T>();
+        return slot < systemsBySlot_.size() ? static_cast<T*>(systemsBySlot_[slot]) : nullptr;
     }
 
     // Runs fn, catching the engine's errors (a missing reference ends only this callback).
@@ -196,6 +204,12 @@ class Engine {
     Random random_;
     AppServices app_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemsBySlot_; // by systemSlot<T>(); null for a type this engine lacks
+    static inline std::atomic<std::size_t> nextSystemSlot_{0};
+    template <class T> static std::size_t systemSlot() {
+        static const std::size_t slot = nextSystemSlot_++;
+        return slot;
+    }
     std::vector<EngineSystem*> systemOrder_;
     std::vector<Behaviour*> behaviours_; // registered on first enable, scene order; null once gone
     std::vector<Behaviour*> firstRuns_;
