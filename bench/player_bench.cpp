@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "camera/CameraControl.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/shooter/PlayerRig.h"
 #include "platform/kits/shooter/WeaponInventory.h"
@@ -45,6 +46,8 @@ void playerFrame(benchmark::State& state, bool thirdPerson) {
         inv.setOwned(1, true);
         inv.firstWeapon = 1;
     });
+    // As in a headless game run: the guns' sounds move on, and nobody hears them.
+    engine.system<gw::AudioSystem>().setOutput(gw::AudioOutput::Silent);
     CameraControl& cam = rig.camera->addComponent<CameraControl>();
     cam.playerObj = rig.player;
     cam.offset = {0.4f, 0.5f};

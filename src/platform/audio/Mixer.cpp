@@ -77,6 +77,7 @@ MixerSourceId Mixer::addSource(const AudioSourceSettings& settings) {
     }
     const uint32_t index = freeSources_.back();
     freeSources_.pop_back();
+    sourcesInUse_ = std::max<std::size_t>(sourcesInUse_, index + 1);
     Source& s = sources_[index];
     const uint32_t generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
     s = Source{};
@@ -366,7 +367,8 @@ bool Mixer::advanceVoice(Voice& voice, const Source& source, bool loop, int fram
 void Mixer::advance(int frames) {
     if (frames <= 0) return;
     std::lock_guard lock(mutex_);
-    for (Source& s : sources_) {
+    for (std::size_t i = 0; i < sourcesInUse_; ++i) {
+        Source& s = sources_[i];
         if (s.used && s.main.state == VoiceState::Playing &&
             !advanceVoice(s.main, s, s.settings.loop, frames))
             s.main.state = VoiceState::Free;
@@ -381,7 +383,8 @@ void Mixer::render(float* out, int frames) {
     if (frames <= 0) return;
     std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
     std::lock_guard lock(mutex_);
-    for (Source& s : sources_) {
+    for (std::size_t i = 0; i < sourcesInUse_; ++i) {
+        Source& s = sources_[i];
         // A finished voice keeps its clip; the main thread releases it, so no clip is freed here.
         if (s.used && s.main.state == VoiceState::Playing &&
             !mixVoice(s.main, s, s.settings.loop, out, frames))

@@ -150,6 +150,7 @@ class Mixer {
     std::vector<Source> sources_;
     std::vector<Voice> oneShots_;
     std::vector<uint32_t> freeSources_;
+    std::size_t sourcesInUse_ = 0; // no source at or past this index was ever added: the walks stop here
     uint64_t nextStartOrder_ = 1;
     Vec3 listenerPosition_;
     Vec3 listenerRight_{1, 0, 0};
