@@ -49,6 +49,19 @@ class MinimapSystem : public EngineSystem {
     void collect(std::vector<MinimapMark>& out) const;
     // Where a plan point (x east, z in y) lies on the map now: metres from the centre, x right, y up.
     Vec2 toMap(Vec2 plan) const;
+    // The same for many points: the map's centre and turn as they are now, worked out once.
+    struct View {
+        Vec2 origin;    ///< plan point at the centre
+        float cos, sin; ///< of the heading that points up the map
+        Vec2 toMap(Vec2 plan) const {
+            const float dx = plan.x - origin.x, dz = plan.y - origin.y;
+            return {dx * cos - dz * sin, dx * sin + dz * cos};
+        }
+    };
+    View currentView() const {
+        float up = 0;
+        return view(up);
+    }
 
     // The ground drawn under the markers (the scene's one MinimapGround); null when there is none.
     const MinimapGround* ground() const { return ground_; }
@@ -59,14 +72,6 @@ class MinimapSystem : public EngineSystem {
     void remove(MinimapItem& item);
 
   private:
-    struct View {
-        Vec2 origin;    ///< plan point at the centre
-        float cos, sin; ///< of the heading that points up the map
-        Vec2 toMap(Vec2 plan) const {
-            const float dx = plan.x - origin.x, dz = plan.y - origin.y;
-            return {dx * cos - dz * sin, dx * sin + dz * cos};
-        }
-    };
     View view(float& up) const;
 
     std::vector<MinimapItem*> items_; ///< in the order they woke

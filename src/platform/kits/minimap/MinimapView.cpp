@@ -30,9 +30,10 @@ void MinimapView::redraw() {
     s.addPolygon({{0, 0}, {kBox, 0}, {kBox, kBox}, {0, kBox}}, kOutside);
 
     if (const MinimapGround* ground = map.ground()) {
+        const MinimapSystem::View view = map.currentView();
         for (const MinimapArea& a : ground->areas()) {
-            const Vec2 corners[4] = {at(map.toMap(a.min)), at(map.toMap({a.max.x, a.min.y})),
-                                     at(map.toMap(a.max)), at(map.toMap({a.min.x, a.max.y}))};
+            const Vec2 corners[4] = {at(view.toMap(a.min)), at(view.toMap({a.max.x, a.min.y})),
+                                     at(view.toMap(a.max)), at(view.toMap({a.min.x, a.max.y}))};
             float lo = corners[0].x, hi = lo, top = corners[0].y, bottom = top;
             for (const Vec2& c : corners) {
                 lo = std::min(lo, c.x);
