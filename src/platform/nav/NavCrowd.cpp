@@ -17,7 +17,10 @@ constexpr int maxCorridorPolygons = 256; // Detour's corridor size for crowd age
 
 Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
 
-dtCrowdAgentParams detourParams(const NavAgentParams& p) {
+// `steering`: an agent on its way avoids, keeps apart from and straightens its path around the others;
+// one standing (stopped, arrived, without a destination) only stands its ground, which costs the crowd
+// far less and looks the same.
+dtCrowdAgentParams detourParams(const NavAgentParams& p, bool steering) {
     dtCrowdAgentParams params{};
     params.radius = std::max(p.radius, 0.01f);
     params.height = std::max(p.height, 0.01f);
@@ -26,8 +29,10 @@ dtCrowdAgentParams detourParams(const NavAgentParams& p) {
     params.collisionQueryRange = params.radius * 12;
     params.pathOptimizationRange = params.radius * 30;
     params.separationWeight = 2;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.updateFlags = steering
+                             ? DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION
+                             : 0;
     params.obstacleAvoidanceType = 0;
     params.queryFilterType = 0;
     return params;
@@ -100,8 +105,18 @@ void NavCrowd::removeAgent(int id) {
 
 void NavCrowd::enterCrowd(Slot& s) {
     const float position[3] = {s.position.x, s.position.y, s.position.z};
-    const dtCrowdAgentParams params = detourParams(s.params);
+    s.steering = s.moving && !s.stopped;
+    const dtCrowdAgentParams params = detourParams(s.params, s.steering);
     s.crowdIndex = crowd_ ? crowd_->addAgent(position, &params) : -1;
+}
+
+void NavCrowd::setMoving(Slot& s, bool moving) {
+    s.moving = moving;
+    const bool steering = moving && !s.stopped;
+    if (steering == s.steering || s.crowdIndex < 0) return;
+    s.steering = steering;
+    const dtCrowdAgentParams detour = detourParams(s.params, steering);
+    crowd_->updateAgentParameters(s.crowdIndex, &detour);
 }
 
 void NavCrowd::leaveCrowd(Slot& s) {
@@ -116,7 +131,7 @@ void NavCrowd::setParams(int id, const NavAgentParams& params) {
     if (!s) return;
     s->params = params;
     if (s->crowdIndex < 0) return;
-    const dtCrowdAgentParams detour = detourParams(params);
+    const dtCrowdAgentParams detour = detourParams(params, s->steering);
     crowd_->updateAgentParameters(s->crowdIndex, &detour);
 }
 
@@ -141,7 +156,7 @@ bool NavCrowd::requestMove(Slot& s) {
     s.destination = toVec(nearest);
     if (!s.stopped) {
         crowd_->requestMoveTarget(s.crowdIndex, ref, nearest);
-        s.moving = true;
+        setMoving(s, true);
     }
     return true;
 }
@@ -176,7 +191,7 @@ void NavCrowd::setStopped(int id, bool stopped) {
     if (s->crowdIndex < 0) return;
     if (stopped) {
         crowd_->resetMoveTarget(s->crowdIndex);
-        s->moving = false;
+        setMoving(*s, false);
     } else if (s->hasDestination) {
         requestMove(*s);
     }
@@ -196,7 +211,7 @@ void NavCrowd::setEnabled(int id, bool enabled) {
         return;
     }
     enterCrowd(*s);
-    if (s->moving && s->crowdIndex >= 0 && !requestMove(*s)) s->moving = false;
+    if (s->moving && s->crowdIndex >= 0 && !requestMove(*s)) setMoving(*s, false);
 }
 
 bool NavCrowd::isEnabled(int id) const {
@@ -279,7 +294,7 @@ void NavCrowd::update(float dt) {
         if (!s.used || !s.moving || s.crowdIndex < 0) continue;
         const dtCrowdAgent* agent = crowd_->getAgent(s.crowdIndex);
         if (agent->targetState == DT_CROWDAGENT_TARGET_FAILED) {
-            s.moving = false;
+            setMoving(s, false);
             continue;
         }
         if (agent->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
@@ -298,7 +313,7 @@ void NavCrowd::update(float dt) {
         const float braking = s.params.acceleration > 0 ? speed * speed / (2 * s.params.acceleration) : 0;
         if (left <= std::max(s.params.stoppingDistance, arrivalTolerance) + braking) {
             crowd_->resetMoveTarget(s.crowdIndex);
-            s.moving = false;
+            setMoving(s, false);
         }
     }
 }

@@ -81,9 +81,10 @@ class NavCrowd {
         bool enabled = true;
         bool stopped = false;
         bool hasDestination = false;
-        bool moving = false; // heading for the destination (cleared on arrival, warp, stop)
-        int crowdIndex = -1; // Detour's index while enabled
-        Vec3 position;       // where a disabled agent waits
+        bool moving = false;   // heading for the destination (cleared on arrival, warp, stop)
+        bool steering = false; // the crowd's steering flags are on (moving and not stopped)
+        int crowdIndex = -1;   // Detour's index while enabled
+        Vec3 position;         // where a disabled agent waits
         Vec3 destination;
         NavAgentParams params;
     };
@@ -92,6 +93,7 @@ class NavCrowd {
     const Slot* slot(int id) const;
     void enterCrowd(Slot& s);
     void leaveCrowd(Slot& s);
+    void setMoving(Slot& s, bool moving); // and the steering flags with it
     bool requestMove(Slot& s);
     float pathLength(const Slot& s) const;
 
