@@ -4,8 +4,8 @@ folder gets what came of it: a table per level (CSV and Markdown), every run's f
 (PNG) and an HTML page that shows them.
 
 Each game is `gatewatch --headless --autoplay LEVELS --seed N --trace FILE` in a fresh data folder. The
-bot's lines give each level's result (won, play seconds, shots, hits taken); the trace gives the coins
-each level paid, where the player was hit and where enemies died. The city drawn under the heat maps
+bot's lines give each level's result (won, play seconds, shots); the trace gives the coins each level
+paid, every hit the player took and where, and where enemies died. The city drawn under the heat maps
 is the game's own plan, from its `map` console command.
 
 Run through scripts/balance, which installs what is missing and builds the game first.
@@ -137,19 +137,20 @@ def play(game, seed, levels, scratch):
     level = None
     with open(trace) as f:
         for line in f:
-            if '"level set up"' in line:
+            event = line[len('{"event":"'):line.find('"', len('{"event":"'))]  # always the first field
+            if event == "level set up":
                 level = json.loads(line)["level"]
                 per_level.setdefault(level, {"coins": 0, "hits": [], "deaths": []})
             elif level is None:
                 continue
-            elif '"player hit"' in line:
+            elif event == "player hit":
                 e = json.loads(line)
                 per_level[level]["hits"].append((e["x"], e["z"]))
-            elif '"NPC died"' in line:
+            elif event == "NPC died":
                 e = json.loads(line)
                 if e["counted"]:
                     per_level[level]["deaths"].append((e["x"], e["z"]))
-            elif '"level complete"' in line:
+            elif event == "level complete":
                 per_level[level]["coins"] += json.loads(line)["reward"]
     shutil.rmtree(data, ignore_errors=True)
     os.remove(trace)
