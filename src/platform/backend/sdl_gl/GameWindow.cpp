@@ -154,6 +154,7 @@ bool GameWindow::open(const WindowSettings& settings) {
     covering_ = false;
     fullscreenCheckAt_ = -1;
     placeSettlesAt_ = 0;
+    askSurface_ = true;
     updateSizes();
     if (fullscreen) setFullscreen(true);
     Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
@@ -251,14 +252,25 @@ void GameWindow::updateSizes() {
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     // Pixels per point from SDL (high-DPI screens), applied to the surface's real size.
     const float pixelsPerPoint = w > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
-    currentSurfaceSize(surfaceApi_, dw, dh);
+    // The question costs a round trip to the X server (~30 us each way): asked after a window event,
+    // while a change settles, and twice a second besides, for changes SDL has no event for.
+    const double now = engine_.time().realtimeSinceStartup;
+    if (askSurface_ || now < placeSettlesAt_ + kPlaceSettleSeconds || now >= nextSurfaceAsk_) {
+        askSurface_ = false;
+        nextSurfaceAsk_ = now + kPlaceSettleSeconds;
+        surfaceWidth_ = dw;
+        surfaceHeight_ = dh;
+        currentSurfaceSize(surfaceApi_, surfaceWidth_, surfaceHeight_);
+    }
+    dw = surfaceWidth_;
+    dh = surfaceHeight_;
     drawableWidth_ = std::max(1, dw);
     drawableHeight_ = std::max(1, dh);
     windowSize_ = {static_cast<float>(drawableWidth_) / pixelsPerPoint,
                    static_cast<float>(drawableHeight_) / pixelsPerPoint};
     engine_.system<RenderSystem>().setScreenSize(drawableWidth_, drawableHeight_);
     engine_.system<UiSystem>().setScreenSize(windowSize_);
-    if (!fullscreen_ && engine_.time().realtimeSinceStartup >= placeSettlesAt_) {
+    if (!fullscreen_ && now >= placeSettlesAt_) {
         int x = 0, y = 0;
         SDL_GetWindowPosition(window_, &x, &y);
         windowedPlace_ = {x, y, static_cast<int>(std::lround(windowSize_.x)),
@@ -398,6 +410,7 @@ void GameWindow::pollEvents() {
             continue;
         }
         if (e.type == SDL_WINDOWEVENT) {
+            askSurface_ = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
         }

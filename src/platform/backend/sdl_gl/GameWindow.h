@@ -147,6 +147,9 @@ class GameWindow {
     std::optional<AutoQuality> autoQuality_;
     bool vsync_ = true;
     SurfaceApi surfaceApi_ = SurfaceApi::Unknown;
+    bool askSurface_ = true;    ///< a window event came: the surface's size may have changed
+    double nextSurfaceAsk_ = 0; ///< real time
+    int surfaceWidth_ = 1280, surfaceHeight_ = 720;
     bool debugLinesShown_ = false;
     bool mouseLook_ = false;
     Handle<PlayerInput> player_;
