@@ -2,7 +2,7 @@
 // What each level is, in one table: the objective typed when it starts, the clock it starts from, the
 // kills that win it, the weapons the player holds and the scenery it hides. Where it is played, its spawn
 // point and the people, routes and cut scenes of its content, the city builds from the same level
-// number (scenes/CityLevels.cpp: one builder a level, the spawn points in level order).
+// number (scenes/CityLevels.cpp: one row a level, its spawn point and its content builder).
 #include <array>
 #include <cstdint>
 

@@ -163,7 +163,7 @@ void level1(CityKit& kit, Object& level, Object& cutScenes) {
 }
 
 // Level 2: roof guards on the bank, seen from the tall building's roof.
-void level2(CityKit& kit, Object& level) {
+void level2(CityKit& kit, Object& level, Object& /*cutScenes*/) {
     const float r = kBankRoof;
     watchers(
         kit, level,
@@ -175,7 +175,7 @@ void level2(CityKit& kit, Object& level) {
 }
 
 // Level 3: guards round the market plaza; a companion fights beside the player.
-void level3(CityKit& kit, Object& level) {
+void level3(CityKit& kit, Object& level, Object& /*cutScenes*/) {
     NpcSpec companion{"Companion", {33, 0, -28}, 180, NpcSide::Companion};
     companion.followOnUse = true;
     companion.hitPoints = 200;
@@ -188,7 +188,7 @@ void level3(CityKit& kit, Object& level) {
 }
 
 // Level 4: into the bank: guards at the portico, in the lower hall, the vault and upstairs.
-void level4(CityKit& kit, Object& level) {
+void level4(CityKit& kit, Object& level, Object& /*cutScenes*/) {
     watchers(kit, level,
              {{"Bank Guard 1", {10, 0, 20}, 270},
               {"Bank Guard 2", {10, 0, 28}, 270},
@@ -199,7 +199,7 @@ void level4(CityKit& kit, Object& level) {
 }
 
 // Level 5: five enemies in the streets of the south-west.
-void level5(CityKit& kit, Object& level) {
+void level5(CityKit& kit, Object& level, Object& /*cutScenes*/) {
     const std::array<Vec3, 2> west{Vec3{-60, 0, -12}, Vec3{-60, 0, -50}};
     const std::array<Vec3, 2> south{Vec3{-50, 0, -60}, Vec3{-10, 0, -60}};
     patrollers(kit, level, buildWaypointGroup(kit, level, "Patrol Street West", west), "Street Patrol West",
@@ -220,14 +220,14 @@ std::array<Vec3, 8> castleWalkway() {
 }
 
 // Level 6: five enemies patrol the castle walls.
-void level6(CityKit& kit, Object& level) {
+void level6(CityKit& kit, Object& level, Object& /*cutScenes*/) {
     const auto walkway = castleWalkway();
     patrollers(kit, level, buildWaypointGroup(kit, level, "Patrol Castle Walls", walkway), "Wall Patrol",
                {1, 2, 4, 6, 8});
 }
 
 // Level 7: guards and their boss at the royal gate.
-void level7(CityKit& kit, Object& level) {
+void level7(CityKit& kit, Object& level, Object& /*cutScenes*/) {
     watchers(kit, level,
              {{"Gate Guard 1", {-95, 0, 64}, 180},
               {"Gate Guard 2", {-85, 0, 64}, 180},
@@ -238,7 +238,7 @@ void level7(CityKit& kit, Object& level) {
 }
 
 // Level 8: gangsters round the house and in it.
-void level8(CityKit& kit, Object& level) {
+void level8(CityKit& kit, Object& level, Object& /*cutScenes*/) {
     watchers(kit, level,
              {{"Gangster 1", {78, 0, -44}, 45},
               {"Gangster 2", {104, 0, -40}, 315},
@@ -249,7 +249,7 @@ void level8(CityKit& kit, Object& level) {
 }
 
 // Level 9: enemies on the walls, the towers, in the courtyard and in the keep.
-void level9(CityKit& kit, Object& level) {
+void level9(CityKit& kit, Object& level, Object& /*cutScenes*/) {
     const float w = kCastleWalk;
     watchers(kit, level,
              {{"North Wall Sentry", {-90, w, 109.75f}, 180},
@@ -261,7 +261,7 @@ void level9(CityKit& kit, Object& level) {
 }
 
 // Level 10: the final soldier among eleven in the courtyard and the keep.
-void level10(CityKit& kit, Object& level) {
+void level10(CityKit& kit, Object& level, Object& /*cutScenes*/) {
     watchers(kit, level,
              {{"Castle Soldier 1", {-100, 0, 76}, 180},
               {"Castle Soldier 2", {-80, 0, 76}, 180},
@@ -363,35 +363,37 @@ CityLevels buildCityLevels(CityKit& kit) {
     Object& registryObject = kit.scene().createObject(kNpcRegistryObjectName);
     countEnemyDeaths(registryObject.addComponent<NpcRegistry>());
 
-    Object& spawns = kit.group("Spawn Points");
-    const Vec3 floors[] = {
-        {66, 0, -95},                    // 1: a quiet street in the south-east
-        kTower.point(6, kTowerRoof, 16), // 2: the tall building's roof, facing the bank
-        {30, 0, -30},                    // 3: the market plaza
-        {-12, 0, 24},                    // 4: the square in front of the bank
-        {-6.5f, 0, -45},                 // 5: the streets of the south-west
-        {-80, 0, 80},                    // 6: the castle courtyard
-        {-45, 0, 62},                    // 7: the street before the royal gate
-        {80, 0, -31},                    // 8: the house's garden
-        {-90, 0, 58},                    // 9: outside the royal gate
-        {-80, 0, 62},                    // 10: outside the castle
-        {-30, 0, -72},                   // level 1 after its tutorial, beside the courtyard
+    // Where each level is played, in level order: its spawn point and the builder of its content.
+    struct CityLevel {
+        Vec3 spawn;
+        void (*build)(CityKit&, Object& level, Object& cutScenes);
     };
+    const std::array<CityLevel, kLevelCount> cityLevels = {{
+        {{66, 0, -95}, level1},                    // a quiet street in the south-east
+        {kTower.point(6, kTowerRoof, 16), level2}, // the tall building's roof, facing the bank
+        {{30, 0, -30}, level3},                    // the market plaza
+        {{-12, 0, 24}, level4},                    // the square in front of the bank
+        {{-6.5f, 0, -45}, level5},                 // the streets of the south-west
+        {{-80, 0, 80}, level6},                    // the castle courtyard
+        {{-45, 0, 62}, level7},                    // the street before the royal gate
+        {{80, 0, -31}, level8},                    // the house's garden
+        {{-90, 0, 58}, level9},                    // outside the royal gate
+        {{-80, 0, 62}, level10},                   // outside the castle
+    }};
+    const Vec3 afterTutorial{-30, 0, -72}; // level 1 after its tutorial, beside the courtyard
+
+    Object& spawns = kit.group("Spawn Points");
     int index = 0;
-    for (Vec3 floor : floors)
-        out.spawnPoints.emplace_back(spawnPoint(kit, spawns, index++, floor));
+    for (const CityLevel& l : cityLevels)
+        out.spawnPoints.emplace_back(spawnPoint(kit, spawns, index++, l.spawn));
+    out.spawnPoints.emplace_back(spawnPoint(kit, spawns, index, afterTutorial));
 
     Object& cutScenes = kit.group("Cut Scenes");
     Object& content = kit.group("Levels");
-    void (*const builders[])(CityKit&, Object&) = {nullptr, level2, level3, level4, level5,
-                                                   level6,  level7, level8, level9, level10};
     for (int l = 1; l <= kLevelCount; ++l) {
         Object& level = kit.group("Level" + std::to_string(l), &content);
         level.setActive(false);
-        if (l == 1)
-            level1(kit, level, cutScenes);
-        else
-            builders[l - 1](kit, level);
+        cityLevels[static_cast<std::size_t>(l - 1)].build(kit, level, cutScenes);
         if (l == 2 || l == 4 || l == 7 || l == 9) markTargets(kit, level);
         out.levels.emplace_back(level);
     }
