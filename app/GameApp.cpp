@@ -15,6 +15,7 @@
 #include "npc/TrafficInspector.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/Synth.h"
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -102,6 +103,8 @@ GameApp::GameApp(LaunchOptions options, std::optional<Recording> replay)
     // the order the frame needs (ads events first, physics before navigation, audio last).
     std::filesystem::path dataFolder = resolveDataFolder(options_.dataDir);
     engine_->system<SettingsSystem>().store().open(dataFolder);
+    // Every sound is made from code; a machine makes them once and keeps them in the data folder.
+    if (!dataFolder.empty()) synth::useClipCache(dataFolder);
     engine_->system<ads::AdsSystem>();
     engine_->system<PhysicsSystem>();
     if (!dataFolder.empty()) engine_->system<NavSystem>().setCacheFolder((dataFolder / "navcache").string());

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
+#include "platform/audio/ClipFile.h"
 #include "platform/audio/SynthFilters.h"
+#include "platform/core/Log.h"
 
 namespace gw::synth {
 
@@ -266,50 +269,67 @@ static AudioClipPtr makeMenuMusic() {
     return finishStereo("menu_music", std::move(stereo), 0.7f);
 }
 
+// The clips read from the cache file, by their place in allClips(); empty without one.
+static std::vector<AudioClipPtr>& cached() {
+    static std::vector<AudioClipPtr> clips;
+    return clips;
+}
+
+AudioClipPtr cachedClip(std::size_t index) {
+    const std::vector<AudioClipPtr>& clips = cached();
+    return index < clips.size() ? clips[index] : nullptr;
+}
+
+// Taken from the cache when it has it, else made.
+template <class Make> static AudioClipPtr cachedOr(std::size_t index, Make make) {
+    AudioClipPtr clip = cachedClip(index);
+    return clip ? clip : make();
+}
+
 // Every clip is made once per process: they are immutable and deterministic, and the scenes ask for
 // them on every load (the music alone takes a tenth of a second to make).
 AudioClipPtr buttonClick() {
-    static const AudioClipPtr clip = makeButtonClick();
+    static const AudioClipPtr clip = cachedOr(0, makeButtonClick);
     return clip;
 }
 AudioClipPtr typewriterTick() {
-    static const AudioClipPtr clip = makeTypewriterTick();
+    static const AudioClipPtr clip = cachedOr(1, makeTypewriterTick);
     return clip;
 }
 AudioClipPtr gunShot() {
-    static const AudioClipPtr clip = makeGunShot();
+    static const AudioClipPtr clip = cachedOr(2, makeGunShot);
     return clip;
 }
 AudioClipPtr silencedGunShot() {
-    static const AudioClipPtr clip = makeSilencedGunShot();
+    static const AudioClipPtr clip = cachedOr(3, makeSilencedGunShot);
     return clip;
 }
 AudioClipPtr bulletHitFlesh() {
-    static const AudioClipPtr clip = makeBulletHitFlesh();
+    static const AudioClipPtr clip = cachedOr(4, makeBulletHitFlesh);
     return clip;
 }
 AudioClipPtr bulletHitWall() {
-    static const AudioClipPtr clip = makeBulletHitWall();
+    static const AudioClipPtr clip = cachedOr(5, makeBulletHitWall);
     return clip;
 }
 AudioClipPtr door() {
-    static const AudioClipPtr clip = makeDoor();
+    static const AudioClipPtr clip = cachedOr(6, makeDoor);
     return clip;
 }
 AudioClipPtr alarm() {
-    static const AudioClipPtr clip = makeAlarm();
+    static const AudioClipPtr clip = cachedOr(7, makeAlarm);
     return clip;
 }
 AudioClipPtr levelSuccess() {
-    static const AudioClipPtr clip = makeLevelSuccess();
+    static const AudioClipPtr clip = cachedOr(12, makeLevelSuccess);
     return clip;
 }
 AudioClipPtr levelFailed() {
-    static const AudioClipPtr clip = makeLevelFailed();
+    static const AudioClipPtr clip = cachedOr(13, makeLevelFailed);
     return clip;
 }
 AudioClipPtr menuMusic() {
-    static const AudioClipPtr clip = makeMenuMusic();
+    static const AudioClipPtr clip = cachedOr(27, makeMenuMusic);
     return clip;
 }
 AudioClipPtr footstep(int variant) {
@@ -318,6 +338,7 @@ AudioClipPtr footstep(int variant) {
     std::lock_guard lock(guard);
     const int v = ((variant % kFootstepVariants) + kFootstepVariants) % kFootstepVariants;
     AudioClipPtr& slot = made[v];
+    if (!slot) slot = cachedClip(kFirstFootstepClip + static_cast<std::size_t>(v));
     if (!slot) slot = makeFootstep(v);
     return slot;
 }
@@ -333,6 +354,22 @@ std::vector<AudioClipPtr> allClips() {
         clips.push_back(voiceLine(static_cast<VoiceLine>(l)));
     clips.push_back(menuMusic());
     return clips;
+}
+
+void useClipCache(const std::filesystem::path& folder) {
+    if (folder.empty()) return;
+    const std::filesystem::path file = folder / "clips.cache";
+    constexpr std::size_t kClipCount = kFirstVoiceLineClip + kVoiceLineCount + 1;
+    std::optional<std::vector<AudioClipPtr>> read = readClipFile(file, GW_SYNTH_RECIPES_KEY);
+    if (read && read->size() == kClipCount) {
+        cached() = std::move(*read);
+        return;
+    }
+    if (std::filesystem::exists(file))
+        Log::info("synth: the clip cache '" + file.string() +
+                  "' is not of these recipes or is damaged; made anew");
+    if (!writeClipFile(file, GW_SYNTH_RECIPES_KEY, allClips()))
+        Log::warning("synth: could not write the clip cache '" + file.string() + "'");
 }
 
 } // namespace gw::synth

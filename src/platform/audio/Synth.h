@@ -4,6 +4,7 @@
 // All clips are mono and short except the menu music, a stereo loop whose end runs into its start.
 #include "platform/audio/AudioClip.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace gw::synth {
@@ -45,5 +46,12 @@ AudioClipPtr menuMusic(); // a few bars, stereo, loops seamlessly
 
 // One of each clip above (every footstep variant and voice line), in declaration order.
 std::vector<AudioClipPtr> allClips();
+
+// Keeps the made clips in `folder` (the data folder) between runs: when its file holds clips of these
+// very recipes (the file is keyed by a hash of their code) they are read from it instead of being made,
+// else every clip is made now and the file written for the next run. A damaged file is made anew.
+// Call before the first clip is asked for (later, clips already made stay as they are); an empty
+// folder keeps nothing.
+void useClipCache(const std::filesystem::path& folder);
 
 } // namespace gw::synth

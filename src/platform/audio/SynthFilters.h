@@ -107,4 +107,10 @@ struct Glide {
 
 inline float midiToHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
 
+// A clip read from the clip cache (useClipCache) by its place in allClips(); null when none was read.
+AudioClipPtr cachedClip(std::size_t index);
+// Places in allClips() of the clips made one by one.
+inline constexpr std::size_t kFirstFootstepClip = 8;
+inline constexpr std::size_t kFirstVoiceLineClip = 14;
+
 } // namespace gw::synth

@@ -249,6 +249,7 @@ AudioClipPtr voiceLine(VoiceLine line) {
     const int index = static_cast<int>(line);
     if (index < 0 || index >= kVoiceLineCount) return makeVoiceLine(line);
     AudioClipPtr& slot = made[index];
+    if (!slot) slot = cachedClip(kFirstVoiceLineClip + static_cast<std::size_t>(index));
     if (!slot) slot = makeVoiceLine(line);
     return slot;
 }
