@@ -18,9 +18,10 @@ constexpr std::uint32_t layerBitOf(int layer) { return 1u << layer; }
 inline constexpr std::uint32_t kSightMask = layerBitOf(kSceneryLayer) | layerBitOf(kTrafficLayer) |
                                             layerBitOf(kPlayerLayer) | layerBitOf(kNpcLayer) |
                                             layerBitOf(kCoverLayer);
-// What the third-person camera is pulled in front of.
+// What the third-person camera is pulled in front of: it never ends inside a wall, a car, a prop or a
+// person.
 inline constexpr std::uint32_t kCameraClipMask =
-    layerBitOf(kSceneryLayer) | layerBitOf(kTrafficLayer) | layerBitOf(kCoverLayer);
+    layerBitOf(kSceneryLayer) | layerBitOf(kTrafficLayer) | layerBitOf(kNpcLayer) | layerBitOf(kCoverLayer);
 // What the player's body collides with and its shots can hit: everything but the player itself.
 inline constexpr std::uint32_t kPlayerBlockingMask = ~layerBitOf(kPlayerLayer);
 

@@ -83,6 +83,19 @@ TEST_F(Walker, WallsStopTheBodyAndStepsAreClimbed) {
     EXPECT_NEAR(feet(), 0.3f, 0.05f); // on top of the 0.3 m step
 }
 
+TEST_F(Walker, AnNpcsBodyStopsThePlayerLikeAWall) {
+    // A standing person: a capsule on the NPC layer that is not static (it walks).
+    Object& npc = create("Soldier");
+    npc.setLayer(kNpcLayer);
+    npc.transform().setPosition({0, 0, 3});
+    npc.addComponent<CapsuleCollider>(0.35f, 1.8f).setCenter({0, 0.9f, 0});
+    stepSeconds(0.3f);
+    input().setAxis("Vertical", 1);
+    stepSeconds(2.0f);
+    EXPECT_LT(position().z, 3 - 0.35f - 0.3f);
+    EXPECT_GT(position().z, 1.5f);
+}
+
 TEST_F(Walker, JumpAndFallingDistance) {
     stepSeconds(0.3f);
     tapAndStep("jump");
