@@ -271,9 +271,12 @@ void GameWindow::updateSizes() {
     engine_.system<RenderSystem>().setScreenSize(drawableWidth_, drawableHeight_);
     engine_.system<UiSystem>().setScreenSize(windowSize_);
     if (!fullscreen_ && now >= placeSettlesAt_) {
-        int x = 0, y = 0;
+        // SDL reports where the drawing area is, and places the window manager's frame where it is
+        // asked: keep the frame's corner, or the window creeps by its title bar on every run.
+        int x = 0, y = 0, top = 0, left = 0;
         SDL_GetWindowPosition(window_, &x, &y);
-        windowedPlace_ = {x, y, static_cast<int>(std::lround(windowSize_.x)),
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+        windowedPlace_ = {x - left, y - top, static_cast<int>(std::lround(windowSize_.x)),
                           static_cast<int>(std::lround(windowSize_.y))};
     }
 }
