@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "SceneMap.h"
+#include "frontend/MainMenuManager.h"
+#include "frontend/PrivacyPolicy.h"
 #include "level/LevelStatus.h"
 #include "npc/NpcInspector.h"
 #include "npc/TrafficInspector.h"
@@ -122,6 +124,24 @@ GameApp::GameApp(LaunchOptions options, std::optional<Recording> replay)
 
 GameApp::~GameApp() = default;
 
+namespace {
+
+// The front end's panels that are up, after the gameplay HUD's (levelStatus): the consent screen and
+// the main menu's. The console asks rarely, so finding them by type is cheap enough.
+void appendFrontEndPanels(Engine& e, nlohmann::json& panels) {
+    const auto add = [&panels](const Object* o) {
+        if (o && o->activeInHierarchy()) panels.push_back(o->name());
+    };
+    if (const PrivacyPolicy* consent = e.findObjectOfType<PrivacyPolicy>()) add(&consent->object());
+    if (const MainMenuManager* menu = e.findObjectOfType<MainMenuManager>())
+        for (const Handle<Object>* panel :
+             {&menu->mainMenuPanel, &menu->itemSelectionPanel, &menu->levelSelectionPanel, &menu->exitPanel,
+              &menu->SettingPanel, &menu->InfoPanel, &menu->loading})
+            add(panel->get());
+}
+
+} // namespace
+
 void GameApp::registerCommands() {
     Engine& e = *engine_;
     using Args = Console::Args;
@@ -140,6 +160,7 @@ void GameApp::registerCommands() {
         j["realTime"] = e.time().realtimeSinceStartup;
         j["timeScale"] = e.time().timeScale;
         j.update(nlohmann::json::parse(levelStatus()));
+        appendFrontEndPanels(e, j["panels"]);
         out = j.dump();
         return true;
     });

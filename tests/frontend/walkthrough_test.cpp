@@ -73,8 +73,16 @@ TEST_F(WalkThroughTest, ConsentMenuAndALevelThenALaterLaunch) {
 
     EXPECT_FALSE(app->console().execute("button Next")); // the level panel is not up yet
     EXPECT_FALSE(app->console().execute("click NoSuchButton"));
+    // The status line names the menu's panels as they come up, as it does the HUD's.
+    const auto panels = [this] {
+        run("status");
+        return nlohmann::json::parse(output)["panels"];
+    };
+    EXPECT_EQ(panels(), nlohmann::json::array({"MainMenuPanel"}));
     run("button play");
+    EXPECT_EQ(panels(), nlohmann::json::array({"ItemSelectionPanel"}));
     run("button goToLevelMenu");
+    EXPECT_EQ(panels(), nlohmann::json::array({"ItemSelectionPanel", "LevelSelectionPanel"}));
     run("click 1");
     run("button Next");
     for (int i = 0; i < 1200 && app->engine().activeScene().buildIndex() != 2; ++i)
