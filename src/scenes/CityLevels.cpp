@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/CameraFollowRotate.h"
 #include "level/CameraFadeBoss.h"
 #include "level/GamePlaymanager.h"
 #include "level/camLvl2.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/kits/minimap/MinimapItem.h"
+#include "platform/kits/pathmover/PathMover.h"
 #include "platform/kits/shooter/NpcDamage.h"
 #include "platform/kits/shooter/NpcRegistry.h"
 #include "platform/kits/shooter/ShooterLayers.h"
@@ -284,14 +286,25 @@ void markTargets(CityKit& kit, Object& level) {
             buildTargetArrow(kit.scene(), npc);
 }
 
-// Level 6's closing cut scene: the castle from the courtyard, then from above; its end completes the
-// level.
+// Level 6's closing cut scene: the castle from the courtyard, then a follow camera riding above a point
+// that flies over the keep; its end completes the level.
 Object& level6Closing(CityKit& kit, Object& cutScenes) {
     Object& root = kit.group("lvl6CutScene", &cutScenes);
     root.setActive(false);
     Object& first = shot(kit, root, "Castle Shot", {-78, 3, 78}, {-90, 6, 96}, 4, {"endCutScene"});
+    // The second shot follows a point flying from the courtyard over the keep, from above and behind.
+    Object& flight = kit.scene().createObject("Castle Flight", root);
+    flight.transform().setPosition({-78, 4, 78});
+    auto& path = flight.addComponent<PathMover>();
+    path.setLoops(false);
+    path.setSpeed(6);
+    path.setPoints({{-90, 8, 90}, {-96, 10, 100}});
     Object& second = shot(kit, root, "Castle From Above", {-50, 40, 40}, {-90, 4, 90}, 4,
                           {"levelCompletee", "endCutScene"}, false);
+    auto& follow = second.addComponent<CameraFollowRotate>();
+    follow.target = flight;
+    follow.offsetPosition = {26, 24, -26};
+    follow.offsetPositionSpace = Space::World;
     auto& firstEnd = first.addComponent<levelEndCutscene>();
     firstEnd.currentScene = first;
     firstEnd.nextScene = second;

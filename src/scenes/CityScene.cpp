@@ -13,6 +13,7 @@
 #include "platform/nav/NavSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "scenes/CityDetails.h"
 #include "scenes/CityGeometry.h"
 #include "scenes/CityLevels.h"
 #include "scenes/GameplayHud.h"
@@ -64,6 +65,7 @@ void buildCityScene(Scene& scene) {
 
     CityKit kit(scene);
     const CityScenery scenery = buildCityGeometry(kit);
+    buildCityDetails(kit);
     buildCityMap(scene);
     CityLevels levels = buildCityLevels(kit);
     const PlayerRig rig = buildPlayer(scene, levels.spawnPoints.front()->transform().position());

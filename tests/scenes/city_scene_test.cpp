@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "camera/CameraFollowRotate.h"
+#include "camera/ClockAnimator.h"
+#include "camera/MirrorReflection.h"
 #include "common/ProgressKeys.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/itemSelection.h"
@@ -32,6 +35,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/BuildList.h"
+#include "scenes/CityLayout.h"
 #include "scenes/CityNpcs.h"
 #include "scenes/LevelScripts.h"
 #include "support/EngineFixture.h"
@@ -325,6 +329,39 @@ TEST_F(CitySceneTest, EverySpriteTheScenesNameIsInTheGameAtlases) {
         if (!name.empty()) {
             EXPECT_NE(std::find(held.begin(), held.end(), name), held.end()) << name;
         }
+}
+
+// The city shows what the game builds: a clock over the square whose hands turn, a mirror facing the
+// house's door, and a follow camera in level 6's closing cut scene that keeps its distance from what it
+// follows and looks at it.
+TEST_F(CitySceneTest, TheClockTheMirrorAndTheFollowCameraStandWhereAPlayerMeetsThem) {
+    loadCity(6);
+    const ClockAnimator* clock = engine.findObjectOfType<ClockAnimator>(true);
+    ASSERT_NE(clock, nullptr);
+    const Transform& face = clock->transform();
+    EXPECT_NEAR(face.position().x, scenes::city::kTower.max.x, 0.2f); // on the building's east face
+    EXPECT_NEAR(face.forward().x, 1, 1e-3f);                          // turned to the square
+    stepFrames(2);
+    const Vec3 minute = clock->minutes->transform().up(), hour = clock->hours->transform().up();
+    EXPECT_GT(std::abs(minute.y) + std::abs(minute.z), 0.5f); // the hands lie in the face's plane
+    EXPECT_NEAR(minute.x, 0, 1e-3f);
+    EXPECT_NEAR(hour.x, 0, 1e-3f);
+
+    const MirrorReflection* mirror = engine.findObjectOfType<MirrorReflection>(true);
+    ASSERT_NE(mirror, nullptr);
+    const Vec3 m = mirror->transform().position();
+    EXPECT_GT(m.x, scenes::city::kHouse.min.x);
+    EXPECT_LT(m.x, scenes::city::kHouse.max.x);
+    EXPECT_NEAR(mirror->transform().up().x, -1, 1e-3f); // facing the door in the west wall
+    ASSERT_NE(mirror->object().getComponent<Renderer>(), nullptr);
+
+    CameraFollowRotate* follow = engine.findObjectOfType<CameraFollowRotate>(true);
+    ASSERT_NE(follow, nullptr);
+    ASSERT_TRUE(follow->target.get());
+    follow->Refresh();
+    const Vec3 eye = follow->transform().position(), at = follow->target->transform().position();
+    EXPECT_NEAR(distance(eye, at), follow->offsetPosition.length(), 1e-3f);
+    EXPECT_GT(dot(follow->transform().forward(), (at - eye).normalized()), 0.999f);
 }
 
 } // namespace

@@ -101,6 +101,7 @@ class RenderSystem : public EngineSystem {
     const std::vector<DrawItem>& drawItems() const { return items_; }
     const std::vector<MaterialPtr>& drawMaterials() const { return materials_; }
     void setBackend(RenderBackend* backend) { backend_ = backend; }
+    bool hasBackend() const { return backend_ != nullptr; }
     // The particle systems stepped each frame (entries may be null: gone since the frame started).
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
     // Whether passes are recorded while no backend draws them (on by default: tests and tools read them).
