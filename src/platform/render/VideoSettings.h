@@ -54,7 +54,6 @@ struct VideoValues {
 
     std::int32_t operator[](VideoSetting s) const { return values[static_cast<int>(s)]; }
     bool on(VideoSetting s) const { return (*this)[s] != 0; }
-    bool operator==(const VideoValues&) const = default;
 };
 
 // Every setting from the store; out-of-range values read as the nearest limit, with an error line.
