@@ -6,6 +6,7 @@
 #include "level/PauseUnPause.h"
 #include "level/UITextTypeWriter.h"
 #include "platform/kits/minimap/MinimapView.h"
+#include "platform/kits/touch/TouchControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -129,8 +130,8 @@ GameplayHud buildGameplayHud(Scene& scene) {
     hud.limitText = label(place(scene, "limitText", limitShow, {0.5f, 0.5f}, {-35, 0}, {70, 50}), "", 30,
                           TextAlignment::Right);
 
-    // The on-screen controls that cut scenes switch off. They draw nothing themselves: the window draws
-    // the touch controls once a finger has touched the screen, so a desktop player sees none.
+    // The on-screen controls that cut scenes switch off. These four draw nothing themselves; the touch
+    // controls' drawing below shows once a finger has touched the screen, so a desktop player sees none.
     const struct {
         const char* name;
         Vec2 anchor, position, size;
@@ -144,6 +145,11 @@ GameplayHud buildGameplayHud(Scene& scene) {
         Object& control = place(scene, c.name, canvasObject, c.anchor, c.position, c.size);
         hud.playerControls.emplace_back(control);
     }
+    // The touch controls' drawing, shown once a finger has touched the screen; cut scenes hide it too.
+    Object& touch = scene.createObject("TouchControls", canvasObject);
+    touch.addComponent<RectLayout>().stretch();
+    touch.addComponent<TouchControlsView>();
+    hud.playerControls.emplace_back(touch);
 
     Object& objectivPanel = panel(scene, "objectivPanel", canvasObject, {760, 420}, true);
     title(scene, objectivPanel, "Objective");

@@ -464,6 +464,9 @@ void InputRouter::beginFrame(float realSeconds) {
         if (look.x != 0) in.setAxis(x, look.x);
         if (look.y != 0) in.setAxis(y, look.y);
     };
+    TouchControlsState& controls = engine_.system<TouchControlsState>();
+    controls.setShown(touchControlsShown());
+    controls.setKnob(stickOffset_);
     write("Mouse X", "Mouse Y", lookPending_);
     write("Touch Look X", "Touch Look Y", touchLookPending_);
     write("Pad Look X", "Pad Look Y", pad);

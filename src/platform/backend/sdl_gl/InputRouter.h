@@ -13,6 +13,7 @@
 
 #include "platform/backend/sdl_gl/UiGeometry.h"
 #include "platform/core/Handle.h"
+#include "platform/kits/touch/TouchControls.h"
 #include "platform/math/Vector.h"
 
 namespace gw {
@@ -25,23 +26,6 @@ namespace gw::gl {
 // The engine's name for a key: SDL's name in lower case ("w", "left shift", "space", "escape"); the
 // back button is "escape" and the application key "menu". Empty for keys SDL cannot name.
 std::string keyName(SDL_Keycode key);
-
-// The on-screen touch controls, in canvas pixels (1280 x 720).
-struct TouchLayout {
-    struct Circle {
-        Vec2 centre;
-        float radius;
-        bool contains(Vec2 p) const {
-            const Vec2 d = p - centre;
-            return d.x * d.x + d.y * d.y <= radius * radius;
-        }
-    };
-    Circle moveStick{{170, 550}, 110};
-    Circle fire{{1150, 560}, 70};
-    Circle aim{{1010, 620}, 50};
-    Circle use{{1150, 400}, 50};
-    float lookAreaLeft = 640; ///< the right half, outside the buttons, turns the view
-};
 
 // Pauses the game (time scale 0) and mutes it while the window is out of focus, and gives back what
 // was there when focus returns, unless the game changed it meanwhile.
@@ -79,10 +63,11 @@ class InputRouter {
     // Lets go of everything held (the console opened, the window lost focus).
     void releaseAll();
 
-    // Shown once a finger has touched the screen, hidden while a game controller is connected.
+    // Shown once a finger has touched the screen, hidden while a game controller is connected; each
+    // frame's beginFrame tells TouchControlsState, which the UI draws.
     bool touchControlsShown() const { return touchSeen_ && connected_ == 0; }
     const TouchLayout& touchLayout() const { return layout_; }
-    // The stick's knob offset from its centre, in canvas pixels (for drawing).
+    // The stick's knob offset from its centre, in canvas pixels.
     Vec2 stickKnob() const { return stickOffset_; }
     int controllerCount() const { return connected_; }
     // The UI button under the mouse, for hover drawing; null when none or in mouse look.

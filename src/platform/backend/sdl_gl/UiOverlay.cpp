@@ -339,25 +339,6 @@ void UiOverlay::drawCrosshair(ImDrawList& dl, const OverlayFrame& frame) {
                        pass == 0 ? 4.0f : 2.0f);
 }
 
-void UiOverlay::drawTouchControls(ImDrawList& dl, const OverlayFrame& frame) {
-    const TouchLayout& l = frame.input->touchLayout();
-    const float s = frame.canvas.scale;
-    auto circle = [&](const TouchLayout::Circle& c, const char* label) {
-        const Vec2 p = frame.canvas.toScreen(c.centre);
-        dl.AddCircleFilled(im(p), c.radius * s, IM_COL32(255, 255, 255, 40));
-        dl.AddCircle(im(p), c.radius * s, IM_COL32(255, 255, 255, 120), 0, 2);
-        if (label)
-            drawText(dl, {p.x - c.radius * s, p.y - c.radius * s, 2 * c.radius * s, 2 * c.radius * s}, label,
-                     18 * s, IM_COL32(255, 255, 255, 200), TextAlignment::Center);
-    };
-    circle(l.moveStick, nullptr);
-    const Vec2 knob = frame.canvas.toScreen(l.moveStick.centre + frame.input->stickKnob());
-    dl.AddCircleFilled(im(knob), 40 * s, IM_COL32(255, 255, 255, 110));
-    circle(l.fire, "FIRE");
-    circle(l.aim, "AIM");
-    circle(l.use, "USE");
-}
-
 void UiOverlay::drawConsole() {
     ImGui::SetNextWindowSize({720, 360}, ImGuiCond_FirstUseEver);
     // Clear of the HUD's pause button and clock at the top.
@@ -440,7 +421,6 @@ void UiOverlay::draw(Engine& engine, const OverlayFrame& frame) {
     ImGui::NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     if (frame.gameplay) drawCrosshair(dl, frame);
-    if (frame.input && frame.input->touchControlsShown() && frame.gameplay) drawTouchControls(dl, frame);
     drawWidgets(engine, dl, frame);
     if (const UiSystem* ui = engine.findSystem<UiSystem>()) drawGuiLabels(*ui, dl);
     if (consoleOpen_) drawConsole();

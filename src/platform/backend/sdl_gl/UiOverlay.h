@@ -1,7 +1,7 @@
 #pragma once
 // Everything drawn over the 3D passes with Dear ImGui's draw lists: the UI canvases (texts, images
-// with their fills, buttons, drawings), the immediate-mode GUI labels, the crosshair, the touch
-// controls, the console window and the frame-time counter.
+// with their fills, buttons, drawings), the immediate-mode GUI labels, the crosshair, the console window
+// and the frame-time counter.
 #include <SDL.h>
 
 #include <deque>
@@ -76,7 +76,6 @@ class UiOverlay {
     void drawGuiLabels(const UiSystem& ui, ImDrawList& dl);
     void drawShapes(ImDrawList& dl, const Shapes& shapes, PixelRect rect);
     void drawCrosshair(ImDrawList& dl, const OverlayFrame& frame);
-    void drawTouchControls(ImDrawList& dl, const OverlayFrame& frame);
     void drawConsole();
     void drawFps(const OverlayFrame& frame);
     // Each label over its world point, and all of them as a list at the top left.
