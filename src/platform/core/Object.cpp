@@ -27,6 +27,7 @@ void Object::setLayer(int layer) {
     }
     layer_ = layer;
     Transform::changed();
+    ++transform_.worldStamp_;
 }
 
 void Object::setActive(bool active) {

@@ -8,6 +8,8 @@ namespace gw {
 
 void Transform::forgetWorld() {
     if (noneKeptBelow_) return;
+    // A reader of the kept rotation holds the stamp it read with: its pose has changed now.
+    if (positionKept_ || rotationKept_) ++worldStamp_;
     positionKept_ = rotationKept_ = false;
     for (Transform* c : children_)
         c->forgetWorld();

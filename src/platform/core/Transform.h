@@ -83,6 +83,11 @@ class Transform {
     // to an object's layer. World poses (and what is derived from them) worked out at one count are
     // still right while the count stays: a cache checks it before walking its objects again.
     static std::uint64_t changeCount() { return changes_.load(std::memory_order_relaxed); }
+    // This transform's own change stamp: it moves on with every change to its local values or parent,
+    // to a parent's above it, and to its object's layer, that happened after its world rotation was
+    // last read. A cache that reads rotation() when it works something out from the world pose and
+    // keeps the stamp then is still right while the stamp stays.
+    std::uint64_t worldStamp() const { return worldStamp_; }
 
   private:
     // A plain load and store, no locked add: a write is all a reader needs to see (main thread only).
@@ -93,6 +98,7 @@ class Transform {
     // This transform's world pose changed: counts the change and drops the kept poses below.
     void moved() {
         changed();
+        ++worldStamp_;
         forgetWorld();
     }
     template <class T> void assign(T& field, const T& value) {
@@ -122,6 +128,7 @@ class Transform {
     mutable bool positionKept_ = false;
     mutable bool rotationKept_ = false;
     mutable bool noneKeptBelow_ = true;
+    std::uint64_t worldStamp_ = 0;
 };
 
 } // namespace gw

@@ -75,6 +75,7 @@ class Collider : public Component {
     Quat syncedRotation_;
     Vec3 syncedScale_{1, 1, 1};
     int syncedLayer_ = 0;
+    std::uint64_t syncedStamp_ = 0; // the transform's world stamp when the pose above was read
 };
 
 class BoxCollider : public Collider {

@@ -46,6 +46,7 @@ PhysicsBodyId PhysicsSystem::ensureBody(Collider& c) {
     c.syncedRotation_ = pose.rotation;
     c.syncedScale_ = pose.scale;
     c.syncedLayer_ = desc.layer;
+    c.syncedStamp_ = c.transform().worldStamp();
     if (c.isStatic_) {
         c.needsPlacing_ = true;
         placing_.push_back(&c);
@@ -111,6 +112,7 @@ void PhysicsSystem::place(Collider& c) {
         world_.setLayer(c.body_, layer);
         c.syncedLayer_ = layer;
     }
+    c.syncedStamp_ = c.transform().worldStamp();
     c.needsPlacing_ = false;
 }
 
@@ -121,8 +123,10 @@ void PhysicsSystem::syncTransforms() {
     // Every query syncs first; between two of them usually nothing has moved.
     const std::uint64_t changes = Transform::changeCount();
     if (movingSynced_ && changes == movingSyncedAt_) return;
+    // Each collider's own stamp tells whether its transform, a parent or its layer changed since it was
+    // placed: one moved transform no longer has every collider's pose worked out again.
     for (Collider* c : moving_)
-        if (c->isActiveAndEnabled()) place(*c);
+        if (c->isActiveAndEnabled() && c->transform().worldStamp() != c->syncedStamp_) place(*c);
     movingSyncedAt_ = changes;
     movingSynced_ = true;
 }

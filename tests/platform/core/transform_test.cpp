@@ -122,6 +122,69 @@ TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeAbove) {
     expectFresh("a last move");
 }
 
+// A reader that read the world rotation keeps the stamp; every change that can move the pose (or the
+// layer) must change it, and nothing else may.
+TEST_F(TransformTest, TheWorldStampMovesOnWithEveryChangeThatReachesThePose) {
+    Object& root = create("Root");
+    Object& middle = scene->createObject("Middle", root);
+    Object& leaf = scene->createObject("Leaf", middle);
+    Object& sibling = scene->createObject("Sibling", root);
+    Object& elsewhere = create("Elsewhere");
+    struct Case {
+        const char* name;
+        std::function<void()> apply;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"its own position",
+         [&] {
+             leaf.transform().setLocalPosition({1, 0, 0});
+         },
+         true},
+        {"the same position again",
+         [&] {
+             leaf.transform().setLocalPosition({1, 0, 0});
+         },
+         false},
+        {"its parent turns", [&] { middle.transform().setLocalRotation(Quat::euler(0, 30, 0)); }, true},
+        {"the root scales",
+         [&] {
+             root.transform().setLocalScale({2, 2, 2});
+         },
+         true},
+        {"the root moves twice",
+         [&] {
+             root.transform().translate({0, 1, 0}), root.transform().translate({0, 1, 0});
+         },
+         true},
+        {"its layer", [&] { leaf.setLayer(7); }, true},
+        {"a sibling moves",
+         [&] {
+             sibling.transform().setLocalPosition({5, 5, 5});
+         },
+         false},
+        {"another root moves",
+         [&] {
+             elsewhere.transform().setPosition({3, 0, 0});
+         },
+         false},
+        {"its parent is moved under another root",
+         [&] { middle.transform().setParent(&elsewhere.transform()); }, true},
+        {"the new root turns", [&] { elsewhere.transform().setRotation(Quat::euler(0, 90, 0)); }, true},
+        {"the old root moves",
+         [&] {
+             root.transform().setPosition({9, 9, 9});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        leaf.transform().rotation(); // as a reader working out a pose does
+        const std::uint64_t stamp = leaf.transform().worldStamp();
+        c.apply();
+        EXPECT_EQ(leaf.transform().worldStamp() != stamp, c.changes) << c.name;
+    }
+}
+
 TEST_F(TransformTest, ChildrenKeepTheirOrderAndPathsFind) {
     Object& root = create("Root");
     for (const char* n : {"0", "1", "2"})
