@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/minimap/MinimapSystem.h"
+#include "platform/kits/shooter/CharacterModel.h"
 #include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/kits/shooter/WeaponModel.h"
 #include "platform/nav/NavSystem.h"
@@ -48,6 +49,23 @@ PlayerRig buildPlayer(Scene& scene, Vec3 start) {
     return rig;
 }
 
+// The player as third person shows them: a figure in dark clothes with the weapon in hand, hidden while
+// the camera is in first person (CharacterModel). Looks only: nothing here collides or is shot at.
+void buildPlayerBody(CityKit& kit, const PlayerRig& rig) {
+    Object& character = kit.scene().createObject("Character", *rig.player);
+    Object& body = kit.scene().createObject("PlayerBody", character);
+    // The player's position is the middle of its body capsule, a little above the figure's.
+    const Vec3 at = rig.player->transform().position();
+    kit.addDecor(body, "Torso", at + Vec3{0, -0.22f, 0}, {0.6f, 1.6f, 0.6f}, Surface::Tyre,
+                 PrimitiveKind::Capsule);
+    kit.addDecor(body, "Head", at + Vec3{0, 0.66f, 0}, {0.32f, 0.32f, 0.32f}, Surface::Skin,
+                 PrimitiveKind::Sphere);
+    kit.addDecor(body, "Gun", at + Vec3{0.25f, 0.18f, 0.45f}, {0.08f, 0.12f, 0.7f}, Surface::Metal);
+    auto& model = character.addComponent<CharacterModel>();
+    model.model = body;
+    model.cameraObj = *rig.camera;
+}
+
 } // namespace
 
 void buildCityScene(Scene& scene) {
@@ -69,6 +87,7 @@ void buildCityScene(Scene& scene) {
     buildCityMap(scene);
     CityLevels levels = buildCityLevels(kit);
     const PlayerRig rig = buildPlayer(scene, levels.spawnPoints.front()->transform().position());
+    buildPlayerBody(kit, rig);
 
     const GameplayHud hud = buildGameplayHud(scene);
     hud.feed->player = *rig.shooter;

@@ -256,6 +256,23 @@ TEST_F(CitySceneTest, LevelFiveHasAGetawayCarThatDrivesAndTheRigASilencedWeapon)
     EXPECT_EQ(silenced, 1) << "one weapon of the rig";
 }
 
+TEST_F(CitySceneTest, ThirdPersonShowsThePlayersBodyAndFirstPersonHidesIt) {
+    loadCity(4);
+    stepSeconds(1);
+    std::string error;
+    ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+    stepSeconds(1);
+    Object& body = named("PlayerBody");
+    ASSERT_TRUE(body.transform().isChildOf(named("Player").transform()));
+    EXPECT_FALSE(body.activeSelf()) << "first person";
+    engine.input().tap("view");
+    stepSeconds(1);
+    EXPECT_TRUE(body.activeSelf()) << "third person";
+    engine.input().tap("view");
+    stepSeconds(1.5f);
+    EXPECT_FALSE(body.activeSelf());
+}
+
 TEST_F(CitySceneTest, OpeningCutScenesPlayTheirShotsAndHandTheViewBack) {
     const struct {
         int level;
