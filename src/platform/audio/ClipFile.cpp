@@ -8,15 +8,22 @@
 namespace gw {
 namespace {
 
-constexpr char kMagic[8] = {'G', 'W', 'C', 'L', 'I', 'P', 'S', '1'};
+constexpr char kMagic[8] = {'G', 'W', 'C', 'L', 'I', 'P', 'S', '2'};
 
-// A 64-bit FNV-1a over the bytes: enough to tell a damaged file from a good one.
+// FNV-1a's step over eight bytes at a time (then the last few one by one): enough to tell a damaged
+// file from a good one, at a few milliseconds for the whole clip set.
 std::uint64_t checksum(const char* data, std::size_t size) {
+    constexpr std::uint64_t kPrime = 1099511628211ULL;
     std::uint64_t h = 1469598103934665603ULL;
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= static_cast<unsigned char>(data[i]);
-        h *= 1099511628211ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        h = (h ^ word) * kPrime;
+        h ^= h >> 29;
     }
+    for (; i < size; ++i)
+        h = (h ^ static_cast<unsigned char>(data[i])) * kPrime;
     return h;
 }
 
