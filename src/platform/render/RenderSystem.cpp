@@ -62,11 +62,6 @@ void RenderSystem::renderCamera(Camera& camera) {
         return;
     }
     const bool records = backend_ || recordWithoutBackend_;
-    if (!records && RenderCallbackReceiver::liveCount() == 0) {
-        // Nothing to draw, record or call: a headless game run only keeps target textures made.
-        if (const auto& target = camera.targetTexture(); target && !target->isDestroyed()) target->create();
-        return;
-    }
     Camera* outer = current_;
     current_ = &camera;
     const std::size_t level = static_cast<std::size_t>(nesting_++);
@@ -74,8 +69,24 @@ void RenderSystem::renderCamera(Camera& camera) {
     std::vector<Renderer*>& visible = visible_[level];
     visible.clear();
     const std::uint32_t mask = camera.cullingMask();
-    for (Renderer* r : renderers_)
-        if (r && r->isVisibleTo(mask)) visible.push_back(r);
+    if (records) {
+        for (Renderer* r : renderers_)
+            if (r && r->isVisibleTo(mask)) visible.push_back(r);
+    } else {
+        // Nothing is drawn or recorded (a headless game run): only the renderers whose objects have a
+        // receiver matter, and the receivers are few where renderers are many.
+        const auto& receivers = RenderCallbackReceiver::live();
+        for (std::size_t i = 0, n = receivers.size(); i < n && i < receivers.size(); ++i) {
+            const auto* owner = dynamic_cast<const Component*>(receivers[i]);
+            if (!owner || !owner->isActiveAndEnabled()) continue;
+            for (const auto& c : owner->object().components()) {
+                auto* r = dynamic_cast<Renderer*>(c.get());
+                if (r && r->system_ == this && r->isVisibleTo(mask) &&
+                    std::find(visible.begin(), visible.end(), r) == visible.end())
+                    visible.push_back(r);
+            }
+        }
+    }
 
     for (std::size_t i = 0; i < visible.size(); ++i)
         notifyReceivers(*visible[i]);

@@ -8,7 +8,6 @@
 // with Camera::current() set to that camera. A receiver may render another camera from there (a
 // mirror); that pass is complete before the outer camera draws anything. A receiver is a mix-in rather
 // than a Behaviour hook so that only the few behaviours that care pay for the call.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,18 +23,22 @@ class RenderSystem;
 class RenderCallbackReceiver {
   public:
     virtual void onWillRenderObject() = 0;
-    // Receivers alive in the process: while there are none, a pass that records nothing has nothing
-    // to call either, and skips its walk over the renderers.
-    static int liveCount() { return live_.load(std::memory_order_relaxed); }
+    // The receivers alive in the process, in the order they were made (main thread only): a pass that
+    // records nothing calls these alone instead of walking every renderer to find them.
+    static const std::vector<RenderCallbackReceiver*>& live() { return list(); }
 
   protected:
-    RenderCallbackReceiver() { live_.fetch_add(1, std::memory_order_relaxed); }
+    RenderCallbackReceiver() { list().push_back(this); }
     RenderCallbackReceiver(const RenderCallbackReceiver&) = delete;
     RenderCallbackReceiver& operator=(const RenderCallbackReceiver&) = delete;
-    ~RenderCallbackReceiver() { live_.fetch_sub(1, std::memory_order_relaxed); }
+    ~RenderCallbackReceiver() { std::erase(list(), this); }
 
   private:
-    static inline std::atomic<int> live_{0};
+    // Never destroyed: a receiver may outlive every other static at exit.
+    static std::vector<RenderCallbackReceiver*>& list() {
+        static auto* receivers = new std::vector<RenderCallbackReceiver*>;
+        return *receivers;
+    }
 };
 
 enum class PrimitiveKind { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Triangles };
