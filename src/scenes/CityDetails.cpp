@@ -34,8 +34,8 @@ Object& hand(CityKit& kit, Object& face, const char* name, float length, float w
 // there, the hands' positive turn about the face's z axis goes clockwise.
 void clock(CityKit& kit, Object& city) {
     Object& face = kit.scene().createObject("Clock", city);
-    face.transform().setPosition(
-        {kTower.max.x + 0.08f, kTowerRoof - 3.2f, (kTower.min.y + kTower.max.y) / 2});
+    // North of the ramp and its landing that climb the same face.
+    face.transform().setPosition({kTower.max.x + 0.08f, kTowerRoof - 3.2f, kTower.max.y - 3});
     face.transform().setRotation(Quat::lookRotation({1, 0, 0}));
     Object& dial = kit.scene().createObject("Dial", face);
     dial.transform().setLocalRotation(Quat::euler(90, 0, 0)); // the disc's axis along the face's z
