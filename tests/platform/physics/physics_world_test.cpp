@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "allocation_counter.h"
-#include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/math/MathUtil.h"
 #include "support/EngineFixture.h"
 
@@ -63,7 +62,8 @@ TEST_F(PhysicsWorldTest, ClosestRayHonoursLayerMasksAndTriggers) {
     const Case cases[] = {
         {kAllLayers, QueryTriggers::Ignore, near, 4.5f},
         {kAllLayers, QueryTriggers::Collide, trigger, 1.5f},
-        {kSightMask, QueryTriggers::Ignore, near, 4.5f},
+        {(1u << 0) | (1u << 10) | (1u << 13) | (1u << 20), QueryTriggers::Ignore, near,
+         4.5f}, // several layers
         {1u << 13, QueryTriggers::Ignore, mid, 9.5f},
         {1u << 4, QueryTriggers::Ignore, far, 19.5f},
         {1u << 5, QueryTriggers::Ignore, {}, 0},
