@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMeshBuilder.h"
@@ -58,6 +59,32 @@ TEST_F(NavCrowdTest, AgentWalksAroundTheBuildingToItsDestination) {
     ASSERT_TRUE(crowd->setDestination(id, {0, 4.1f, 0}));
     EXPECT_LT(run(60, [&] { return crowd->position(id).y > 3.9f && !crowd->hasPath(id); }), 60);
     EXPECT_LT(distance(crowd->position(id), crowd->destination(id)), 0.3f);
+}
+
+// A standing agent (no destination, arrived, or stopped) leaves the crowd's fine steering to the ones
+// walking: they must still get round it, and it must not be pushed far out of its place.
+TEST_F(NavCrowdTest, WalkersGetRoundOneStandingInTheirWay) {
+    for (const char* how : {"without a destination", "arrived", "stopped"}) {
+        SCOPED_TRACE(how);
+        crowd = std::make_unique<NavCrowd>(*mesh, 16);
+        const Vec3 post{0, 0, -12};
+        const int standing =
+            crowd->addAgent(std::string_view(how) == "arrived" ? Vec3{-3, 0, -12} : post, {});
+        if (std::string_view(how) == "arrived") {
+            ASSERT_TRUE(crowd->setDestination(standing, post));
+            ASSERT_LT(run(10, [&] { return !crowd->hasPath(standing) && !crowd->pathPending(standing); }),
+                      10);
+        }
+        if (std::string_view(how) == "stopped") {
+            ASSERT_TRUE(crowd->setDestination(standing, {15, 0, -12}));
+            crowd->setStopped(standing, true);
+        }
+        const Vec3 before = crowd->position(standing);
+        const int walker = crowd->addAgent({-15, 0, -12}, {});
+        ASSERT_TRUE(crowd->setDestination(walker, {15, 0, -12}));
+        EXPECT_LT(run(30, [&] { return distance(crowd->position(walker), {15, 0, -12}) < 0.3f; }), 30);
+        EXPECT_LT(distance(crowd->position(standing), before), 1.5f);
+    }
 }
 
 TEST_F(NavCrowdTest, StopBrakesAndKeepsTheDestinationResumeArrives) {
