@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/anim/CharacterAnimator.h"
+#include "platform/core/DataFolder.h"
+
 #include <vector>
 
 #include "support/CountingAllocator.h"
@@ -51,6 +54,35 @@ void advance100Controllers(benchmark::State& state) {
     state.counters["events"] = double(events);
 }
 BENCHMARK(advance100Controllers)->Unit(benchmark::kMicrosecond);
+
+// The CPU half of skinning a screenful of people: 30 soldiers' poses a frame (clip sampling, a
+// cross-fade going on in a third of them, the aim bend, bone and skinning matrices). The GPU half is in
+// the window benchmark's frame.
+void pose30Characters(benchmark::State& state) {
+    const auto model = gw::loadModel(gw::assetPath("characters/soldier_guard.gltf"), {false});
+    if (!model) {
+        state.SkipWithError("no soldier model");
+        return;
+    }
+    auto clips = std::make_shared<gw::CharacterClipSet>();
+    clips->states = {
+        {"Idle", "idle", true, 0.2f}, {"Walk", "walk", true, 0.2f, 1.45f}, {"Aim", "aim", true, 0.15f}};
+    std::vector<gw::CharacterAnimator> animators(30, gw::CharacterAnimator(clips));
+    std::vector<gw::Mat4> skinning(model->bones.size()), bones(model->bones.size());
+    const char* states[] = {"Idle", "Walk", "Aim"};
+    long step = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < animators.size(); ++i) {
+            gw::CharacterCues cues{states[(std::size_t(step / 20) + i) % 3], float(step % 20) / 60, 1.6f};
+            cues.aiming = cues.state == std::string_view("Aim");
+            cues.aimPitch = 5;
+            animators[i].evaluate(*model, cues, 1.0f / 60, skinning, bones);
+        }
+        benchmark::DoNotOptimize(skinning.data());
+        ++step;
+    }
+}
+BENCHMARK(pose30Characters)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -77,6 +77,10 @@ void BM_WindowFrames(benchmark::State& state) {
     auto scene = [&](const char* name) {
         return [&engine, name] { return engine.activeScene().name() == name; };
     };
+    // Level 1 (the usual stop) or level 4, whose six bank guards stand in view of the spawn point: the
+    // costliest crowd of characters on screen.
+    const int level = static_cast<int>(state.range(0));
+    if (level > 1) console.execute("set totallevels 10");
     for (auto _ : state) {
         frames(window, 0.5);
         const Timing start = timeFrames(window);
@@ -88,13 +92,18 @@ void BM_WindowFrames(benchmark::State& state) {
         frames(window, 0.5);
         console.execute("button goToLevelMenu");
         frames(window, 0.5);
-        console.execute("click 1");
+        console.execute("click " + std::to_string(level));
         frames(window, 0.5);
         console.execute("button Next");
         frameUntil(window, scene("Gameplay"));
         frames(window, 3);
         console.execute("button skipObjective");
         frames(window, 2);
+        if (level == 4) {
+            console.execute("god on");
+            console.execute("look 90 0");
+            frames(window, 2);
+        }
         state.counters["start_median_ms"] = start.median;
         state.counters["menu_median_ms"] = menu.median;
         const std::pair<gw::QualityLevel, const char*> presets[] = {{gw::QualityLevel::Low, "low"},
@@ -120,6 +129,6 @@ void BM_WindowFrames(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_WindowFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowFrames)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "npc/NpcInspector.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "npc/AI.h"
@@ -9,6 +10,7 @@
 #include "platform/kits/shooter/NpcDamage.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/DebugLabels.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace {
 
@@ -52,6 +54,10 @@ std::string npcBrains() {
         const gw::AnimationController* animator = brain->AnimatorComponent.get();
         const gw::NavAgent* agent = brain->agent.get();
         const gw::NpcDamage* damage = brain->CharacterDamageComponent.get();
+        // The clip the body shows and how long it has played (what the state calls for when nothing
+        // draws it, as headless).
+        const auto* body = brain->object().getComponentInChildren<gw::SkinnedMeshRenderer>(true);
+        const gw::PlayingClip clip = body ? body->playing() : gw::PlayingClip{};
         list.push_back(
             {{"name", brain->object().name()},
              {"kind", kindOf(*brain)},
@@ -64,6 +70,8 @@ std::string npcBrains() {
              {"heardPlayer", brain->heardPlayer},
              {"heardTarget", brain->heardTarget},
              {"AnimState", animator ? nlohmann::json(animator->getInteger("AnimState")) : nlohmann::json()},
+             {"clip", body ? nlohmann::json(std::string(clip.clip)) : nlohmann::json()},
+             {"clipTime", body ? nlohmann::json(std::round(clip.time * 100) / 100) : nlohmann::json()},
              {"destination", agent ? vec(agent->destination()) : nlohmann::json()},
              {"speed", agent ? agent->speed() : 0.0f},
              {"hitPoints", damage ? nlohmann::json(damage->hitPoints) : nlohmann::json()}});

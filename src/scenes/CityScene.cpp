@@ -9,11 +9,14 @@
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/minimap/MinimapSystem.h"
 #include "platform/kits/shooter/CharacterModel.h"
+#include "platform/kits/shooter/PlayerWalker.h"
 #include "platform/kits/shooter/ShooterLayers.h"
+#include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/kits/shooter/WeaponModel.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "scenes/CityDetails.h"
 #include "scenes/CityGeometry.h"
 #include "scenes/CityLevels.h"
@@ -25,6 +28,46 @@ namespace gw::scenes {
 namespace {
 
 // What the third-person view keeps its line of sight against: scenery, traffic and cover.
+
+// The player's body has no animation controller: its state comes from the walker and the aim.
+std::shared_ptr<const CharacterClipSet> playerClips() {
+    static const std::shared_ptr<const CharacterClipSet> clips = [] {
+        auto set = std::make_shared<CharacterClipSet>();
+        set->states = {{"Idle", "idle", true, 0.2f},
+                       {"Walk", "walk", true, 0.2f, 1.45f},
+                       {"Run", "run", true, 0.15f, 4.2f},
+                       {"Crouch", "crouch", true, 0.2f, 1.0f},
+                       {"Aim", "aim", true, 0.15f}};
+        return set;
+    }();
+    return clips;
+}
+
+struct PlayerBodyCues {
+    Handle<PlayerWalker> walker;
+    Handle<ShooterPlayer> player;
+    struct Since {
+        std::string_view state;
+        double at = 0;
+    };
+    std::shared_ptr<Since> since = std::make_shared<Since>();
+
+    void operator()(CharacterCues& cues) const {
+        const PlayerWalker* w = walker.get();
+        const ShooterPlayer* p = player.get();
+        if (!w || !p) return;
+        cues.speed = Vec2{w->velocity.x, w->velocity.z}.length();
+        cues.state = p->zoomed        ? "Aim"
+                     : w->crouched    ? "Crouch"
+                     : cues.speed > 3 ? "Run"
+                     : w->moving      ? "Walk"
+                                      : "Idle";
+        cues.aiming = p->zoomed;
+        const double now = gameTime().time;
+        if (cues.state != since->state) *since = {cues.state, now};
+        cues.stateTime = static_cast<float>(now - since->at);
+    }
+};
 
 PlayerRig buildPlayer(Scene& scene, Vec3 start) {
     PlayerRig rig = buildLevelPlayer(scene, start);
@@ -49,18 +92,17 @@ PlayerRig buildPlayer(Scene& scene, Vec3 start) {
     return rig;
 }
 
-// The player as third person shows them: a figure in dark clothes with the weapon in hand, hidden while
-// the camera is in first person (CharacterModel). Looks only: nothing here collides or is shot at.
+// The player as third person shows them: the player's model (assets/characters/player.gltf, dark clothes
+// and gloves, the rifle in hand), its feet on the ground under the walker's 2 m capsule, hidden while the
+// camera is in first person (CharacterModel). Looks only: nothing here collides or is shot at.
 void buildPlayerBody(CityKit& kit, const PlayerRig& rig) {
     Object& character = kit.scene().createObject("Character", *rig.player);
     Object& body = kit.scene().createObject("PlayerBody", character);
-    // The player's position is the middle of its body capsule, a little above the figure's.
-    const Vec3 at = rig.player->transform().position();
-    kit.addDecor(body, "Torso", at + Vec3{0, -0.22f, 0}, {0.6f, 1.6f, 0.6f}, Surface::Tyre,
-                 PrimitiveKind::Capsule);
-    kit.addDecor(body, "Head", at + Vec3{0, 0.66f, 0}, {0.32f, 0.32f, 0.32f}, Surface::Skin,
-                 PrimitiveKind::Sphere);
-    kit.addDecor(body, "Gun", at + Vec3{0.25f, 0.18f, 0.45f}, {0.08f, 0.12f, 0.7f}, Surface::Metal);
+    body.transform().setLocalPosition({0, -1.02f, 0});
+    auto& skin = body.addComponent<SkinnedMeshRenderer>("characters/player.gltf", playerClips());
+    skin.setSharedMaterial(kit.material(Surface::Tyre)); // the plain figure's colour
+    skin.setCueSource(PlayerBodyCues{*rig.player->getComponent<PlayerWalker>(),
+                                     *rig.player->getComponent<ShooterPlayer>()});
     auto& model = character.addComponent<CharacterModel>();
     model.model = body;
     model.cameraObj = *rig.camera;

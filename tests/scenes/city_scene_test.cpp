@@ -19,6 +19,7 @@
 #include "level/ArrowPointing.h"
 #include "level/GamePlaymanager.h"
 #include "level/LevelsManager.h"
+#include "npc/NpcInspector.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/assets/SpriteAtlas.h"
 #include "platform/audio/AudioSystem.h"
@@ -39,6 +40,7 @@
 #include "scenes/CityNpcs.h"
 #include "scenes/LevelScripts.h"
 #include "support/EngineFixture.h"
+#include <nlohmann/json.hpp>
 
 namespace gw::test {
 namespace {
@@ -185,6 +187,41 @@ TEST_F(CitySceneTest, EveryLevelStartsWithItsNpcsOnTheMeshAndEnoughEnemiesForThe
         EXPECT_GE(enemies, loader.enemyLimit);
         EXPECT_GT(loader.enemyLimit, 0);
     }
+}
+
+// The npcs inspector names the clip each body shows; a death plays a death clip from the moment of
+// death and the body stays until the kit removes it.
+TEST_F(CitySceneTest, TheInspectorShowsEachNpcsClipAndADeathClipPlaysFromTheDeath) {
+    loadCity(4);
+    stepSeconds(1);
+    std::string error;
+    ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+    stepSeconds(1);
+    const auto npcs = [&] {
+        std::string line;
+        EXPECT_TRUE(npcsCommand({}, line, error));
+        std::map<std::string, nlohmann::json> out;
+        const auto json = nlohmann::json::parse(line);
+        for (const auto& n : json["npcs"])
+            out[n["name"].get<std::string>()] = n;
+        return out;
+    };
+    auto before = npcs();
+    ASSERT_TRUE(before.count("Vault Guard"));
+    EXPECT_EQ(before["Vault Guard"]["clip"], "idle");
+    for (const auto& [name, n] : before)
+        EXPECT_TRUE(n["clip"].is_string() && !n["clip"].get<std::string>().empty()) << name;
+
+    Object& guard = named("Vault Guard");
+    guard.getComponent<NpcDamage>()->applyDamage(1000, {}, nullptr, DamageKind::Bullet);
+    stepSeconds(0.5f);
+    auto after = npcs();
+    const std::string clip = after["Vault Guard"]["clip"];
+    EXPECT_TRUE(clip == "death_a" || clip == "death_b") << clip;
+    EXPECT_NEAR(after["Vault Guard"]["clipTime"].get<float>(), 0.5f, 0.05f);
+    stepSeconds(5);
+    EXPECT_TRUE(named("Vault Guard").activeInHierarchy()); // still lying there
+    EXPECT_EQ(npcs()["Vault Guard"]["clip"], clip);
 }
 
 TEST_F(CitySceneTest, ArrowsMarkTheObjectivesOnlyWhileTheyAreOpen) {

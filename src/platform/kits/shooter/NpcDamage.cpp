@@ -4,7 +4,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/kits/shooter/BodyRemoval.h"
-#include "platform/kits/shooter/DeathPose.h"
 #include "platform/kits/shooter/NpcAttack.h"
 #include "platform/kits/shooter/NpcBrain.h"
 #include "platform/kits/shooter/NpcHooks.h"
@@ -71,8 +70,8 @@ void NpcDamage::die(DamageKind kind) {
     if (agent) agent->stop();
     if (brain) brain->npcBehaviour().stopAllRoutines();
 
-    // The body falls and lies still until its removal.
-    if (!object().getComponent<DeathPose>()) object().addComponent<DeathPose>();
+    // The body's model plays its death clip from here (it reads `dead` and lastDamageTime) and lies still
+    // until its removal.
     if (auto* animator = object().getComponentInChildren<AnimationController>(true)) {
         animator->setBool("isBigBlowDeath", kind == DamageKind::Explosion);
         animator->setEnabled(false);
