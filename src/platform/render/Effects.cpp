@@ -58,7 +58,7 @@ void EffectsSystem::shot(Vec3 muzzle, Vec3 end, bool tracer) {
     if (tracer) tracers_.push_back({muzzle, end, 0});
 }
 
-void EffectsSystem::impact(Vec3 point, Vec3 normal, ImpactKind kind) {
+void EffectsSystem::impact(Vec3 point, Vec3 normal, ImpactKind kind, Object* surface) {
     if (!shown_) return;
     const Vec3 n = normal.sqrLength() > 1e-12f ? normal.normalized() : Vec3::up();
     const PuffLook look = lookOf(kind);
@@ -79,7 +79,30 @@ void EffectsSystem::impact(Vec3 point, Vec3 normal, ImpactKind kind) {
     }
     if (kind == ImpactKind::Blood) return;
     if (holes_.size() >= kMaxHoles) holes_.erase(holes_.begin());
-    holes_.push_back({point + n * 0.005f, n, 0});
+    BulletHole hole;
+    hole.position = point + n * 0.005f;
+    hole.normal = n;
+    if (surface) {
+        const Transform& t = surface->transform();
+        hole.position = t.inverseTransformPoint(hole.position);
+        hole.normal = t.inverseTransformDirection(n);
+        hole.surface = Handle<Object>(surface);
+        hole.onSurface = true;
+    }
+    holes_.push_back(hole);
+}
+
+bool EffectsSystem::place(const BulletHole& hole, Vec3& position, Vec3& normal) {
+    if (!hole.onSurface) {
+        position = hole.position;
+        normal = hole.normal;
+        return true;
+    }
+    const Object* o = hole.surface.get();
+    if (!o || !o->activeInHierarchy()) return false;
+    position = o->transform().transformPoint(hole.position);
+    normal = o->transform().transformDirection(hole.normal);
+    return true;
 }
 
 float EffectsSystem::holeOpacity(float age) {
@@ -99,6 +122,9 @@ void EffectsSystem::afterLateUpdate(float dt) {
                                     [](const EffectParticle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
     age(holes_, dt, kHoleSeconds);
+    holes_.erase(std::remove_if(holes_.begin(), holes_.end(),
+                                [](const BulletHole& h) { return h.onSurface && !h.surface.get(); }),
+                 holes_.end());
     age(tracers_, dt, kTracerSeconds);
     age(flashes_, dt, kFlashSeconds);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Random.h"
 #include "platform/math/Vector.h"
 
@@ -27,8 +28,10 @@ struct EffectParticle {
 };
 
 struct BulletHole {
-    Vec3 position, normal;
+    Vec3 position, normal; ///< in the surface's space when it rides on one, else in the world
     float age = 0;
+    Handle<Object> surface; ///< what it was shot into (empty: nothing that moves)
+    bool onSurface = false;
 };
 
 struct Tracer {
@@ -59,13 +62,16 @@ class EffectsSystem : public EngineSystem {
     // A shot: the flash at the muzzle, and with `tracer` a streak from the muzzle to where it ended.
     void shot(Vec3 muzzle, Vec3 end, bool tracer);
     // A bullet striking at `point` on a surface facing `normal`: a puff of its kind and, where it does
-    // not strike flesh, a hole.
-    void impact(Vec3 point, Vec3 normal, ImpactKind kind);
+    // not strike flesh, a hole, which rides on `surface` when given (a car drives off with it) and goes
+    // with it.
+    void impact(Vec3 point, Vec3 normal, ImpactKind kind, Object* surface = nullptr);
 
     const std::vector<EffectParticle>& particles() const { return particles_; }
     const std::vector<BulletHole>& holes() const { return holes_; }
     const std::vector<Tracer>& tracers() const { return tracers_; }
     const std::vector<MuzzleFlash>& flashes() const { return flashes_; }
+    // Where a hole is now, in the world; false while its surface is inactive or once it is gone.
+    static bool place(const BulletHole& hole, Vec3& position, Vec3& normal);
     // Opacity of a hole of that age: 1, then down to 0 over its last seconds.
     static float holeOpacity(float age);
 

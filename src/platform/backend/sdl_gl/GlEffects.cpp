@@ -131,10 +131,13 @@ void GlEffects::draw(const EffectsSystem* fx, const RenderSystem& render, std::u
 
     if (fx) {
         for (const BulletHole& h : fx->holes()) {
-            const Vec3 helper = std::fabs(h.normal.y) < 0.9f ? Vec3::up() : Vec3::right();
-            const Vec3 t = cross(helper, h.normal).normalized() * (kHoleSize * 0.5f);
-            const Vec3 b = cross(h.normal, t).normalized() * (kHoleSize * 0.5f);
-            quad(blended_, h.position, t, b, hole, {1, 1, 1, EffectsSystem::holeOpacity(h.age)});
+            Vec3 at, normal;
+            if (!EffectsSystem::place(h, at, normal)) continue;
+            normal = normal.normalized();
+            const Vec3 helper = std::fabs(normal.y) < 0.9f ? Vec3::up() : Vec3::right();
+            const Vec3 t = cross(helper, normal).normalized() * (kHoleSize * 0.5f);
+            const Vec3 b = cross(normal, t).normalized() * (kHoleSize * 0.5f);
+            quad(blended_, at, t, b, hole, {1, 1, 1, EffectsSystem::holeOpacity(h.age)});
         }
         for (const EffectParticle& p : fx->particles()) {
             const float life = p.age / p.lifetime;

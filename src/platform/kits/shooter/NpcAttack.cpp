@@ -66,7 +66,9 @@ void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint, const Object* aimedAt) {
         const Object* flash = muzzleFlash.get();
         const Vec3 muzzle = flash ? flash->transform().position() : origin;
         fx->shot(muzzle, nearest ? nearest->point : origin + direction * range, true);
-        if (nearest) fx->impact(nearest->point, nearest->normal, impactKindOf(nearest->object(), victim));
+        if (nearest)
+            fx->impact(nearest->point, nearest->normal, impactKindOf(nearest->object(), victim),
+                       nearest->object());
     }
     if (!nearest) return;
     sounds_.playImpact(object(), nearest->point, victim != nullptr);

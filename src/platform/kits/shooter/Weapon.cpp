@@ -87,8 +87,9 @@ void Weapon::landHit(const RaycastHit& hit, ShooterPlayer& p, DamageKind kind) {
     lastHitObject = target;
     Damageable* d = target ? target->getComponentInParent<Damageable>() : nullptr;
     sounds_.playImpact(object(), hit.point, d != nullptr);
-    if (EffectsSystem* fx = shownEffects(engine()))
-        fx->impact(hit.point, hit.normal, impactKindOf(target, d));
+    // Bullets mark what they strike; a swing or a bash leaves nothing to see.
+    if (EffectsSystem* fx = kind == DamageKind::Bullet ? shownEffects(engine()) : nullptr)
+        fx->impact(hit.point, hit.normal, impactKindOf(target, d), target);
     if (!d) return;
     const bool wasAlive = !d->isDead();
     d->hitAt(hit.point);

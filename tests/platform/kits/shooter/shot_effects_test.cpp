@@ -56,8 +56,10 @@ TEST_F(ShotEffectsTest, AShotFlashesAndItsImpactShowsWhatItStruck) {
         EXPECT_LT(distance(fx().particles()[0].position, pistol.lastHitPoint), 0.5f);
         ASSERT_EQ(fx().holes().size(), c.holes);
         if (c.holes) {
-            EXPECT_NEAR(fx().holes()[0].position.z, 7.5f, 0.01f) << "on the near face";
-            EXPECT_NEAR(fx().holes()[0].normal.z, -1, 1e-3f) << "facing the shooter";
+            Vec3 at, normal;
+            ASSERT_TRUE(EffectsSystem::place(fx().holes()[0], at, normal));
+            EXPECT_NEAR(at.z, 7.5f, 0.01f) << "on the near face";
+            EXPECT_NEAR(normal.z, -1, 1e-3f) << "facing the shooter";
         }
         engine.destroy(struck);
         stepSeconds(0.5f);
@@ -98,6 +100,33 @@ TEST_F(ShotEffectsTest, HolesFadeOverTheirLastSecondsAndStandStillWhileFrozen) {
     stepSeconds(9);
     EXPECT_EQ(fx().holes().size(), 1u);
     stepSeconds(1.2f);
+    EXPECT_TRUE(fx().holes().empty());
+    EXPECT_TRUE(fx().particles().empty());
+}
+
+// A hole rides on what it was shot into and goes with it; a swing or a bash with the gun leaves none.
+TEST_F(ShotEffectsTest, AHoleRidesOnItsSurfaceAndOnlyBulletsMakeThem) {
+    fx().setShown(true);
+    Object& car = box("Car", {0, 1.7f, 8}, {4, 4, 1});
+    readyPistol();
+    tapAndStep("fire");
+    ASSERT_EQ(fx().holes().size(), 1u);
+    car.transform().setPosition({10, 1.7f, 8}); // it drives off
+    Vec3 at, normal;
+    ASSERT_TRUE(EffectsSystem::place(fx().holes()[0], at, normal));
+    EXPECT_NEAR(at.x, 10, 0.2f);
+    EXPECT_NEAR(at.z, 7.5f, 0.02f);
+    EXPECT_NEAR(normal.z, -1, 1e-3f);
+    engine.destroy(car);
+    stepFrames(1);
+    EXPECT_TRUE(fx().holes().empty());
+
+    Object& wall = box("Wall", {0, 1.7f, 1.2f}, {4, 4, 0.4f}); // within a bash's reach
+    stepSeconds(0.5f);
+    fx().sceneUnloaded(*scene);
+    tapAndStep("melee");
+    stepSeconds(0.5f);
+    EXPECT_EQ(inventory().current().lastHitObject.get(), &wall);
     EXPECT_TRUE(fx().holes().empty());
     EXPECT_TRUE(fx().particles().empty());
 }
