@@ -35,13 +35,20 @@ void PlayerAiming::update() {
 
     Object* holder = player.weaponObj.get();
     if (!holder) return;
+    if (holder != holder_.get()) {
+        holder_ = *holder;
+        inventory_ = nullptr;
+        sway_ = nullptr;
+    }
+    if (!inventory_) inventory_ = holder->getComponent<WeaponInventory>();
+    if (!sway_) sway_ = holder->getComponent<WeaponSway>();
     float zoom = aimFov;
-    if (const WeaponInventory* inv = holder->getComponent<WeaponInventory>())
+    if (const WeaponInventory* inv = inventory_.get())
         if (const Weapon* w = inv->currentWeapon.get(); w && w->zoomFov > 0) zoom = w->zoomFov;
     fieldOfView = math::lerpUnclamped(defaultFov, zoom, aimBlend);
 
     Vec3 offset{side, raise + jumpAmt, 0};
-    if (const WeaponSway* sway = holder->getComponent<WeaponSway>(); sway && sway->isEnabled())
+    if (const WeaponSway* sway = sway_.get(); sway && sway->isEnabled())
         offset += Vec3{sway->localSide, sway->localRaise, 0};
     holder->transform().setLocalPosition(lerp(hipPosition, aimPosition, aimBlend) + offset);
 }

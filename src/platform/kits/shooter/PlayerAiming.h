@@ -10,6 +10,7 @@ namespace gw {
 
 class PlayerLook;
 class ShooterPlayer;
+class WeaponInventory;
 class WeaponSway;
 
 class PlayerAiming : public Behaviour {
@@ -52,6 +53,10 @@ class PlayerAiming : public Behaviour {
   private:
     Handle<ShooterPlayer> player_;
     Handle<PlayerLook> look_;
+    // The holder's inventory and sway, kept once found on `holder_` (looked up again while missing).
+    Handle<Object> holder_;
+    Handle<WeaponInventory> inventory_;
+    Handle<WeaponSway> sway_;
 };
 
 } // namespace gw

@@ -81,7 +81,8 @@ void WeaponInventory::update() {
     const float now = static_cast<float>(t.time);
     if (const Weapon* w = currentWeapon.get()) switching = now < switchTime + w->readyTime;
     const ShooterPlayer* p = player.get();
-    const PlayerInput* in = p ? p->object().getComponent<PlayerInput>() : nullptr;
+    if (p && (!input_ || &input_->object() != &p->object())) input_ = p->object().getComponent<PlayerInput>();
+    const PlayerInput* in = p ? input_.get() : nullptr;
     if (offhandThrowActive && now >= throwEndTime_) offhandThrowActive = false;
     if (!in || p->dead) return;
     if (in->slotPressed >= 0)

@@ -10,6 +10,7 @@
 
 namespace gw {
 
+class PlayerInput;
 class ShooterPlayer;
 class Weapon;
 
@@ -51,6 +52,7 @@ class WeaponInventory : public Behaviour {
   private:
     void take(Weapon* weapon, int slot);
     float throwEndTime_ = 0;
+    Handle<PlayerInput> input_; // the player's, kept once found (looked up again while missing)
 };
 
 } // namespace gw
