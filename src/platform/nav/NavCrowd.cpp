@@ -84,6 +84,7 @@ int NavCrowd::addAgent(Vec3 position, const NavAgentParams& params) {
     }
     const int id = freeIds_.back();
     freeIds_.pop_back();
+    slotsInUse_ = std::max(slotsInUse_, static_cast<std::size_t>(id) + 1);
     slots_[id] = Slot{};
     Slot& s = slots_[id];
     s.used = true;
@@ -290,7 +291,8 @@ Vec3 NavCrowd::velocity(int id) const {
 void NavCrowd::update(float dt) {
     if (!crowd_ || agentCount_ == 0) return;
     crowd_->update(dt, nullptr);
-    for (Slot& s : slots_) {
+    for (std::size_t i = 0; i < slotsInUse_; ++i) {
+        Slot& s = slots_[i];
         if (!s.used || !s.moving || s.crowdIndex < 0) continue;
         const dtCrowdAgent* agent = crowd_->getAgent(s.crowdIndex);
         if (agent->targetState == DT_CROWDAGENT_TARGET_FAILED) {

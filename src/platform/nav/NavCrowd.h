@@ -102,6 +102,7 @@ class NavCrowd {
     std::vector<Slot> slots_;
     std::vector<int> freeIds_;
     int agentCount_ = 0;
+    std::size_t slotsInUse_ = 0; // no agent at or past this slot was ever added: the arrival walk stops here
     // Corner buffers for path lengths, sized to the longest corridor once.
     std::unique_ptr<float[]> cornerVerts_;
     std::unique_ptr<unsigned char[]> cornerFlags_;
