@@ -56,11 +56,14 @@ void Weapon::shoot(float now) {
     RaycastHit hit;
     const bool struck = castFromView(range, p.zoomed ? aimSpread : spread, hit);
     if (EffectsSystem* fx = shownEffects(engine())) {
-        // The flash just ahead of the gun in view; a tracer every third shot.
+        // The flash at the barrel's end of the gun in view (else just ahead of the gun); a tracer every
+        // third shot.
         const Vec3 look = lookDirection();
-        const Vec3 muzzle = transform().position() + look * 0.55f;
-        const Vec3 end = struck ? hit.point : muzzle + look * range;
-        fx->shot(muzzle, end, shotsFired % 3 == 0);
+        const Object* tip = muzzle.get();
+        const Vec3 from = tip && tip->activeInHierarchy() ? tip->transform().position()
+                                                          : transform().position() + look * 0.55f;
+        const Vec3 end = struck ? hit.point : from + look * range;
+        fx->shot(from, end, shotsFired % 3 == 0);
     }
     if (struck)
         landHit(hit, p, DamageKind::Bullet);

@@ -44,6 +44,7 @@ class Weapon : public Behaviour {
     float recoilUp = 1.0f;               ///< degrees per shot
     float recoilSide = 0.3f;             ///< degrees per shot, random side
     std::uint32_t hitMask = kPlayerBlockingMask;
+    Handle<Object> muzzle; ///< the barrel's end on the model in view; shots flash there while it shows
 
     // --- State ---
     float shootStartTime = -10.0f;  ///< the first shot of the current or last burst

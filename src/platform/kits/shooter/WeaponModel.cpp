@@ -49,6 +49,19 @@ WeaponModel& buildWeaponModel(Object& weapon, std::span<const WeaponPart> parts,
         o.addComponent<Renderer>(Mesh::primitive(part.kind, part.size))
             .setSharedMaterial(materials[static_cast<std::size_t>(part.material)]);
     }
+    // The barrel's end: the front of the part reaching furthest along +z (a tube turned 90 degrees about x
+    // lies along z, its length then being its y size). Shots flash and start their tracers there.
+    Vec3 tip{0, 0, 0};
+    for (const WeaponPart& part : parts) {
+        const bool alongZ = part.kind == PrimitiveKind::Cylinder && part.rotation.x == 90;
+        const float front = part.position.z + (alongZ ? part.size.y : part.size.z) / 2;
+        if (front > tip.z) tip = {part.position.x, part.position.y, front};
+    }
+    Object& muzzle = weapon.scene().createObject("Muzzle", model);
+    muzzle.setLayer(weapon.layer());
+    muzzle.transform().setLocalPosition(tip);
+    if (Weapon* w = weapon.getComponent<Weapon>()) w->muzzle = muzzle;
+
     WeaponModel& viewModel = weapon.addComponent<WeaponModel>();
     viewModel.model = model;
     return viewModel;

@@ -44,8 +44,9 @@ class WeaponModel : public Behaviour {
     Handle<ShooterPlayer> player_;
 };
 
-// Adds the model of `parts` to `weapon` (its WeaponModel and child "Model"); an index outside
-// `materials` gives an error line and the part is left out.
+// Adds the model of `parts` to `weapon` (its WeaponModel and child "Model", under which "Muzzle" marks
+// the barrel's end and becomes the weapon's muzzle); an index outside `materials` gives an error line
+// and the part is left out.
 WeaponModel& buildWeaponModel(Object& weapon, std::span<const WeaponPart> parts,
                               std::span<const MaterialPtr> materials);
 

@@ -131,5 +131,28 @@ TEST_F(ShotEffectsTest, AHoleRidesOnItsSurfaceAndOnlyBulletsMakeThem) {
     EXPECT_TRUE(fx().particles().empty());
 }
 
+// In first person the flash and the tracer start at the end of the barrel in view, for every weapon.
+TEST_F(ShotEffectsTest, TheShotStartsAtTheEndOfTheBarrelInView) {
+    fx().setShown(true);
+    box("Wall", {0, 1.7f, 30}, {8, 8, 1});
+    stepSeconds(0.5f);
+    for (int slot = 0; slot < 5; ++slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(inventory().selectWeapon(slot));
+        stepSeconds(1.0f);
+        Weapon& w = inventory().current();
+        const Object& tip = w.muzzle.deref();
+        ASSERT_TRUE(tip.activeInHierarchy()); // the model shows in first person
+        // The end lies well ahead of the grip.
+        const float reach = w.transform().inverseTransformPoint(tip.transform().position()).z;
+        EXPECT_GT(reach, 0.1f);
+        fx().sceneUnloaded(*scene);
+        tapAndStep("fire");
+        ASSERT_FALSE(fx().flashes().empty());
+        EXPECT_LT(distance(fx().flashes()[0].position, tip.transform().position()), 1e-3f);
+        stepSeconds(1.5f);
+    }
+}
+
 } // namespace
 } // namespace gw::test
