@@ -2,12 +2,17 @@
 // the game's own start-up (GameApp's engine, systems and console) walked by console commands from the
 // consent screen through the menu into the gameplay city's first level, 600 frames timed at each stop,
 // each frame from its events to the end of its drawing (glFinish) and its swap. Medians are the figures.
-// The gameplay view is timed at each quality preset (Low, Medium, High, each at its own 3D scale).
+// In level 4 (the bank open, the player unhurt) a camera visits the level's start and the views a player
+// meets: the bank from the square, the house's mirror, the clock, the house in its garden and the
+// castle's gate; each is timed at Medium and the costliest is then timed at each quality preset (Low,
+// Medium, High, each at its own 3D scale); level 1 is timed at its start.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/release/bench/window_bench
+//   GW_BENCH_SHOTS=docs ...   also saves each view at Medium, half size, as docs/view_NAME.png
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,21 +22,60 @@
 #include "GameApp.h"
 #include "platform/backend/sdl_gl/GameWindow.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/backend/sdl_gl/Screenshot.h"
+#include "platform/core/Object.h"
+#include "platform/render/Camera.h"
 #include "platform/render/QualityChoice.h"
 
 namespace {
 
 constexpr int kFrames = 600;
+constexpr int kViewFrames = 120;
+
+struct View {
+    const char* name;
+    gw::Vec3 eye, at;
+};
+// The first is the player's own view at the level's start (no camera of the bench's).
+constexpr View kViews[] = {
+    {"start", {}, {}},
+    {"bank", {-6, 4, 8}, {22, 5, 27}},
+    {"mirror", {86, 1.7f, -30}, {96.4f, 1.5f, -31}},
+    {"clock", {-22, 3, 24}, {-40, 9.5f, 30}},
+    {"house", {62, 6, -50}, {90, 3, -31}},
+    {"castle", {-60, 14, 58}, {-92, 5, 88}},
+};
+
+// The last frame at half size (2 x 2 pixels averaged) as a PNG.
+void saveHalfSize(gw::gl::GameWindow& window, const std::string& path) {
+    std::vector<std::uint8_t> full, half;
+    int w = 0, h = 0;
+    if (!window.readPixels(full, w, h)) return;
+    const int hw = w / 2, hh = h / 2;
+    half.resize(static_cast<std::size_t>(hw) * hh * 4);
+    for (int y = 0; y < hh; ++y)
+        for (int x = 0; x < hw; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += full[(static_cast<std::size_t>(2 * y + dy) * w + 2 * x + dx) * 4 + c];
+                half[(static_cast<std::size_t>(y) * hw + x) * 4 + c] =
+                    c == 3 ? 255 : static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    std::string error;
+    if (!gw::gl::writePng(path, hw, hh, half, error)) std::fprintf(stderr, "%s\n", error.c_str());
+}
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Timing {
     float median = 0, p95 = 0;
 };
 
-Timing timeFrames(gw::gl::GameWindow& window) {
+Timing timeFrames(gw::gl::GameWindow& window, int count = kFrames) {
     std::vector<float> ms;
-    ms.reserve(kFrames);
-    for (int i = 0; i < kFrames; ++i) {
+    ms.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
         window.frame(kDt);
         const std::vector<float>& ring = window.frameTimes();
         ms.push_back(ring[(window.framesTimed() - 1) % ring.size()]);
@@ -106,11 +150,41 @@ void BM_WindowFrames(benchmark::State& state) {
         }
         state.counters["start_median_ms"] = start.median;
         state.counters["menu_median_ms"] = menu.median;
+        gw::QualitySettings& quality = engine.system<gw::RenderSystem>().quality();
+        quality.level = gw::QualityLevel::Medium;
+        quality.renderScale = gw::presetRenderScale(quality.level);
+        gw::Object& viewer = engine.activeScene().createObject("Bench View");
+        viewer.addComponent<gw::Camera>().setDepth(20);
+        const char* shots = std::getenv("GW_BENCH_SHOTS");
+        const View* costliest = &kViews[0];
+        float costliestP95 = 0;
+        for (const View& view : kViews) {
+            if (level != 4) break; // level 1 is timed at its start
+            const bool own = view.eye == view.at;
+            viewer.setActive(!own);
+            if (!own) {
+                viewer.transform().setPosition(view.eye);
+                viewer.transform().lookAt(view.at);
+            }
+            frames(window, 0.5);
+            const Timing t = timeFrames(window, kViewFrames);
+            state.counters[std::string("view_") + view.name + "_p95_ms"] = t.p95;
+            if (t.p95 > costliestP95) {
+                costliestP95 = t.p95;
+                costliest = &view;
+            }
+            if (shots) saveHalfSize(window, std::string(shots) + "/view_" + view.name + ".png");
+        }
+        viewer.setActive(costliest->eye != costliest->at);
+        if (viewer.activeSelf()) {
+            viewer.transform().setPosition(costliest->eye);
+            viewer.transform().lookAt(costliest->at);
+        }
+        state.SetLabel(std::string("costliest view: ") + costliest->name);
         const std::pair<gw::QualityLevel, const char*> presets[] = {{gw::QualityLevel::Low, "low"},
                                                                     {gw::QualityLevel::Medium, "medium"},
                                                                     {gw::QualityLevel::High, "high"}};
         for (const auto& [level, name] : presets) {
-            gw::QualitySettings& quality = engine.system<gw::RenderSystem>().quality();
             quality.level = level;
             quality.renderScale = gw::presetRenderScale(level);
             frames(window, 1);
@@ -123,7 +197,6 @@ void BM_WindowFrames(benchmark::State& state) {
         state.counters["gameplay_draws"] = window.renderer().drawCount();
         state.counters["gameplay_shadow_draws"] = window.renderer().shadowDrawCount();
         state.counters["gameplay_culled"] = window.renderer().culledCount();
-        state.SetLabel(engine.activeScene().name());
     }
 }
 

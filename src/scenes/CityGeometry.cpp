@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/kits/minimap/MinimapGround.h"
 #include "scenes/CityLayout.h"
@@ -254,6 +255,28 @@ void market(CityKit& kit, Object& city) {
     tree(kit, market, {30, -36});
 }
 
+// A pitched roof over `area` from `eaves` up to a ridge `rise` higher along its long side: two slopes
+// and two gables (looks only, on the flat roof that blocks).
+void gableRoof(CityKit& kit, Object& parent, const Rect& area, float eaves, float rise) {
+    Object& roof = kit.scene().createObject("Gable Roof", parent);
+    const Vec3 centre{(area.min.x + area.max.x) * 0.5f, eaves, (area.min.y + area.max.y) * 0.5f};
+    roof.transform().setPosition(centre);
+    const float hx = (area.max.x - area.min.x) * 0.5f, hz = (area.max.y - area.min.y) * 0.5f;
+    const bool alongX = hx >= hz;
+    auto at = [&](float along, float across, float y) {
+        return alongX ? Vec3{along, y, across} : Vec3{across, y, along};
+    };
+    const float a = alongX ? hx : hz, c = alongX ? hz : hx;
+    const Vec3 l0 = at(-a, -c, 0), l1 = at(a, -c, 0), r0 = at(-a, c, 0), r1 = at(a, c, 0),
+               t0 = at(-a, 0, rise), t1 = at(a, 0, rise);
+    std::vector<Vec3> v = {l0, l1, t1, l0, t1, t0, r0, t0, t1, r0, t1, r1, l0, t0, r0, l1, r1, t1};
+    std::vector<std::uint32_t> indices(v.size());
+    for (std::uint32_t i = 0; i < indices.size(); ++i)
+        indices[i] = i;
+    roof.addComponent<Renderer>(Mesh::triangles(std::move(v), std::move(indices)))
+        .setSharedMaterial(kit.material(Surface::HouseRoof));
+}
+
 void houseAndGarden(CityKit& kit, Object& city) {
     Object& garden = kit.group("House Garden", &city);
     const Rect& g = kGarden;
@@ -298,7 +321,9 @@ void houseAndGarden(CityKit& kit, Object& city) {
     kit.addBlock(house, "House Roof",
                  {{h.min.x - 0.2f, top, h.min.y - 0.2f}, {h.max.x + 0.2f, top + 0.5f, h.max.y + 0.2f}},
                  Surface::HouseRoof, NavArea::Obstacle);
-    kit.addDecor(house, "Roof Ridge", h.point(7, top + 1, 6), {12, 1, 8}, Surface::HouseRoof);
+    gableRoof(kit, house, {{h.min.x - 0.4f, h.min.y - 0.4f}, {h.max.x + 0.4f, h.max.y + 0.4f}}, top + 0.5f,
+              3);
+    kit.addDecor(house, "Chimney", h.point(10.5f, top + 2.6f, 8.5f), {0.9f, 2.6f, 0.9f}, Surface::Brick);
     kit.addBlock(house, "Safe", h.part({11, 0, 1}, {12.5f, 1.2f, 2}), Surface::Vault, NavArea::Obstacle);
     for (float y : {1.6f, 4.8f})
         for (float z : {2.f, 10.f})

@@ -6,10 +6,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "GameApp.h"
 #include "common/ProgressKeys.h"
+#include "platform/backend/sdl_gl/GameWindow.h"
+#include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/kits/ads/AdsSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/SettingsSystem.h"
 #include "support/EngineFixture.h"
 
@@ -80,6 +85,73 @@ TEST(WindowRun, TheStartSceneAndTheMenuAreDrawnAndAnsweredLikeHeadless) {
     ASSERT_GE(scenes.size(), 2u);
     EXPECT_EQ(app.engine().activeScene().name(), scenes[1].name);
     EXPECT_TRUE(app.engine().app().quitRequested());
+}
+
+// Level 1 in the window: the city's surfaces carry their textures and the sun casts shadows, where
+// flat-coloured boxes showed a few hundred colours. Walked by frames until each screen is up, so a busy
+// machine only makes it slower; a small window on two rasterizer threads leaves the machine to the
+// tests that keep to real time.
+TEST(WindowRun, TheCityIsDrawnWithTexturesAndShadows) {
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!std::getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", "2", 1);
+    LaunchOptions options;
+    options.dataDir = test::freshTempDir("window_city") + "/data";
+    options.seed = 5;
+    GameApp app(options);
+    Engine& engine = app.engine();
+    engine.loadSceneNow(0);
+    gl::GameWindow window(engine);
+    gl::WindowSettings settings;
+    settings.hidden = true;
+    settings.frameCap = 0;
+    settings.width = 480;
+    settings.height = 270;
+    ASSERT_TRUE(window.open(settings));
+    window.attachConsole(app.console());
+    auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i)
+            window.frame(1.0f / 60.0f);
+        return done();
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            window.frame(1.0f / 60.0f);
+    };
+    Console& console = app.console();
+    frames(30);
+    console.execute("click ContinueButton");
+    ASSERT_TRUE(until([&] { return engine.activeScene().name() == "MainMenu"; }));
+    frames(60);
+    for (const char* step : {"button play", "button goToLevelMenu", "click 1", "button Next"}) {
+        console.execute(step);
+        frames(30);
+    }
+    ASSERT_TRUE(until([&] { return engine.activeScene().name() == "Gameplay"; }));
+    frames(180);
+    console.execute("button skipObjective");
+    // Past the opening fade; an interstitial is closed as a player would.
+    for (int i = 0; i < 240; ++i) {
+        ads::AdsSdk& sdk = engine.system<ads::AdsSystem>().sdk();
+        if (sdk.shownAd()) sdk.closeShownAd();
+        window.frame(1.0f / 60.0f);
+    }
+    engine.system<RenderSystem>().quality().level = QualityLevel::Medium;
+    frames(2);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window.readPixels(rgba, w, h));
+    std::set<std::uint32_t> seen;
+    std::size_t samples = 0;
+    for (int y = 0; y < h; y += 2)
+        for (int x = 0; x < w; x += 2, ++samples) {
+            const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+            seen.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+        }
+    // Flat colours gave 171 of 57,600 samples of a full-size frame (0.3%); textured and shadowed, near
+    // 10%.
+    EXPECT_GT(seen.size(), samples / 30) << seen.size() << " colours in " << samples << " samples";
+    EXPECT_GT(window.renderer().shadowDrawCount(), 50) << "the city casts shadows at Medium";
 }
 
 } // namespace

@@ -292,9 +292,10 @@ TEST_F(MirrorReflectionTest, ChangingTheSizeRemakesTheTextureOnTheNextDraw) {
 }
 
 TEST_F(MirrorReflectionTest, AMirrorInAnotherMirrorsPassShowsNoReflectionOfItsOwn) {
-    // A second mirror facing the first, both in view of the camera and of each other.
+    // A second mirror facing the first, both in view of the camera (ahead of it, to the right) and of each
+    // other.
     Object& other = create("Mirror 2");
-    other.transform().setPosition({0, 1, -8});
+    other.transform().setPosition({1.5f, 1, -3});
     other.transform().setRotation(Quat::fromToRotation(Vec3::up(), Vec3::forward()));
     auto otherMaterial = std::make_shared<Material>("Mirror");
     other.addComponent<Renderer>(Mesh::primitive(PrimitiveKind::Plane)).setSharedMaterial(otherMaterial);

@@ -32,6 +32,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace gw {
@@ -88,8 +89,11 @@ void RenderSystem::renderCamera(Camera& camera) {
         }
     }
 
+    // Receivers are called only for what the camera is about to draw: in its view.
+    const Frustum view =
+        Frustum::fromViewProjection(camera.projectionMatrix() * camera.worldToCameraMatrix());
     for (std::size_t i = 0; i < visible.size(); ++i)
-        notifyReceivers(*visible[i]);
+        notifyReceivers(*visible[i], view);
     if (records) {
         recordPass(camera, visible);
     } else if (const auto& target = camera.targetTexture(); target && !target->isDestroyed()) {
@@ -100,7 +104,7 @@ void RenderSystem::renderCamera(Camera& camera) {
     current_ = outer;
 }
 
-void RenderSystem::notifyReceivers(Renderer& renderer) {
+bool RenderSystem::hasReceiver(Renderer& renderer) {
     Object& object = renderer.object();
     const std::size_t count = object.components().size();
     if (renderer.scannedComponents_ != count) {
@@ -109,7 +113,14 @@ void RenderSystem::notifyReceivers(Renderer& renderer) {
         for (const auto& c : object.components())
             if (dynamic_cast<RenderCallbackReceiver*>(c.get())) renderer.hasReceiver_ = true;
     }
-    if (!renderer.hasReceiver_) return;
+    return renderer.hasReceiver_;
+}
+
+void RenderSystem::notifyReceivers(Renderer& renderer, const Frustum& view) {
+    if (!hasReceiver(renderer)) return;
+    if (!view.reaches(renderer.mesh(), renderer.transform().localToWorld())) return;
+    Object& object = renderer.object();
+    const std::size_t count = object.components().size();
     // By index: a callback may add components to the object.
     for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();

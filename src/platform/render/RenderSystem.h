@@ -25,6 +25,7 @@ namespace gw {
 
 class Scene;
 class ParticleSystem;
+struct Frustum;
 
 struct RenderSettings {
     MaterialPtr skybox; ///< drawn by cameras that clear to the sky box and have none of their own
@@ -115,7 +116,9 @@ class RenderSystem : public EngineSystem {
     template <class T> void add(std::vector<T*>& list, T& item);
     template <class T> void remove(std::vector<T*>& list, T& item);
     template <class T> static void compact(std::vector<T*>& list);
-    void notifyReceivers(Renderer& renderer);
+    // The "about to draw" callbacks of a renderer in the camera's view.
+    void notifyReceivers(Renderer& renderer, const Frustum& view);
+    bool hasReceiver(Renderer& renderer);
     void recordPass(Camera& camera, const std::vector<Renderer*>& visible);
 
     std::vector<Camera*> cameras_;     // null once gone; compacted when a frame starts

@@ -149,6 +149,34 @@ TEST_F(RenderSystemTest, UnrecordedPassesStillCallBackAndCreateTheirTargets) {
     EXPECT_EQ(passCameras(), (std::vector<int>{sd, m}));
 }
 
+// A camera is about to draw only what lies in its view: a receiver behind it or far to the side is not
+// called, recorded or not; one reaching into the view is.
+TEST_F(RenderSystemTest, ReceiversOutsideTheCamerasViewAreNotCalled) {
+    camera("main");
+    struct Case {
+        const char* name;
+        Vec3 at;
+        bool called;
+    } cases[] = {{"ahead", {0, 0, 5}, true},
+                 {"behind", {0, 0, -5}, false},
+                 {"far aside", {60, 0, 5}, false},
+                 {"edge in view", {3.3f, 0, 5}, true}};
+    for (bool recorded : {true, false}) {
+        system().setRecordWithoutBackend(recorded);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (recorded ? " recorded" : " unrecorded"));
+            Renderer& r = renderer(c.name);
+            r.object().transform().setPosition(c.at);
+            r.setMesh(Mesh::primitive(PrimitiveKind::Cube, {1.5f, 1.5f, 1.5f}));
+            auto& recorder = r.object().addComponent<DrawRecorder>();
+            stepFrames(1);
+            EXPECT_EQ(recorder.seen.size(), c.called ? 1u : 0u);
+            engine.destroy(r.object());
+            stepFrames(1);
+        }
+    }
+}
+
 TEST_F(RenderSystemTest, AnUnrecordedPassWithNothingToCallStillMakesItsTarget) {
     Camera& main = camera("main");
     auto target = std::make_shared<RenderTexture>(8, 8, 0);

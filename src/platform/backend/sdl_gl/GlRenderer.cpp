@@ -172,8 +172,9 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-// The sun and the sky: sun about 40 degrees up, warm; the sky's light cool at about a third of it.
-const Vec3 kSunDirection = Vec3{0.45f, 0.65f, -0.6f}.normalized();
+// The sun and the sky: the afternoon sun in the south-west about 40 degrees up, warm (it lights the
+// bank's portico over the square); the sky's light cool at about a third of it.
+const Vec3 kSunDirection = Vec3{-0.5f, 0.62f, -0.6f}.normalized();
 constexpr Vec3 kSunColor{2.6f, 2.45f, 2.15f};
 constexpr Vec3 kSkyAmbient{0.5f, 0.62f, 0.85f};
 constexpr Vec3 kGroundAmbient{0.3f, 0.27f, 0.22f};
@@ -290,11 +291,11 @@ QualityProfile qualityProfile(QualityLevel level) {
         break;
     case QualityLevel::High:
         p.shadowCascades = 2;
-        p.shadowSize = 2048;
+        p.shadowSize = 1024;
         p.shadowDistance[0] = 25;
-        p.shadowDistance[1] = 120;
+        p.shadowDistance[1] = 110;
         p.shadowTaps = 4;
-        p.anisotropy = 4;
+        p.anisotropy = 2;
         break;
     }
     return p;
@@ -650,28 +651,6 @@ void GlRenderer::drawSky(const RenderPass& pass, const Material* sky) {
     glDepthMask(GL_TRUE);
 }
 
-// Planes of the clip volume from the view-projection (each row combination bounds one side).
-void GlRenderer::setFrustum(const Mat4& viewProj) {
-    const Vec4 r0 = viewProj.row(0), r1 = viewProj.row(1), r2 = viewProj.row(2), r3 = viewProj.row(3);
-    const Vec4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    for (int i = 0; i < 6; ++i) {
-        const float len =
-            std::sqrt(planes[i].x * planes[i].x + planes[i].y * planes[i].y + planes[i].z * planes[i].z);
-        frustum_[i] = len > 0 ? planes[i] * (1.0f / len) : Vec4{0, 0, 0, 1};
-    }
-}
-
-bool GlRenderer::inView(const Mat4& model, float radius) const {
-    const Vec3 c{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
-    float scale = 0;
-    for (int col = 0; col < 3; ++col)
-        scale = std::max(scale, Vec3{model.at(0, col), model.at(1, col), model.at(2, col)}.length());
-    const float r = radius * scale;
-    for (const Vec4& p : frustum_)
-        if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
-    return true;
-}
-
 Mat4 GlRenderer::modelOf(const DrawItem& item) const {
     const Mesh& mesh = item.renderer.get()->mesh();
     const bool scaled = mesh.kind != PrimitiveKind::Triangles && !bakesSize(mesh.kind);
@@ -691,7 +670,9 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
         if (!renderer) continue;
         if (dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
             if (item.materialCount == 0) continue;
-            if (!inView(item.localToWorld, SkinnedMeshRenderer::kBoundingRadius)) {
+            if (!frustum_.reaches(
+                    {item.localToWorld.at(0, 3), item.localToWorld.at(1, 3), item.localToWorld.at(2, 3)},
+                    SkinnedMeshRenderer::kBoundingRadius * largestScale(item.localToWorld))) {
                 ++culled_;
                 continue;
             }
@@ -702,7 +683,8 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
         const GpuMesh* gpu = meshFor(*renderer);
         if (!gpu || gpu->indexCount == 0) continue;
         const Mat4 model = modelOf(item);
-        if (!inView(model, gpu->radius)) {
+        if (!frustum_.reaches({model.at(0, 3), model.at(1, 3), model.at(2, 3)},
+                              gpu->radius * largestScale(model))) {
             ++culled_;
             continue;
         }
@@ -849,10 +831,7 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             const Mat4 model = modelOf(item);
             // Left out when wholly to one side of the cascade's square.
             const Vec3 at{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
-            float scale = 0;
-            for (int col = 0; col < 3; ++col)
-                scale = std::max(scale, Vec3{model.at(0, col), model.at(1, col), model.at(2, col)}.length());
-            const float r = gpu->radius * scale / radius * 0.5f;
+            const float r = gpu->radius * largestScale(model) / radius * 0.5f;
             const Vec4 t = box * Vec4{at.x, at.y, at.z, 1};
             if (t.x + r < 0 || t.x - r > 1 || t.y + r < 0 || t.y - r > 1) continue;
             glUniformMatrix4fv(depth_.model, 1, GL_FALSE, model.m);
@@ -911,7 +890,7 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     }
 
     const Mat4 viewProj = pass.projection * pass.worldToCamera;
-    setFrustum(viewProj);
+    frustum_ = Frustum::fromViewProjection(viewProj);
     const Vec3 eye = cameraPosition(pass.worldToCamera);
     FrameLighting lighting = lighting_;
     lighting.sunDirection = kSunDirection;

@@ -26,6 +26,7 @@
 #include "platform/backend/sdl_gl/GlTextures.h"
 #include "platform/backend/sdl_gl/SkinnedMeshDraw.h"
 #include "platform/math/Matrix.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/RenderSystem.h"
 
 namespace gw {
@@ -138,8 +139,6 @@ class GlRenderer : public RenderBackend {
     void ensureShadowMap(int size, int cascades);
     void drawShadows(const RenderSystem& system, const RenderPass& pass);
     void drawSky(const RenderPass& pass, const Material* sky);
-    void setFrustum(const Mat4& viewProj);
-    bool inView(const Mat4& model, float radius) const;
     Mat4 modelOf(const DrawItem& item) const;
     void collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye);
     void drawRecords(const RenderSystem& system, const RenderPass& pass, const std::vector<DrawRecord>& list);
@@ -177,7 +176,7 @@ class GlRenderer : public RenderBackend {
     QualitySettings quality_;
     QualityProfile profile_;
     FrameLighting lighting_;
-    Vec4 frustum_[6]; ///< the pass's clip planes in world space, normalised, inside >= 0
+    Frustum frustum_; ///< the pass's view
     std::vector<DrawRecord> opaque_, transparent_;
     int culled_ = 0;
     bool hadScreenPass_ = false;
