@@ -56,9 +56,9 @@ TEST(WindowRun, TheStartSceneAndTheMenuAreDrawnAndAnsweredLikeHeadless) {
         out << "0.5 screenshot " << start << "\n"
             << "0.6 click ContinueButton\n"
             // The splash waits 2.5 s of real time; the slack covers a slow background load on a busy machine.
-            << "6.0 screenshot " << menu << "\n"
-            << "6.2 debuglines on\n"
-            << "6.3 quit\n";
+            << "8.0 screenshot " << menu << "\n"
+            << "8.2 debuglines on\n"
+            << "8.3 quit\n";
     }
     LaunchOptions options;
     options.dataDir = dir + "/data";
