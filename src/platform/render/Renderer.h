@@ -83,6 +83,11 @@ class Renderer : public Component {
     // Enabled, on an active object, and on a layer in `cullingMask`.
     bool isVisibleTo(std::uint32_t cullingMask) const;
 
+    // Drawn on a screen pass after everything else with a depth buffer of its own, so nothing of the
+    // world hides it: the weapon in the player's hands, which would otherwise sink into a wall close by.
+    bool drawnInFront() const { return inFront_; }
+    void setDrawnInFront(bool inFront) { inFront_ = inFront; }
+
   protected:
     void onEnable() override;
     void onDisable() override;
@@ -96,6 +101,7 @@ class Renderer : public Component {
     // components: adding or removing one changes the count, so a changed count means look again.
     std::size_t scannedComponents_ = static_cast<std::size_t>(-1);
     bool hasReceiver_ = false;
+    bool inFront_ = false;
 };
 
 } // namespace gw

@@ -662,6 +662,7 @@ Mat4 GlRenderer::modelOf(const DrawItem& item) const {
 void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye) {
     opaque_.clear();
     transparent_.clear();
+    inFront_.clear();
     const auto& items = system.drawItems();
     const auto& materials = system.drawMaterials();
     for (std::uint32_t i = pass.firstItem; i < pass.firstItem + pass.itemCount && i < items.size(); ++i) {
@@ -695,11 +696,13 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
             const char* colorName = &material.shader() == particleShader_ ? "_TintColor" : "_Color";
             const Color color =
                 material.isSet(colorName, ShaderPropertyType::Color) ? material.getColor(colorName) : Color{};
-            (color.a < 0.999f ? transparent_ : opaque_).push_back({distance, i, k});
+            const bool inFront = renderer->drawnInFront() && !pass.target;
+            (inFront ? inFront_ : color.a < 0.999f ? transparent_ : opaque_).push_back({distance, i, k});
         }
     }
-    std::sort(opaque_.begin(), opaque_.end(),
-              [](const DrawRecord& a, const DrawRecord& b) { return a.distance < b.distance; });
+    const auto nearest = [](const DrawRecord& a, const DrawRecord& b) { return a.distance < b.distance; };
+    std::sort(opaque_.begin(), opaque_.end(), nearest);
+    std::sort(inFront_.begin(), inFront_.end(), nearest);
     std::sort(transparent_.begin(), transparent_.end(),
               [](const DrawRecord& a, const DrawRecord& b) { return a.distance > b.distance; });
 }
@@ -940,6 +943,11 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     drawRecords(system, pass, transparent_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    // What is drawn in front (the weapon in hand) over the finished world, in a depth buffer of its own.
+    if (!inFront_.empty()) {
+        if (depth) glClear(GL_DEPTH_BUFFER_BIT);
+        drawRecords(system, pass, inFront_);
+    }
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);

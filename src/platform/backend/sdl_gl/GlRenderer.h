@@ -177,7 +177,7 @@ class GlRenderer : public RenderBackend {
     QualityProfile profile_;
     FrameLighting lighting_;
     Frustum frustum_; ///< the pass's view
-    std::vector<DrawRecord> opaque_, transparent_;
+    std::vector<DrawRecord> opaque_, transparent_, inFront_; // inFront_: drawnInFront() ones, screen passes
     int culled_ = 0;
     bool hadScreenPass_ = false;
     Mat4 lastScreenViewProj_;

@@ -46,8 +46,9 @@ WeaponModel& buildWeaponModel(Object& weapon, std::span<const WeaponPart> parts,
         o.setLayer(weapon.layer());
         o.transform().setLocalPosition(part.position);
         o.transform().setLocalRotation(Quat::euler(part.rotation));
-        o.addComponent<Renderer>(Mesh::primitive(part.kind, part.size))
-            .setSharedMaterial(materials[static_cast<std::size_t>(part.material)]);
+        Renderer& r = o.addComponent<Renderer>(Mesh::primitive(part.kind, part.size));
+        r.setSharedMaterial(materials[static_cast<std::size_t>(part.material)]);
+        r.setDrawnInFront(true); // a wall close by never cuts into the weapon in hand
     }
     // The barrel's end: the front of the part reaching furthest along +z (a tube turned 90 degrees about x
     // lies along z, its length then being its y size). Shots flash and start their tracers there.
