@@ -83,17 +83,32 @@ TEST_F(Walker, WallsStopTheBodyAndStepsAreClimbed) {
     EXPECT_NEAR(feet(), 0.3f, 0.05f); // on top of the 0.3 m step
 }
 
-TEST_F(Walker, AnNpcsBodyStopsThePlayerLikeAWall) {
-    // A standing person: a capsule on the NPC layer that is not static (it walks).
-    Object& npc = create("Soldier");
-    npc.setLayer(kNpcLayer);
-    npc.transform().setPosition({0, 0, 3});
-    npc.addComponent<CapsuleCollider>(0.35f, 1.8f).setCenter({0, 0.9f, 0});
-    stepSeconds(0.3f);
-    input().setAxis("Vertical", 1);
-    stepSeconds(2.0f);
-    EXPECT_LT(position().z, 3 - 0.35f - 0.3f);
-    EXPECT_GT(position().z, 1.5f);
+// Bodies that move (not static) stop the player like a wall: a standing person on the NPC layer and a
+// car's body on the traffic layer, each with its near face 2.65 m ahead.
+TEST_F(Walker, PeopleAndCarsStopThePlayerLikeAWall) {
+    struct Case {
+        const char* name;
+        int layer;
+        bool car;
+        float lane; // x
+    } cases[] = {{"Soldier", kNpcLayer, false, 0}, {"Car Body", kTrafficLayer, true, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        walker().teleport({c.lane, 1.05f, 0});
+        Object& body = create(c.name);
+        body.setLayer(c.layer);
+        body.transform().setPosition({c.lane, 0, 3});
+        if (c.car)
+            body.addComponent<BoxCollider>(Vec3{1.9f, 1.2f, 0.7f}).setCenter({0, 0.8f, 0});
+        else
+            body.addComponent<CapsuleCollider>(0.35f, 1.8f).setCenter({0, 0.9f, 0});
+        input().setAxis("Vertical", 0);
+        stepSeconds(0.3f);
+        input().setAxis("Vertical", 1);
+        stepSeconds(2.0f);
+        EXPECT_LT(position().z, 3 - 0.35f - 0.3f);
+        EXPECT_GT(position().z, 1.5f);
+    }
 }
 
 TEST_F(Walker, JumpAndFallingDistance) {
