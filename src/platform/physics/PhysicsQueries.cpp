@@ -344,6 +344,44 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
                        layerMask, triggers, out);
 }
 
+namespace {
+
+// Bullet's capsule lies along its local Y between the cap centres.
+btQuaternion capsuleRotation(Vec3 point1, Vec3 point2) {
+    const Vec3 axis = point2 - point1;
+    const float span = axis.length();
+    return span > 1e-6f ? shortestArcQuat(btVector3(0, 1, 0), toBt(axis / span))
+                        : btQuaternion::getIdentity();
+}
+
+// The deepest contact of a test object, turned into the move that takes the test object out.
+struct DeepestContact : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    std::uint32_t layerMask;
+    QueryTriggers triggers;
+    float depth = 0;
+    btVector3 push{0, 0, 0};
+
+    DeepestContact(const btCollisionObject* s, std::uint32_t mask, QueryTriggers t)
+        : self(s), layerMask(mask), triggers(t) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return passesFilter(proxy, layerMask, triggers);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const float d = -static_cast<float>(cp.getDistance());
+        if (d <= depth) return 0;
+        depth = d;
+        // The normal points from the second object towards the first.
+        push = cp.m_normalWorldOnB * (a->getCollisionObject() == self ? d : -d);
+        return 0;
+    }
+};
+
+} // namespace
+
 bool PhysicsWorld::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
                                std::uint32_t layerMask, RaycastHit& out, QueryTriggers triggers) {
     if (!(radius > 0) || !std::isfinite(radius) || !finite(point1) || !finite(point2)) {
@@ -355,13 +393,29 @@ bool PhysicsWorld::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 dire
     Vec3 unit;
     float length;
     if (!prepareCast("capsuleCast", centre, direction, maxDistance, unit, length)) return false;
-    // Bullet's capsule lies along its local Y between the cap centres.
-    const Vec3 axis = point2 - point1;
-    const float span = axis.length();
-    const btQuaternion rotation =
-        span > 1e-6f ? shortestArcQuat(btVector3(0, 1, 0), toBt(axis / span)) : btQuaternion::getIdentity();
+    const float span = (point2 - point1).length();
+    const btQuaternion rotation = capsuleRotation(point1, point2);
     const btCapsuleShape capsule(radius, span);
     return sweepConvex(*impl_, capsule, rotation, centre, unit, length, layerMask, triggers, out);
+}
+
+Vec3 PhysicsWorld::capsulePenetration(Vec3 point1, Vec3 point2, float radius, std::uint32_t layerMask,
+                                      QueryTriggers triggers) {
+    if (!(radius > 0) || !std::isfinite(radius) || !finite(point1) || !finite(point2)) {
+        Log::error("physics: capsulePenetration needs finite points " + describe(point1) + ", " +
+                   describe(point2) + " and a radius > 0, got " + std::to_string(radius));
+        return {};
+    }
+    impl_->prepareQueries();
+    const float span = (point2 - point1).length();
+    const btQuaternion rotation = capsuleRotation(point1, point2);
+    btCapsuleShape capsule(radius, span);
+    btCollisionObject object;
+    object.setCollisionShape(&capsule);
+    object.setWorldTransform(btTransform(rotation, toBt((point1 + point2) * 0.5f)));
+    DeepestContact cb(&object, layerMask, triggers);
+    impl_->world.contactTest(&object, cb);
+    return {cb.push.x(), cb.push.y(), cb.push.z()};
 }
 
 void PhysicsWorld::overlapSphere(Vec3 centre, float radius, std::uint32_t layerMask,

@@ -130,6 +130,10 @@ class PhysicsWorld {
     bool capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
                      std::uint32_t layerMask, RaycastHit& out,
                      QueryTriggers triggers = QueryTriggers::Ignore);
+    // How far a capsule standing where it is must move to come out of the bodies it is inside: the deepest
+    // contact's depth along its normal (zero when it is clear of them).
+    Vec3 capsulePenetration(Vec3 point1, Vec3 point2, float radius, std::uint32_t layerMask,
+                            QueryTriggers triggers = QueryTriggers::Ignore);
     // Bodies touching or inside the sphere. `out` is cleared and keeps its capacity.
     void overlapSphere(Vec3 centre, float radius, std::uint32_t layerMask, std::vector<PhysicsBodyId>& out,
                        QueryTriggers triggers = QueryTriggers::Ignore);

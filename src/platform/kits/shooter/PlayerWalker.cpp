@@ -67,6 +67,23 @@ bool PlayerWalker::sweep(PhysicsWorld& world, Vec3 centre, Vec3 dir, float dista
     return true;
 }
 
+Vec3 PlayerWalker::pushedOut(PhysicsWorld& world, Vec3 centre) const {
+    if (pushedByMask == 0) return centre;
+    const CapsuleCollider& c = capsule.deref();
+    const float r = c.radius();
+    const Vec3 axis = transform().up() * std::max(c.height() * 0.5f - r, 0.0f);
+    const Vec3 depth = world.capsulePenetration(centre - axis, centre + axis, r, pushedByMask);
+    Vec3 push{depth.x, 0, depth.z};
+    float length = push.length();
+    if (length < 1e-4f) return centre;
+    const Vec3 dir = push / length;
+    length += kSkin;
+    RaycastHit hit;
+    if (world.capsuleCast(centre - axis, centre + axis, r, dir, length, collisionMask & ~pushedByMask, hit))
+        length = std::max(hit.distance - kSkin, 0.0f);
+    return centre + dir * length;
+}
+
 Vec3 PlayerWalker::slide(PhysicsWorld& world, Vec3 centre, Vec3 move, bool& hitWall) const {
     const float minGroundY = std::cos(maxSlope * math::kDeg2Rad);
     for (int i = 0; i < kSlideIterations; ++i) {
@@ -176,7 +193,7 @@ void PlayerWalker::update() {
     velocity.x = wish.x * speed;
     velocity.z = wish.z * speed;
 
-    Vec3 pos = transform().position();
+    Vec3 pos = pushedOut(world, transform().position());
     const Vec3 start = pos;
     const Vec3 horizontal{velocity.x * dt, 0, velocity.z * dt};
     float d;

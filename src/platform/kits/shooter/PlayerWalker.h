@@ -48,6 +48,9 @@ class PlayerWalker : public Behaviour {
     float fallDamageHeight = 6.0f;    ///< falls longer than this hurt the player ...
     float fallDamagePerMetre = 15.0f; ///< ... by this much per metre beyond it
     std::uint32_t collisionMask = kPlayerBlockingMask;
+    /// Moving bodies that shove the player aside when they drive into it (cars); the walker itself never
+    /// walks into anything on collisionMask.
+    std::uint32_t pushedByMask = layerBitOf(kTrafficLayer);
 
     // --- State (read by the camera, the NPCs, the inspector) ---
     bool grounded = false;
@@ -87,6 +90,9 @@ class PlayerWalker : public Behaviour {
     bool sweep(PhysicsWorld& world, Vec3 centre, Vec3 dir, float distance, float& hitDistance,
                Vec3& hitNormal) const;
     Vec3 slide(PhysicsWorld& world, Vec3 centre, Vec3 move, bool& hitWall) const;
+    // Where the body stands once out of anything on pushedByMask that moved into it: moved level, as far
+    // as the rest of collisionMask lets it.
+    Vec3 pushedOut(PhysicsWorld& world, Vec3 centre) const;
     void updateLean(PhysicsWorld& world, float dt);
 
     Handle<PlayerInput> input_;

@@ -111,6 +111,29 @@ TEST_F(Walker, PeopleAndCarsStopThePlayerLikeAWall) {
     }
 }
 
+// A car that drives into the standing player shoves it aside, level, out of its body; a wall behind
+// the player stops the shove there.
+TEST_F(Walker, ACarDrivingIntoThePlayerShovesItAsideUpToAWall) {
+    Object& car = create("Car Body");
+    car.setLayer(kTrafficLayer);
+    car.transform().setPosition({-2, 0, 0});
+    car.addComponent<BoxCollider>(Vec3{2, 1.2f, 4}).setCenter({0, 0.8f, 0});
+    stepSeconds(0.3f);
+    const float y = position().y;
+    car.transform().setPosition({-1.2f, 0, 0}); // its side now 0.2 m past the player's centre
+    stepFrames(1);
+    EXPECT_GT(position().x, -0.2f + 0.4f - 0.01f) << "out of the car's side";
+    EXPECT_NEAR(position().y, y, 0.01f);
+    EXPECT_NEAR(position().z, 0, 0.05f);
+
+    Object& wall = create("Wall");
+    wall.transform().setPosition({1.3f, 1, 0});
+    wall.addComponent<BoxCollider>(Vec3{0.2f, 2, 4});
+    car.transform().setPosition({-0.6f, 0, 0});
+    stepFrames(1);
+    EXPECT_LT(position().x, 1.2f - 0.4f + 0.01f) << "not into the wall";
+}
+
 TEST_F(Walker, JumpAndFallingDistance) {
     stepSeconds(0.3f);
     tapAndStep("jump");
