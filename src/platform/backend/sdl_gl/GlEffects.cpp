@@ -1,10 +1,9 @@
 #include "platform/backend/sdl_gl/GlEffects.h"
 
 #include <cmath>
-#include <string>
 
+#include "platform/backend/sdl_gl/GlProgram.h"
 #include "platform/backend/sdl_gl/GlSprites.h"
-#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/render/Effects.h"
 #include "platform/render/ParticleSystem.h"
@@ -38,22 +37,6 @@ void main() { fragColor = texture(uAtlas, vUv) * vColor; }
 
 constexpr float kHoleSize = 0.11f;
 
-GLuint compileStage(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        Log::error(std::string("renderer: the effects shader does not compile: ") + info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
 } // namespace
@@ -67,15 +50,8 @@ GlEffects::~GlEffects() {
 }
 
 bool GlEffects::init() {
-    const GLuint vs = compileStage(GL_VERTEX_SHADER, kVertex),
-                 fs = compileStage(GL_FRAGMENT_SHADER, kFragment);
-    if (!vs || !fs) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program_ = linkProgram("effects", {kVertex}, {kFragment});
+    if (!program_) return false;
     viewProj_ = glGetUniformLocation(program_, "uViewProj");
     atlas_ = glGetUniformLocation(program_, "uAtlas");
     glGenVertexArrays(1, &vao_);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/backend/sdl_gl/GlEffects.h"
+#include "platform/backend/sdl_gl/GlProgram.h"
 #include "platform/backend/sdl_gl/GlSprites.h"
 #include "platform/backend/sdl_gl/PrimitiveMesh.h"
 #include "platform/core/Log.h"
@@ -184,22 +185,6 @@ constexpr Color kHorizon{0.74f, 0.82f, 0.92f, 1};
 constexpr std::uint64_t kMeshKeepFrames = 300;
 constexpr float kShadowDepthRange = 200; // metres along the sun's rays each cascade holds
 
-GLuint compile(GLenum type, const char* const* sources, int count, const char* name) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, count, sources, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        Log::error(std::string("renderer: the ") + name + " shader does not compile: " + info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 void normalMatrixOf(const Mat4& model, float out[9]) {
     const Mat4 n = model.inverse().transposed();
     for (int c = 0; c < 3; ++c)
@@ -325,30 +310,9 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, const char* fragment,
                               bool lit) {
-    const char* version = "#version 330 core\n";
-    const char* fragmentSources[] = {version, lightingSnippet(), kSurface, fragment};
-    GLuint vs = compile(GL_VERTEX_SHADER, &vertex, 1, name);
-    GLuint fs = lit ? compile(GL_FRAGMENT_SHADER, fragmentSources, 4, name)
-                    : compile(GL_FRAGMENT_SHADER, &fragment, 1, name);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, vs);
-    glAttachShader(p.id, fs);
-    glLinkProgram(p.id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
-        Log::error(std::string("renderer: the ") + name + " program does not link: " + info);
-        return false;
-    }
+    p.id = lit ? linkProgram(name, {vertex}, {"#version 330 core\n", lightingSnippet(), kSurface, fragment})
+               : linkProgram(name, {vertex}, {fragment});
+    if (!p.id) return false;
     auto at = [&](const char* u) { return glGetUniformLocation(p.id, u); };
     p.viewProj = at("uViewProj");
     p.model = at("uModel");

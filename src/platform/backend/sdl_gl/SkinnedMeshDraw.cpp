@@ -1,10 +1,9 @@
 #include "platform/backend/sdl_gl/SkinnedMeshDraw.h"
 
-#include <string>
 #include <vector>
 
+#include "platform/backend/sdl_gl/GlProgram.h"
 #include "platform/backend/sdl_gl/PrimitiveMesh.h"
-#include "platform/core/Log.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace gw::gl {
@@ -68,22 +67,6 @@ struct GpuVertex {
     float weights[4];
 };
 
-GLuint compileShader(GLenum type, const char* const* sources, int count) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, count, sources, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        Log::error(std::string("renderer: the skinned shader does not compile: ") + info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 GpuVertex gpuVertex(const SkinnedVertex& v) {
@@ -115,28 +98,8 @@ void SkinnedMeshDraw::release(GpuModel& m) {
 }
 
 bool SkinnedMeshDraw::init() {
-    const char* fragment[] = {"#version 330 core\n", lightingSnippet(), kFragmentMain};
-    const GLuint vs = compileShader(GL_VERTEX_SHADER, &kVertex, 1);
-    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, 3);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetProgramInfoLog(program_, sizeof info, nullptr, info);
-        Log::error(std::string("renderer: the skinned program does not link: ") + info);
-        return false;
-    }
+    program_ = linkProgram("skinned", {kVertex}, {"#version 330 core\n", lightingSnippet(), kFragmentMain});
+    if (!program_) return false;
     viewProj_ = glGetUniformLocation(program_, "uViewProj");
     model_ = glGetUniformLocation(program_, "uModel");
     bones_ = glGetUniformLocation(program_, "uBones");
