@@ -58,6 +58,8 @@ std::string npcBrains() {
         // draws it, as headless).
         const auto* body = brain->object().getComponentInChildren<gw::SkinnedMeshRenderer>(true);
         const gw::PlayingClip clip = body ? body->playing() : gw::PlayingClip{};
+        const gw::PlayingClip gesture = body ? body->gesture() : gw::PlayingClip{};
+        const auto seconds = [](float t) { return std::round(t * 100) / 100; };
         list.push_back(
             {{"name", brain->object().name()},
              {"kind", kindOf(*brain)},
@@ -71,7 +73,9 @@ std::string npcBrains() {
              {"heardTarget", brain->heardTarget},
              {"AnimState", animator ? nlohmann::json(animator->getInteger("AnimState")) : nlohmann::json()},
              {"clip", body ? nlohmann::json(std::string(clip.clip)) : nlohmann::json()},
-             {"clipTime", body ? nlohmann::json(std::round(clip.time * 100) / 100) : nlohmann::json()},
+             {"clipTime", body ? nlohmann::json(seconds(clip.time)) : nlohmann::json()},
+             {"gesture", gesture.clip.empty() ? nlohmann::json() : nlohmann::json(std::string(gesture.clip))},
+             {"gestureTime", gesture.clip.empty() ? nlohmann::json() : nlohmann::json(seconds(gesture.time))},
              {"destination", agent ? vec(agent->destination()) : nlohmann::json()},
              {"speed", agent ? agent->speed() : 0.0f},
              {"hitPoints", damage ? nlohmann::json(damage->hitPoints) : nlohmann::json()}});

@@ -118,8 +118,14 @@ struct NpcCues {
             cues.hitAge = d->lastDamageTime >= 0 ? now - d->lastDamageTime : -1;
             cues.hitUpper = d->lastHitHeight < 0 || d->lastHitHeight > kHipHeight;
         }
-        if (const AI* b = brain.get();
-            b && !cues.dead && b->AnimatorComponent && b->AnimatorComponent->getInteger("AnimState") == 3) {
+        const AI* b = brain.get();
+        // A companion answers the player's command (follow or stay) with a wave.
+        if (b && b->commandedTime > 0 && now - b->commandedTime < kReplyWave) {
+            cues.gesture = "wave";
+            cues.gestureAge = now - b->commandedTime;
+            cues.gestureLength = kReplyWave;
+        }
+        if (b && !cues.dead && b->AnimatorComponent && b->AnimatorComponent->getInteger("AnimState") == 3) {
             cues.aiming = true;
             const Vec3 eye = b->transform().position() + Vec3{0, kShoulderHeight, 0};
             const Vec3 to = b->lastVisibleTargetPosition - eye;
@@ -130,6 +136,7 @@ struct NpcCues {
 
     static constexpr float kHipHeight = 0.95f;      // of the models: hits above it are upper-body hits
     static constexpr float kShoulderHeight = 1.42f; // where the rifle is aimed from
+    static constexpr float kReplyWave = 1.2f;       // seconds
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "scenes/CityScene.h"
 
+#include <algorithm>
+
 #include "camera/CameraControl.h"
 #include "camera/SkyRotation.h"
 #include "level/PlayerActivities.h"
@@ -12,6 +14,8 @@
 #include "platform/kits/shooter/PlayerWalker.h"
 #include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/kits/shooter/ShooterPlayer.h"
+#include "platform/kits/shooter/Weapon.h"
+#include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/kits/shooter/WeaponModel.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/render/Camera.h"
@@ -29,7 +33,8 @@ namespace {
 
 // What the third-person view keeps its line of sight against: scenery, traffic and cover.
 
-// The player's body has no animation controller: its state comes from the walker and the aim.
+// The player's body has no animation controller: its state comes from the walker and the aim, its
+// reload from the weapon in hand.
 std::shared_ptr<const CharacterClipSet> playerClips() {
     static const std::shared_ptr<const CharacterClipSet> clips = [] {
         auto set = std::make_shared<CharacterClipSet>();
@@ -64,6 +69,12 @@ struct PlayerBodyCues {
                                       : "Idle";
         cues.aiming = p->zoomed;
         const double now = gameTime().time;
+        if (const WeaponInventory* inventory = p->inventory())
+            if (const Weapon* weapon = inventory->currentWeapon.get(); weapon && weapon->reloading) {
+                cues.gesture = "reload";
+                cues.gestureLength = std::max(weapon->reloadTime, 0.1f);
+                cues.gestureAge = cues.gestureLength - (weapon->reloadEndsAt() - static_cast<float>(now));
+            }
         if (cues.state != since->state) *since = {cues.state, now};
         cues.stateTime = static_cast<float>(now - since->at);
     }

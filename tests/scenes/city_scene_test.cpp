@@ -19,6 +19,7 @@
 #include "level/ArrowPointing.h"
 #include "level/GamePlaymanager.h"
 #include "level/LevelsManager.h"
+#include "npc/AI.h"
 #include "npc/NpcInspector.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/assets/SpriteAtlas.h"
@@ -33,6 +34,7 @@
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
@@ -190,39 +192,74 @@ TEST_F(CitySceneTest, EveryLevelStartsWithItsNpcsOnTheMeshAndEnoughEnemiesForThe
     }
 }
 
-// The npcs inspector names the clip each body shows; a death plays a death clip from the moment of
-// death and the body stays until the kit removes it.
-TEST_F(CitySceneTest, TheInspectorShowsEachNpcsClipAndADeathClipPlaysFromTheDeath) {
-    loadCity(4);
-    stepSeconds(1);
+// The npcs inspector names the clip each body shows and the gesture over it: a standing guard idles, a
+// commanded companion waves its answer, a death plays a death clip from the moment of death and the body
+// stays until the kit removes it.
+TEST_F(CitySceneTest, TheInspectorShowsEachNpcsClipAndGesture) {
+    struct Case {
+        int level;
+        const char* npc;
+        void (*act)(Object& npc);
+        const char* clips; ///< the clips it may show, between bars
+        float clipTime;    ///< < 0: any
+        const char* gesture;
+    } cases[] = {
+        {4, "Vault Guard", [](Object&) {}, "|idle|", -1, nullptr},
+        {4, "Vault Guard",
+         [](Object& o) { o.getComponent<NpcDamage>()->applyDamage(1000, {}, nullptr, DamageKind::Bullet); },
+         "|death_a|death_b|", 0.5f, nullptr},
+        {3, "Companion", [](Object& o) { o.getComponent<AI>()->CommandNPC(); }, "|idle|walk|run|", -1,
+         "wave"},
+    };
     std::string error;
-    ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
-    stepSeconds(1);
-    const auto npcs = [&] {
+    // The NPC of that name in the running level (level 1 has a companion of the same name).
+    const auto npc = [&](const char* name) -> nlohmann::json {
         std::string line;
         EXPECT_TRUE(npcsCommand({}, line, error));
-        std::map<std::string, nlohmann::json> out;
-        const auto json = nlohmann::json::parse(line);
-        for (const auto& n : json["npcs"])
-            out[n["name"].get<std::string>()] = n;
-        return out;
+        const auto all = nlohmann::json::parse(line);
+        for (const auto& n : all["npcs"])
+            if (n["name"] == name && !n["AnimState"].is_null()) return n;
+        return {};
     };
-    auto before = npcs();
-    ASSERT_TRUE(before.count("Vault Guard"));
-    EXPECT_EQ(before["Vault Guard"]["clip"], "idle");
-    for (const auto& [name, n] : before)
-        EXPECT_TRUE(n["clip"].is_string() && !n["clip"].get<std::string>().empty()) << name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.npc) + " in level " + std::to_string(c.level));
+        loadCity(c.level);
+        stepSeconds(1);
+        ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+        stepSeconds(1);
+        std::string line;
+        ASSERT_TRUE(npcsCommand({}, line, error));
+        const auto all = nlohmann::json::parse(line);
+        for (const auto& n : all["npcs"])
+            EXPECT_TRUE(n["clip"].is_string() && !n["clip"].get<std::string>().empty()) << n["name"];
 
-    Object& guard = named("Vault Guard");
-    guard.getComponent<NpcDamage>()->applyDamage(1000, {}, nullptr, DamageKind::Bullet);
-    stepSeconds(0.5f);
-    auto after = npcs();
-    const std::string clip = after["Vault Guard"]["clip"];
-    EXPECT_TRUE(clip == "death_a" || clip == "death_b") << clip;
-    EXPECT_NEAR(after["Vault Guard"]["clipTime"].get<float>(), 0.5f, 0.05f);
-    stepSeconds(5);
-    EXPECT_TRUE(named("Vault Guard").activeInHierarchy()); // still lying there
-    EXPECT_EQ(npcs()["Vault Guard"]["clip"], clip);
+        Object* o = nullptr;
+        std::vector<AI*> brains;
+        engine.findObjectsOfType<AI>(brains);
+        for (AI* brain : brains)
+            if (brain->object().name() == c.npc) o = &brain->object();
+        ASSERT_TRUE(o);
+        c.act(*o);
+        stepSeconds(0.5f);
+        const nlohmann::json shown = npc(c.npc);
+        ASSERT_TRUE(shown.is_object());
+        const std::string clip = shown["clip"];
+        EXPECT_NE(std::string(c.clips).find("|" + clip + "|"), std::string::npos) << clip;
+        if (c.clipTime >= 0) {
+            EXPECT_NEAR(shown["clipTime"].get<float>(), c.clipTime, 0.05f);
+        }
+        if (c.gesture) {
+            EXPECT_EQ(shown["gesture"], c.gesture);
+            EXPECT_NEAR(shown["gestureTime"].get<float>(), 0.5f, 0.05f);
+        } else {
+            EXPECT_TRUE(shown["gesture"].is_null());
+        }
+        if (clip.starts_with("death")) {
+            stepSeconds(5);
+            EXPECT_TRUE(o->activeInHierarchy()); // still lying there
+            EXPECT_EQ(npc(c.npc)["clip"], clip);
+        }
+    }
 }
 
 TEST_F(CitySceneTest, ArrowsMarkTheObjectivesOnlyWhileTheyAreOpen) {
@@ -294,7 +331,7 @@ TEST_F(CitySceneTest, LevelFiveHasAGetawayCarThatDrivesAndTheRigASilencedWeapon)
     EXPECT_EQ(silenced, 1) << "one weapon of the rig";
 }
 
-TEST_F(CitySceneTest, ThirdPersonShowsThePlayersBodyAndFirstPersonHidesIt) {
+TEST_F(CitySceneTest, ThirdPersonShowsThePlayersBodyReloadingWithTheWeaponAndFirstPersonHidesIt) {
     loadCity(4);
     stepSeconds(1);
     std::string error;
@@ -306,6 +343,14 @@ TEST_F(CitySceneTest, ThirdPersonShowsThePlayersBodyAndFirstPersonHidesIt) {
     engine.input().tap("view");
     stepSeconds(1);
     EXPECT_TRUE(body.activeSelf()) << "third person";
+    // It reloads with the weapon in hand.
+    const auto* skin = body.getComponent<SkinnedMeshRenderer>();
+    EXPECT_TRUE(skin->gesture().clip.empty());
+    engine.input().tap("fire");
+    stepSeconds(0.5f);
+    engine.input().tap("reload");
+    stepSeconds(0.5f);
+    EXPECT_EQ(skin->gesture().clip, "reload");
     engine.input().tap("view");
     stepSeconds(1.5f);
     EXPECT_FALSE(body.activeSelf());

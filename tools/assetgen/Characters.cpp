@@ -465,15 +465,18 @@ std::vector<ClipDef> clipsFor(bool armed) {
                          p.euler[LowerArmR].x = fwd(40 * fall);
                          return p;
                      }});
-    // The companion's reply: the right arm up, waving.
-    clips.push_back({"wave", 1.0f, false, [=](float t) {
-                         Pose p;
-                         const float up = smooth(0, 1, t / 0.2f) * (1 - smooth(0, 1, (t - 0.8f) / 0.2f));
-                         p.euler[UpperArmR] = {fwd(20 * up), 0, 150 * up};
-                         p.euler[LowerArmR] = {0, 0, 25 * up * std::sin(6 * kPi * t)};
-                         p.euler[Head].z = 4 * up;
-                         return p;
-                     }});
+    // The companion's reply: an arm up, waving; the left one when the right holds a rifle (it goes on
+    // holding it, the left hand off the barrel).
+    clips.push_back(
+        {"wave", 1.0f, false, [=](float t) {
+             Pose p;
+             const float up = smooth(0, 1, t / 0.2f) * (1 - smooth(0, 1, (t - 0.8f) / 0.2f));
+             const float side = armed ? -1.0f : 1.0f;
+             p.euler[armed ? UpperArmL : UpperArmR] = {fwd(20 * up), 0, side * 150 * up};
+             p.euler[armed ? LowerArmL : LowerArmR] = {0, 0, side * 25 * up * std::sin(6 * kPi * t)};
+             p.euler[Head].z = side * 4 * up;
+             return p;
+         }});
     return clips;
 }
 

@@ -34,6 +34,12 @@ PlayingClip CharacterAnimator::select(const CharacterClipSet& clips, const Chara
     return {b.clip, std::max(cues.stateTime - b.delay, 0.0f)};
 }
 
+PlayingClip CharacterAnimator::gesture(const CharacterCues& cues) {
+    if (cues.dead || cues.gesture.empty() || cues.gestureAge < 0 || cues.gestureAge >= cues.gestureLength)
+        return {};
+    return {cues.gesture, cues.gestureAge};
+}
+
 void CharacterAnimator::advance(Layer& layer, const CharacterCues& cues, float dt, float selectedTime) const {
     if (!layer.binding) return;
     layer.time = selectedTime >= 0 ? selectedTime : layer.time + dt;
@@ -89,6 +95,17 @@ void CharacterAnimator::evaluate(const ModelAsset& model, const CharacterCues& c
         sample(model, previous_, other_);
         blendPoses(other_, pose_, smoothstep(fade_ / fadeLength_));
         pose_.swap(other_);
+    }
+    const PlayingClip gesture = CharacterAnimator::gesture(cues);
+    gesture_ = gesture.clip;
+    gestureTime_ = gesture.time;
+    if (const AnimationClip* clip = gesture.clip.empty() ? nullptr : model.findClip(gesture.clip)) {
+        // In and out over the blend time, the clip stretched over the gesture's length.
+        const float blend = std::min(clips_->gestureBlend, cues.gestureLength * 0.5f);
+        const float weight = blend > 0 ? smoothstep(gesture.time / blend) *
+                                             smoothstep((cues.gestureLength - gesture.time) / blend)
+                                       : 1;
+        overlayClip(*clip, gesture.time / cues.gestureLength * clip->length, weight, pose_);
     }
     if (!cues.dead && cues.hitAge >= 0)
         if (const AnimationClip* hit =

@@ -2,7 +2,8 @@
 // Plays a model's clips for an animation controller: each controller state shows one clip, a change of
 // clip cross-fades over the new clip's blend time, locomotion loops run at the rate the ground speed
 // asks for (so feet do not slide), a hit lays its reaction over the upper or lower body for its length
-// without changing the state, aiming bends the spine towards the target, and a death plays one of the
+// without changing the state, a gesture (a reload, a wave) plays over the bones it moves while the state's
+// clip goes on with the rest, aiming bends the spine towards the target, and a death plays one of the
 // death clips from the moment of death and stays on its last frame.
 //
 // Nothing here runs unless someone wants the pose: the window's renderer, for characters it draws.
@@ -32,6 +33,7 @@ struct CharacterClipSet {
     float deathBlend = 0.25f;
     std::string hitUpperClip = "hit_upper", hitLowerClip = "hit_lower";
     std::vector<std::string> aimBones{"spine", "chest"}; ///< share the aim pitch between them
+    float gestureBlend = 0.2f; ///< seconds a gesture takes to come in and to go [Limit: >= 0]
 
     const CharacterClipBinding& bindingFor(std::string_view state) const;
 };
@@ -47,7 +49,10 @@ struct CharacterCues {
     float hitAge = -1;    ///< seconds since the last hit; < 0: none
     bool hitUpper = true; ///< the last hit struck above the hips
     bool aiming = false;
-    float aimPitch = 0; ///< degrees to the target, positive below the eye
+    float aimPitch = 0;         ///< degrees to the target, positive below the eye
+    std::string_view gesture{}; ///< a one-shot clip over the bones it moves (a reload, a wave); empty: none
+    float gestureAge = 0;       ///< seconds since it began
+    float gestureLength = 1;    ///< seconds it lasts: the whole clip is played over this time [Limit: > 0]
 };
 
 struct PlayingClip {
@@ -62,11 +67,15 @@ class CharacterAnimator {
     // The clip the cues call for and its time, as a controller state alone gives it (for inspectors,
     // without a model or a pose).
     static PlayingClip select(const CharacterClipSet& clips, const CharacterCues& cues);
+    // The gesture the cues call for and its time; an empty clip when none plays (nor after a death).
+    static PlayingClip gesture(const CharacterCues& cues);
     // Advances by `dt` game seconds and writes the skinning matrices (one per bone) and the bones'
     // model matrices (for sockets) of the new pose.
     void evaluate(const ModelAsset& model, const CharacterCues& cues, float dt, std::span<Mat4> skinning,
                   std::span<Mat4> boneToModel);
     PlayingClip playing() const { return {current_.name, current_.time}; }
+    // The gesture of the last pose (an empty clip when none played).
+    PlayingClip gesturePlaying() const { return {gesture_, gestureTime_}; }
     const CharacterClipSet& clips() const { return *clips_; }
 
   private:
@@ -84,6 +93,8 @@ class CharacterAnimator {
     Layer current_, previous_;
     float fade_ = 1, fadeLength_ = 0;
     float aimPitch_ = 0;
+    std::string gesture_;
+    float gestureTime_ = 0;
     std::vector<BoneLocal> pose_, other_;
     std::vector<bool> aimBone_;
     const ModelAsset* model_ = nullptr;

@@ -107,6 +107,19 @@ void addClip(const ModelAsset& model, const AnimationClip& clip, float time, flo
     }
 }
 
+void overlayClip(const AnimationClip& clip, float time, float weight, std::span<BoneLocal> pose) {
+    weight = std::clamp(weight, 0.0f, 1.0f);
+    if (weight <= 0) return;
+    const float t = clipTime(clip, time, false);
+    for (const ClipTrack& track : clip.tracks) {
+        const auto b = static_cast<std::size_t>(track.bone);
+        if (b >= pose.size()) continue;
+        BoneLocal sampled = pose[b];
+        sampleTrack(track, t, sampled);
+        blendPoses(std::span<BoneLocal>(&pose[b], 1), std::span<const BoneLocal>(&sampled, 1), weight);
+    }
+}
+
 void modelMatrices(const ModelAsset& model, std::span<const BoneLocal> pose, std::span<Mat4> out) {
     for (std::size_t b = 0; b < model.bones.size() && b < pose.size() && b < out.size(); ++b) {
         const Mat4 local = Mat4::trs(pose[b].position, pose[b].rotation, pose[b].scale);

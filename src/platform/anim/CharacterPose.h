@@ -25,6 +25,9 @@ void blendPoses(std::span<BoneLocal> pose, std::span<const BoneLocal> other, flo
 // ends are held).
 void addClip(const ModelAsset& model, const AnimationClip& clip, float time, float weight,
              std::span<BoneLocal> pose);
+// Lays the clip at `time` over the pose: the bones it animates move towards the clip's values by
+// `weight` (a one-shot: its ends are held); the others keep the pose.
+void overlayClip(const AnimationClip& clip, float time, float weight, std::span<BoneLocal> pose);
 // Bone-to-model matrices of the pose (parents come first in a model).
 void modelMatrices(const ModelAsset& model, std::span<const BoneLocal> pose, std::span<Mat4> out);
 // What the skinning multiplies vertices by: model matrix times inverse bind, per bone.

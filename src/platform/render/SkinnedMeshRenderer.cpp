@@ -77,10 +77,17 @@ bool SkinnedMeshRenderer::socketWorld(std::string_view name, Mat4& out) const {
     return false;
 }
 
+bool SkinnedMeshRenderer::shownLately() const {
+    return evaluated_ && engine().time().time - evaluatedTime_ < 1.0;
+}
+
 PlayingClip SkinnedMeshRenderer::playing() const {
     // A pose of the last second is what the screen shows; otherwise the state's choice.
-    if (evaluated_ && engine().time().time - evaluatedTime_ < 1.0) return animator_.playing();
-    return CharacterAnimator::select(animator_.clips(), cues());
+    return shownLately() ? animator_.playing() : CharacterAnimator::select(animator_.clips(), cues());
+}
+
+PlayingClip SkinnedMeshRenderer::gesture() const {
+    return shownLately() ? animator_.gesturePlaying() : CharacterAnimator::gesture(cues());
 }
 
 } // namespace gw

@@ -41,12 +41,16 @@ class SkinnedMeshRenderer : public Renderer {
     // The clip shown and its time: the last evaluated pose's, or, when nothing draws the character, the
     // one its state calls for.
     PlayingClip playing() const;
+    // The gesture over it (a reload, a wave), likewise; an empty clip when none plays.
+    PlayingClip gesture() const;
     CharacterCues cues() const;
 
     // Radius of a sphere about the object's origin that holds any pose of a person.
     static constexpr float kBoundingRadius = 2.0f;
 
   private:
+    bool shownLately() const;
+
     std::string modelPath_;
     CueSource cueSource_;
     mutable CharacterAnimator animator_;

@@ -1,6 +1,6 @@
 // The shipped people and the animator that plays them: every model carries the skeleton and clips the
 // game names; states cross-fade, locomotion follows the ground speed, hits lay over the right half,
-// deaths end and stay on the ground, aiming bends the spine.
+// gestures play over their own bones, deaths end and stay on the ground, aiming bends the spine.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -142,6 +142,48 @@ TEST_F(CharacterAnimatorTest, AHitLaysItsReactionOverItsHalfOfTheBodyOnly) {
     }
 }
 
+TEST_F(CharacterAnimatorTest, AGestureMovesOnlyItsBonesComesInAndGoesAndStretchesOverItsLength) {
+    // The companion's wave (the left arm: the right holds the rifle) and the reload over a walk.
+    struct Case {
+        const char* gesture;
+        float length;
+        const char* moves;
+    } cases[] = {{"wave", 1.2f, "hand.L"}, {"reload", 2.0f, "hand.L"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        CharacterAnimator walking(clips), gesturing(clips);
+        CharacterCues plain{"Walk", 0, 1.45f}, cues{"Walk", 0, 1.45f};
+        cues.gesture = c.gesture;
+        cues.gestureLength = c.length;
+        std::vector<Vec3> plainHand, hand, plainFoot, foot;
+        for (int i = 0; i <= 90; ++i) {
+            const float t = static_cast<float>(i) / 60;
+            plain.stateTime = cues.stateTime = t;
+            cues.gestureAge = t * c.length / 1.5f; // the whole gesture and a little after it
+            walking.evaluate(*model, plain, 1 / 60.0f, skinning, boneToModel);
+            plainHand.push_back(bone(c.moves));
+            plainFoot.push_back(bone("foot.R"));
+            gesturing.evaluate(*model, cues, 1 / 60.0f, skinning, boneToModel);
+            hand.push_back(bone(c.moves));
+            foot.push_back(bone("foot.R"));
+            if (i == 45) {
+                EXPECT_EQ(gesturing.gesturePlaying().clip, c.gesture);
+                EXPECT_NEAR(gesturing.gesturePlaying().time, cues.gestureAge, 1e-5f);
+            }
+        }
+        EXPECT_LT((hand[0] - plainHand[0]).length(), 1e-3f); // comes in from the walk's pose
+        EXPECT_GT((hand[45] - plainHand[45]).length(), 0.1f);
+        EXPECT_LT((hand[90] - plainHand[90]).length(), 1e-3f); // and is gone after its length
+        EXPECT_TRUE(gesturing.gesturePlaying().clip.empty());
+        for (int i = 0; i <= 90; i += 15)
+            EXPECT_NEAR((foot[std::size_t(i)] - plainFoot[std::size_t(i)]).length(), 0, 1e-4f) << i;
+        // No jump on the way in or out: a frame after the start and a frame before the end it has
+        // hardly begun to move, or hardly still.
+        EXPECT_LT((hand[1] - plainHand[1]).length(), 0.01f);
+        EXPECT_LT((hand[89] - plainHand[89]).length(), 0.01f);
+    }
+}
+
 TEST_F(CharacterAnimatorTest, ADeathPlaysFromTheMomentOfDeathAndStaysOnTheGround) {
     for (int variant : {0, 1}) {
         SCOPED_TRACE(variant);
@@ -191,6 +233,28 @@ TEST(CharacterAnimatorSelect, TheStateAloneNamesTheClipAndItsTime) {
         const PlayingClip p = CharacterAnimator::select(set, c.cues);
         EXPECT_EQ(p.clip, c.clip);
         EXPECT_NEAR(p.time, c.time, 1e-5f);
+    }
+}
+
+TEST(CharacterAnimatorSelect, AGesturePlaysForItsLengthAndNotAfterADeath) {
+    struct Case {
+        float age;
+        bool dead;
+        const char* clip;
+    } cases[] = {
+        {0, false, "wave"}, {1.1f, false, "wave"}, {1.2f, false, ""}, {-0.1f, false, ""}, {0.5f, true, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.age);
+        CharacterCues cues{"Idle"};
+        cues.gesture = "wave";
+        cues.gestureAge = c.age;
+        cues.gestureLength = 1.2f;
+        cues.dead = c.dead;
+        const PlayingClip p = CharacterAnimator::gesture(cues);
+        EXPECT_EQ(p.clip, c.clip);
+        if (!p.clip.empty()) {
+            EXPECT_FLOAT_EQ(p.time, c.age);
+        }
     }
 }
 

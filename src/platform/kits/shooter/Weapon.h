@@ -59,6 +59,8 @@ class Weapon : public Behaviour {
     // The aim direction: the main camera's forward (where a shot goes before spread).
     Vec3 lookDirection() const;
     void startReload();
+    // When the reload under way ends (game seconds; meaningful while `reloading`).
+    float reloadEndsAt() const { return reloadEndTime_; }
 
   protected:
     void awake() override;
