@@ -11,6 +11,7 @@
 #include "platform/kits/shooter/NpcSpawner.h"
 #include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
 
 namespace gw {
 
@@ -84,6 +85,9 @@ void NpcDamage::die(DamageKind kind) {
     }
     if (brain) brain->npcBehaviour().stopAllRoutines();
     if (agent) agent->setEnabled(false);
+    // The body goes down with its clip: its standing capsule no longer stops shots, sight or walkers
+    // (someone stepping onto the spot would otherwise stand hidden inside it).
+    if (auto* capsule = object().getComponent<CapsuleCollider>()) capsule->setEnabled(false);
     if (brain) brain->npcBehaviour().setEnabled(false);
 
     BodyRemoval* removal = object().getComponent<BodyRemoval>();

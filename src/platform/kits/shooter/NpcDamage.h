@@ -11,7 +11,8 @@
 // Death (hit points reach 0): the brain leaves the registry and its spawner's list, the agent stops,
 // the brain's routines stop; then the body turns into a ragdoll, in this order: the animation controller
 // is disabled; unless `civilian` is set the muzzle flash is hidden and the attack component disabled;
-// the brain's routines stop; the agent is disabled; the brain is disabled. Last the body-removal
+// the brain's routines stop; the agent is disabled; the standing capsule is disabled (the body goes
+// down: it stops no shot, sight line or walker); the brain is disabled. Last the body-removal
 // component is switched on (added when the object has none).
 #include "platform/core/Behaviour.h"
 #include "platform/kits/shooter/Damageable.h"

@@ -18,6 +18,7 @@
 #include "platform/kits/shooter/player_test_scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
 
 namespace gw {
 namespace {
@@ -359,6 +360,7 @@ TEST_F(NpcDamageTest, SneakAttackFromBehindHurtsMore) {
 TEST_F(NpcDamageTest, DeathTakesTheNpcOutAndHandsTheBodyToTheHookOnce) {
     Object& body = soldier->object();
     auto& agent = body.addComponent<NavAgent>();
+    auto& capsule = *body.getComponent<CapsuleCollider>();
     auto& attack = body.addComponent<NpcAttack>();
     Object& flash = scene->createObject("Flash", body);
     attack.muzzleFlash = flash;
@@ -383,6 +385,7 @@ TEST_F(NpcDamageTest, DeathTakesTheNpcOutAndHandsTheBodyToTheHookOnce) {
     EXPECT_EQ(damage->hitPoints, 0);
     EXPECT_FALSE(registry->contains(*soldier));
     EXPECT_FALSE(agent.isEnabled());
+    EXPECT_FALSE(capsule.isEnabled());
     EXPECT_FALSE(animator.isEnabled());
     EXPECT_FALSE(attack.isEnabled());
     EXPECT_FALSE(flash.activeSelf());
