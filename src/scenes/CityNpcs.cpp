@@ -202,6 +202,9 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     agent.setRadius(0.4f);
     agent.setHeight(1.8f);
     agent.setAngularSpeed(360);
+    // The companion keeps by the player's side: steering round the player's body would hold it off the
+    // very spots it heads for (and round everyone else with it: the crowd cannot single out the player).
+    agent.setAvoidsOthers(spec.side != NpcSide::Companion);
     npc.addComponent<AnimationController>(npcAnimations());
     auto& damage = npc.addComponent<NpcDamage>();
     damage.hitPoints = spec.hitPoints;

@@ -36,6 +36,12 @@ void NavAgent::setHeight(float height) {
     pushParams();
 }
 
+void NavAgent::setAvoidsOthers(bool avoids) {
+    if (avoids == params_.avoidsOthers) return;
+    params_.avoidsOthers = avoids;
+    pushParams();
+}
+
 bool NavAgent::setDestination(Vec3 destination) {
     NavCrowd* c = crowd();
     return c && isActiveAndEnabled() && c->setDestination(crowdId_, destination);

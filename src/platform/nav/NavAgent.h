@@ -24,6 +24,8 @@ class NavAgent : public Component {
     void setRadius(float radius);
     float height() const { return params_.height; }
     void setHeight(float height);
+    bool avoidsOthers() const { return params_.avoidsOthers; } ///< see NavAgentParams
+    void setAvoidsOthers(bool avoids);
     bool updateRotation() const { return updateRotation_; }
     void setUpdateRotation(bool update) { updateRotation_ = update; }
 

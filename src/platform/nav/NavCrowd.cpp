@@ -29,10 +29,11 @@ dtCrowdAgentParams detourParams(const NavAgentParams& p, bool steering) {
     params.collisionQueryRange = params.radius * 12;
     params.pathOptimizationRange = params.radius * 30;
     params.separationWeight = 2;
-    params.updateFlags = steering
-                             ? DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION
-                             : 0;
+    params.updateFlags = 0;
+    if (steering) {
+        params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        if (p.avoidsOthers) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    }
     params.obstacleAvoidanceType = 0;
     params.queryFilterType = 0;
     return params;
@@ -43,7 +44,8 @@ dtCrowdAgentParams detourParams(const NavAgentParams& p, bool steering) {
 NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius) : mesh_(mesh) {
     capacity = std::max(capacity, 1);
     crowd_ = dtAllocCrowd();
-    if (!crowd_ || !crowd_->init(capacity, maxAgentRadius, mesh.detourMesh())) {
+    // One more than the agents: the avoided body.
+    if (!crowd_ || !crowd_->init(capacity + 1, maxAgentRadius, mesh.detourMesh())) {
         Log::error("nav: could not create a crowd of " + std::to_string(capacity) + " agents");
         dtFreeCrowd(crowd_);
         crowd_ = nullptr;
@@ -286,6 +288,26 @@ Vec3 NavCrowd::velocity(int id) const {
     const Slot* s = slot(id);
     if (!s || s->crowdIndex < 0) return {};
     return toVec(crowd_->getAgent(s->crowdIndex)->vel);
+}
+
+void NavCrowd::setAvoidedBody(Vec3 feet, float radius, Vec3 velocity) {
+    if (!crowd_) return;
+    if (avoidedIndex_ < 0) {
+        NavAgentParams body;
+        body.radius = radius;
+        body.speed = body.acceleration = 0;
+        const float at[3] = {feet.x, feet.y, feet.z};
+        const dtCrowdAgentParams params = detourParams(body, false);
+        avoidedIndex_ = crowd_->addAgent(at, &params);
+        return;
+    }
+    dtCrowdAgent* a = crowd_->getEditableAgent(avoidedIndex_);
+    a->npos[0] = feet.x;
+    a->npos[1] = feet.y;
+    a->npos[2] = feet.z;
+    const float v[3] = {velocity.x, velocity.y, velocity.z};
+    for (int i = 0; i < 3; ++i)
+        a->vel[i] = a->dvel[i] = a->nvel[i] = v[i];
 }
 
 void NavCrowd::update(float dt) {

@@ -18,6 +18,9 @@ struct NavAgentParams {
     float speed = 3.5f;         ///< top speed, metres per second  [Limit: >= 0]
     float acceleration = 8;     ///< metres per second squared  [Limit: >= 0]
     float stoppingDistance = 0; ///< arrives this far (along the path) from the destination  [Limit: >= 0]
+    // Steers round and keeps apart from the other agents and the avoided body on its way. Off, it walks
+    // its path straight; the crowd's collisions still keep it out of them.
+    bool avoidsOthers = true;
 };
 
 class NavCrowd {
@@ -72,6 +75,11 @@ class NavCrowd {
     int capacity() const { return static_cast<int>(slots_.size()); }
     int agentCount() const { return agentCount_; }
 
+    // A body the agents steer around that is no agent itself (the player): stands where it is put (its
+    // feet) moving at `velocity` as far as the agents can tell, the crowd never moves it, and nothing
+    // asks it for a path.
+    void setAvoidedBody(Vec3 feet, float radius, Vec3 velocity);
+
     // Steps every enabled agent by `dt` seconds and notes arrivals.
     void update(float dt);
 
@@ -102,6 +110,7 @@ class NavCrowd {
     std::vector<Slot> slots_;
     std::vector<int> freeIds_;
     int agentCount_ = 0;
+    int avoidedIndex_ = -1;      // Detour's index of the avoided body once it is placed
     std::size_t slotsInUse_ = 0; // no agent at or past this slot was ever added: the arrival walk stops here
     // Corner buffers for path lengths, sized to the longest corridor once.
     std::unique_ptr<float[]> cornerVerts_;

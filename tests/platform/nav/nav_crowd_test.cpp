@@ -87,6 +87,41 @@ TEST_F(NavCrowdTest, WalkersGetRoundOneStandingInTheirWay) {
     }
 }
 
+// The avoided body (the player) stands in a street. A walker heading straight through it passes round
+// it, clear of both radii. One that does not avoid others walks straight up to a spot just short of it
+// (a follower closing on the player: the steering would hold it back there), and heading through the
+// body it is still kept out of it by the crowd's collisions.
+TEST_F(NavCrowdTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotAvoid) {
+    const Vec3 body{0, 0, -12};
+    struct Case {
+        const char* what;
+        bool avoids;
+        Vec3 destination;
+        bool arrives;
+        float clearance; // closest the walker's centre may come to the body's
+    };
+    for (const Case& c : {Case{"avoids, through", true, {15, 0, -12}, true, 0.5f + 0.4f - 0.1f},
+                          Case{"does not avoid, short of it", false, {-1.2f, 0, -12}, true, 1.2f - 0.3f},
+                          Case{"does not avoid, through", false, {15, 0, -12}, false, 0.5f + 0.4f - 0.2f}}) {
+        SCOPED_TRACE(c.what);
+        crowd = std::make_unique<NavCrowd>(*mesh, 16);
+        NavAgentParams params;
+        params.avoidsOthers = c.avoids;
+        const int walker = crowd->addAgent({-15, 0, -12}, params);
+        crowd->setAvoidedBody(body, 0.4f, {});
+        ASSERT_TRUE(crowd->setDestination(walker, c.destination));
+        float closest = 100;
+        const float taken = run(30, [&] {
+            crowd->setAvoidedBody(body, 0.4f, {});
+            const Vec3 p = crowd->position(walker);
+            closest = std::min(closest, distance(Vec3{p.x, 0, p.z}, body));
+            return distance(p, c.destination) < 0.3f;
+        });
+        EXPECT_EQ(taken < 30, c.arrives);
+        EXPECT_GT(closest, c.clearance) << "walked into the body";
+    }
+}
+
 TEST_F(NavCrowdTest, StopBrakesAndKeepsTheDestinationResumeArrives) {
     NavAgentParams params;
     params.speed = 4;

@@ -7,6 +7,8 @@
 #include "platform/kits/shooter/PlayerLook.h"
 #include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/math/MathUtil.h"
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -257,6 +259,9 @@ void PlayerWalker::update() {
                                DamageKind::Fall);
     }
     const Vec3 flat{pos.x - start.x, 0, pos.z - start.z};
+    if (NavCrowd* crowd = engine().system<NavSystem>().crowd())
+        crowd->setAvoidedBody(pos - transform().up() * (capsuleHeight() * 0.5f), capsule.deref().radius(),
+                              flat * (1 / dt));
     moving = grounded && flat.length() > 0.1f * dt;
     transform().setPosition(pos);
     updateLean(world, dt);
