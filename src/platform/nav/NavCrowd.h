@@ -25,7 +25,9 @@ struct NavAgentParams {
 
 class NavCrowd {
   public:
-    static constexpr int defaultCapacity = 1024;
+    // Detour walks its whole pool on every update (twice), so a pool far larger than the scene's crowd
+    // costs every frame; a city's people and cars fit many times over.
+    static constexpr int defaultCapacity = 128;
     // Arrival tolerance for a stopping distance of 0: Detour slows down close to the goal and
     // would otherwise only approach it.
     static constexpr float arrivalTolerance = 0.1f;
