@@ -96,6 +96,7 @@ BENCHMARK(BM_PathQuery);
 void BM_CrowdUpdate(benchmark::State& state) {
     NavMesh& mesh = cityMesh();
     const int agents = static_cast<int>(state.range(0));
+    const bool mostlyLowRate = state.range(1) != 0; // three in four far from everyone's sight
     Uniform uniform;
     const std::function<float()> random01 = [&uniform] { return uniform(); };
     std::vector<Vec3> destinations;
@@ -105,6 +106,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
     for (int i = 0; i < agents; ++i) {
         const int id = crowd.addAgent(*mesh.randomPoint(random01), {});
         crowd.setDestination(id, destinations[i % destinations.size()]);
+        crowd.setLowRate(id, mostlyLowRate && id % 4 != 0);
     }
     std::size_t next = 0;
     auto step = [&] {
@@ -121,7 +123,12 @@ void BM_CrowdUpdate(benchmark::State& state) {
     state.counters["allocs_per_update"] = static_cast<double>(gw::bench::allocationCount.load() - before) /
                                           static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CrowdUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdUpdate)
+    ->ArgNames({"agents", "lowRate"})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

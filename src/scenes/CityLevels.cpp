@@ -24,6 +24,7 @@
 #include "platform/kits/shooter/NpcDamage.h"
 #include "platform/kits/shooter/NpcRegistry.h"
 #include "platform/kits/shooter/ShooterLayers.h"
+#include "platform/nav/NavFocus.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
@@ -70,6 +71,7 @@ Object& shot(CityKit& kit, Object& parent, const std::string& name, Vec3 eye, Ve
     auto& camera = o.addComponent<Camera>();
     camera.setDepth(10);
     camera.setFieldOfView(50);
+    o.addComponent<NavFocus>(); // what the shot shows walks at full rate
     AnimationStateDefinition state{"Shot", seconds, false, 1, {}};
     float t = 1 - 0.01f * static_cast<float>(endCalls.size() - 1);
     for (const char* call : endCalls) {

@@ -17,6 +17,7 @@
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/kits/shooter/WeaponModel.h"
+#include "platform/nav/NavFocus.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
@@ -96,6 +97,7 @@ PlayerRig buildPlayer(Scene& scene, Vec3 start) {
     camera.setNearClipPlane(kWeaponModelNearPlane); // the weapon in view comes close to the eye
     camera.setFarClipPlane(600);
     view.addComponent<AudioListener>();
+    view.addComponent<NavFocus>(); // the crowd at full rate round the player and ahead of the camera
     auto& control = view.addComponent<CameraControl>();
     control.playerObj = *rig.player;
     control.weaponObj = *rig.weaponHolder;

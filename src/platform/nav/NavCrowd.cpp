@@ -59,6 +59,7 @@ NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius) : mesh_(me
         crowd_->setObstacleAvoidanceParams(0, &avoidance);
     }
     slots_.resize(static_cast<std::size_t>(capacity));
+    held_.reserve(slots_.size() + 1); // and the avoided body
     freeIds_.reserve(slots_.size());
     for (int id = capacity - 1; id >= 0; --id)
         freeIds_.push_back(id);
@@ -109,6 +110,7 @@ void NavCrowd::removeAgent(int id) {
 void NavCrowd::enterCrowd(Slot& s) {
     const float position[3] = {s.position.x, s.position.y, s.position.z};
     s.steering = s.moving && !s.stopped;
+    s.lowRate = false; // its turn's time ran while it was away: it joins the low rate after a step
     const dtCrowdAgentParams params = detourParams(s.params, s.steering);
     s.crowdIndex = crowd_ ? crowd_->addAgent(position, &params) : -1;
 }
@@ -310,9 +312,52 @@ void NavCrowd::setAvoidedBody(Vec3 feet, float radius, Vec3 velocity) {
         a->vel[i] = a->dvel[i] = a->nvel[i] = v[i];
 }
 
+void NavCrowd::setLowRate(int id, bool low) {
+    if (Slot* s = slot(id)) s->wantLowRate = low;
+}
+
+bool NavCrowd::isLowRate(int id) const {
+    const Slot* s = slot(id);
+    return s && s->lowRate;
+}
+
+template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
+    // Detour steps only walking agents but lets every active one block the others: the ones sitting
+    // this step out pass for being on an off-mesh link until it is done.
+    held_.clear();
+    for (std::size_t i = 0; i < slotsInUse_; ++i) {
+        const Slot& s = slots_[i];
+        if (!s.used || s.crowdIndex < 0 || stepped(static_cast<int>(i), s)) continue;
+        dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+        if (agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        agent->state = DT_CROWDAGENT_STATE_OFFMESH;
+        held_.push_back(s.crowdIndex);
+    }
+    // The avoided body only ever stands where it is put.
+    if (avoidedIndex_ >= 0 && crowd_->getAgent(avoidedIndex_)->state == DT_CROWDAGENT_STATE_WALKING) {
+        crowd_->getEditableAgent(avoidedIndex_)->state = DT_CROWDAGENT_STATE_OFFMESH;
+        held_.push_back(avoidedIndex_);
+    }
+    crowd_->update(dt, nullptr);
+    for (int index : held_)
+        crowd_->getEditableAgent(index)->state = DT_CROWDAGENT_STATE_WALKING;
+}
+
 void NavCrowd::update(float dt) {
     if (!crowd_ || agentCount_ == 0) return;
-    crowd_->update(dt, nullptr);
+    const int turn = static_cast<int>(updates_++ % lowRateStride);
+    for (float& t : lowRateTime_)
+        t += dt;
+    bool anyOnTurn = false;
+    for (std::size_t i = 0; i < slotsInUse_; ++i)
+        anyOnTurn |= slots_[i].used && slots_[i].lowRate && static_cast<int>(i) % lowRateStride == turn;
+    step(dt, [](int, const Slot& s) { return !s.lowRate; });
+    if (anyOnTurn)
+        step(lowRateTime_[turn],
+             [turn](int id, const Slot& s) { return s.lowRate && id % lowRateStride == turn; });
+    lowRateTime_[turn] = 0;
+    for (std::size_t i = turn; i < slotsInUse_; i += lowRateStride)
+        slots_[i].lowRate = slots_[i].wantLowRate;
     for (std::size_t i = 0; i < slotsInUse_; ++i) {
         Slot& s = slots_[i];
         if (!s.used || !s.moving || s.crowdIndex < 0) continue;

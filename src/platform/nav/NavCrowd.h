@@ -1,6 +1,8 @@
 #pragma once
 // Agents walking a navigation mesh together, steering around each other. The pool is sized once;
 // `update` allocates nothing. Agent ids stay valid across disable/enable and warps until removed.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -82,7 +84,16 @@ class NavCrowd {
     // asks it for a path.
     void setAvoidedBody(Vec3 feet, float radius, Vec3 velocity);
 
-    // Steps every enabled agent by `dt` seconds and notes arrivals.
+    // An agent nobody watches closely (far from the player and out of its sight) may walk at a low
+    // rate: it is stepped on one update in `lowRateStride`, by all the time since its last step, and
+    // stands where it is in between, still an obstacle the others steer round (moving as it last did).
+    // The low-rate agents are spread over the updates by id. A change takes effect after the agent's
+    // next step, so it loses no time and counts none twice.
+    static constexpr int lowRateStride = 4;
+    void setLowRate(int id, bool low);
+    bool isLowRate(int id) const; // stepped at the low rate now
+
+    // Steps every enabled agent by `dt` seconds (the low-rate ones on their turn) and notes arrivals.
     void update(float dt);
 
   private:
@@ -93,8 +104,10 @@ class NavCrowd {
         bool hasDestination = false;
         bool moving = false;   // heading for the destination (cleared on arrival, warp, stop)
         bool steering = false; // the crowd's steering flags are on (moving and not stopped)
-        int crowdIndex = -1;   // Detour's index while enabled
-        Vec3 position;         // where a disabled agent waits
+        bool lowRate = false;  // stepped on its turn only
+        bool wantLowRate = false;
+        int crowdIndex = -1; // Detour's index while enabled
+        Vec3 position;       // where a disabled agent waits
         Vec3 destination;
         NavAgentParams params;
     };
@@ -106,6 +119,8 @@ class NavCrowd {
     void setMoving(Slot& s, bool moving); // and the steering flags with it
     bool requestMove(Slot& s);
     float pathLength(const Slot& s) const;
+    // One Detour step of `dt` for the agents `stepped` says; the others stand as obstacles meanwhile.
+    template <class Stepped> void step(float dt, Stepped stepped);
 
     NavMesh& mesh_;
     dtCrowd* crowd_ = nullptr;
@@ -114,6 +129,9 @@ class NavCrowd {
     int agentCount_ = 0;
     int avoidedIndex_ = -1;      // Detour's index of the avoided body once it is placed
     std::size_t slotsInUse_ = 0; // no agent at or past this slot was ever added: the arrival walk stops here
+    std::uint64_t updates_ = 0;
+    std::array<float, lowRateStride> lowRateTime_{}; // per turn: the time since its agents last stepped
+    std::vector<int> held_;                          // Detour indices standing out the current step
     // Corner buffers for path lengths, sized to the longest corridor once.
     std::unique_ptr<float[]> cornerVerts_;
     std::unique_ptr<unsigned char[]> cornerFlags_;

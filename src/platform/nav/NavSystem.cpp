@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavFocus.h"
 #include "platform/physics/Collider.h"
 
 namespace gw {
@@ -132,12 +133,23 @@ void NavSystem::unregisterAgent(NavAgent& agent) {
     agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
 }
 
+void NavSystem::unregisterFocus(NavFocus& focus) {
+    foci_.erase(std::remove(foci_.begin(), foci_.end(), &focus), foci_.end());
+}
+
+bool NavSystem::watched(Vec3 position) const {
+    return std::any_of(foci_.begin(), foci_.end(), [&](const NavFocus* f) { return f->watches(position); });
+}
+
 void NavSystem::beforeUpdate(float dt) {
     if (!crowd_ || dt <= 0) return;
     crowd_->update(dt);
-    for (NavAgent* agent : agents_)
-        if (agent->crowdId_ >= 0 && agent->isActiveAndEnabled() && crowd_->isOnMesh(agent->crowdId_))
-            follow(*agent, dt);
+    for (NavAgent* agent : agents_) {
+        if (agent->crowdId_ < 0) continue;
+        if (agent->isActiveAndEnabled() && crowd_->isOnMesh(agent->crowdId_)) follow(*agent, dt);
+        // Where it stands now decides its rate from its next turn on.
+        crowd_->setLowRate(agent->crowdId_, !foci_.empty() && !watched(agent->transform().position()));
+    }
 }
 
 void NavSystem::follow(NavAgent& agent, float dt) {

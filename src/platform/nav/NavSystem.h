@@ -1,7 +1,8 @@
 #pragma once
 // The engine's navigation: builds the mesh of each scene from its static colliders marked walkable or
 // obstacle (in the background while the scene loads, cached on disk), runs the crowd before the
-// per-frame calls and moves the agents' objects.
+// per-frame calls and moves the agents' objects. With a focus in the scene (NavFocus), agents nobody
+// watches closely walk at the crowd's low rate.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 namespace gw {
 
 class NavAgent;
+class NavFocus;
 
 class NavSystem : public EngineSystem {
   public:
@@ -47,8 +49,12 @@ class NavSystem : public EngineSystem {
 
   private:
     friend class NavAgent;
+    friend class NavFocus;
     void registerAgent(NavAgent& agent);
     void unregisterAgent(NavAgent& agent);
+    void registerFocus(NavFocus& focus) { foci_.push_back(&focus); }
+    void unregisterFocus(NavFocus& focus);
+    bool watched(Vec3 position) const; // close to a focus or in its sight
     void addToCrowd(NavAgent& agent);
     void buildNow(const Scene& scene);
     void install(std::unique_ptr<NavMesh> mesh);
@@ -61,6 +67,7 @@ class NavSystem : public EngineSystem {
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<NavAgent*> agents_; // every live agent that was ever enabled, in order
+    std::vector<NavFocus*> foci_;   // the enabled foci
     bool lastFromCache_ = false;
 
     // The background build of a staged scene: the worker owns geometry and builder until it is done.

@@ -4,6 +4,7 @@
 
 #include "platform/math/MathUtil.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavFocus.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "support/EngineFixture.h"
@@ -90,6 +91,55 @@ TEST_F(NavAgentTest, ObjectWalksAroundTheBuildingFacingItsWayAtTheAngularSpeed) 
     stepFrames(60);
     EXPECT_EQ(body.rotation(), heading);
     EXPECT_GT(body.position().z, 2);
+}
+
+TEST_F(NavAgentTest, AFocusWatchesWhatIsCloseOrAheadWithinSight) {
+    Object& eye = create("Eye");
+    eye.transform().setPosition({0, 1.6f, 0}); // facing north (+z)
+    NavFocus& focus = eye.addComponent<NavFocus>();
+    focus.nearRadius = 25;
+    focus.sightRange = 150;
+    focus.sightHalfAngle = 65;
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool watched;
+    };
+    const Case cases[] = {
+        {"close behind", {0, 0, -24}, true},     {"far behind", {0, 0, -40}, false},
+        {"far ahead", {0, 0, 140}, true},        {"beyond sight", {0, 0, 160}, false},
+        {"64 degrees aside", {62, 0, 30}, true}, {"66 degrees aside", {62, 0, 27}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(focus.watches(c.at), c.watched) << c.what;
+    eye.transform().setRotation(Quat::euler(90, 0, 0)); // looking straight down: all round, to its range
+    EXPECT_TRUE(focus.watches({0, 0, -40}));
+    EXPECT_FALSE(focus.watches({0, 0, -160}));
+}
+
+// With a focus in the scene the agents it does not watch walk at the crowd's low rate; without one
+// (or with it switched off) everyone is back at full rate.
+TEST_F(NavAgentTest, AgentsAFocusDoesNotWatchWalkAtTheLowRate) {
+    buildWorld(*scene);
+    nav.rebuild();
+    NavAgent& close = spawn({-15, 0, 20});
+    NavAgent& behind = spawn({-15, 0, -20});
+    ASSERT_TRUE(close.setDestination({15, 0, 20}));
+    ASSERT_TRUE(behind.setDestination({15, 0, -20}));
+    Object& eye = create("Eye");
+    eye.transform().setPosition({0, 1.6f, 28});
+    eye.addComponent<NavFocus>().nearRadius = 20;
+    stepFrames(2 * NavCrowd::lowRateStride);
+    NavCrowd& crowd = *nav.crowd();
+    EXPECT_FALSE(crowd.isLowRate(0)) << "close by";
+    EXPECT_TRUE(crowd.isLowRate(1)) << "behind, out of reach";
+    const Vec3 before = behind.transform().position();
+    stepFrames(30);
+    EXPECT_GT(distance(behind.transform().position(), before), 1) << "it still walks";
+
+    eye.setActive(false);
+    stepFrames(2 * NavCrowd::lowRateStride);
+    EXPECT_FALSE(crowd.isLowRate(1));
 }
 
 TEST_F(NavAgentTest, StopResumeAndDisableKeepTheDestination) {

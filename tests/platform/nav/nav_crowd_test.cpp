@@ -122,6 +122,67 @@ TEST_F(NavCrowdTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotAvoid
     }
 }
 
+// A low-rate agent moves on one update in four by the time since its last step: it keeps pace with a
+// full-rate twin walking a parallel street, and back at full rate it moves every update again.
+TEST_F(NavCrowdTest, LowRateAgentsStepOnTheirTurnAndKeepTime) {
+    const int full = crowd->addAgent({-15, 0, -12}, {});
+    const int low = crowd->addAgent({-15, 0, 12}, {});
+    ASSERT_TRUE(crowd->setDestination(full, {15, 0, -12}));
+    ASSERT_TRUE(crowd->setDestination(low, {15, 0, 12}));
+    crowd->setLowRate(low, true);
+    int moves = 0, updates = 0;
+    for (; updates < 60; ++updates) { // the switch waits for the agent's turn (within four updates)
+        const Vec3 before = crowd->position(low);
+        crowd->update(step);
+        if (crowd->isLowRate(low))
+            moves += crowd->position(low) != before;
+        else
+            EXPECT_NE(crowd->position(low), before) << "full rate until the switch, update " << updates;
+    }
+    EXPECT_TRUE(crowd->isLowRate(low));
+    EXPECT_NEAR(moves, 14, 1) << "one update in four once switched";
+    EXPECT_NEAR(crowd->position(low).x, crowd->position(full).x, 0.2f);
+    const float arrived = run(30, [&] { return !crowd->hasPath(full) && !crowd->hasPath(low); });
+    EXPECT_LT(arrived, 30);
+    EXPECT_LT(distance(crowd->position(low), {15, 0, 12}), 0.4f);
+
+    crowd->setLowRate(low, false);
+    ASSERT_TRUE(crowd->setDestination(low, {-15, 0, 12}));
+    run(4 * step, [] { return false; });
+    EXPECT_FALSE(crowd->isLowRate(low));
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 before = crowd->position(low);
+        crowd->update(step);
+        EXPECT_NE(crowd->position(low), before) << i;
+    }
+}
+
+// Walkers meeting head-on, at the low rate or not, still steer round each other and get through.
+TEST_F(NavCrowdTest, HeadOnWalkersPassWhateverTheirRate) {
+    struct Case {
+        const char* what;
+        bool lowA, lowB;
+    };
+    for (const Case& c : {Case{"both low", true, true}, Case{"one low", true, false}}) {
+        SCOPED_TRACE(c.what);
+        crowd = std::make_unique<NavCrowd>(*mesh, 16);
+        const int a = crowd->addAgent({-15, 0, -12}, {});
+        const int b = crowd->addAgent({15, 0, -12}, {});
+        ASSERT_TRUE(crowd->setDestination(a, {15, 0, -12}));
+        ASSERT_TRUE(crowd->setDestination(b, {-15, 0, -12}));
+        crowd->setLowRate(a, c.lowA);
+        crowd->setLowRate(b, c.lowB);
+        float closest = 100;
+        const float taken = run(30, [&] {
+            closest = std::min(closest, distance(crowd->position(a), crowd->position(b)));
+            return distance(crowd->position(a), {15, 0, -12}) < 0.4f &&
+                   distance(crowd->position(b), {-15, 0, -12}) < 0.4f;
+        });
+        EXPECT_LT(taken, 30) << "deadlocked at " << crowd->position(a).x << " / " << crowd->position(b).x;
+        EXPECT_GT(closest, 0.6f) << "walked through each other";
+    }
+}
+
 TEST_F(NavCrowdTest, StopBrakesAndKeepsTheDestinationResumeArrives) {
     NavAgentParams params;
     params.speed = 4;
