@@ -12,6 +12,7 @@
 #include "platform/kits/shooter/BodyRemoval.h"
 #include "platform/kits/shooter/NpcAttack.h"
 #include "platform/kits/shooter/NpcDamage.h"
+#include "platform/kits/shooter/PlayerRig.h"
 #include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -70,6 +71,8 @@ void giveVoice(AI& brain, NpcSide side) {
 
 // Where the models' aim pose holds the muzzle, from the NPC's feet.
 constexpr Vec3 kAimedMuzzle{0.2f, 1.36f, 1.1f};
+// Soldiers and companions carry the player's rifle's model.
+constexpr int kNpcWeaponSlot = 1;
 
 // A name's own small number (FNV-1a), the same on every platform.
 std::uint32_t nameHash(const std::string& name) {
@@ -220,9 +223,12 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
         auto& attack = npc.addComponent<NpcAttack>();
         attack.damage = spec.damage;
         attack.hitMask = kSightMask; // NPCs shoot at what they can see
-        // At the rifle's muzzle as the aim holds it.
+        // The rifle in the right hand; its flash drawn on the rifle's muzzle (placed where the aim pose
+        // holds it, for a body without a model).
+        SkinnedMeshRenderer& rifle = buildHeldWeapon(model, kNpcWeaponSlot, body);
         Object& flash = kit.addDecor(model, "Muzzle Flash", npc.transform().transformPoint(kAimedMuzzle),
                                      {0.2f, 0.2f, 0.2f}, Surface::MuzzleFlash, PrimitiveKind::Sphere);
+        flash.getComponent<Renderer>()->attachTo(rifle, "muzzle");
         flash.setActive(false);
         attack.muzzleFlash = flash;
     }

@@ -106,8 +106,10 @@ PlayerRig buildPlayer(Scene& scene, Vec3 start) {
 }
 
 // The player as third person shows them: the player's model (assets/characters/player.gltf, dark clothes
-// and gloves, the rifle in hand), its feet on the ground under the walker's 2 m capsule, hidden while the
-// camera is in first person (CharacterModel). Looks only: nothing here collides or is shot at.
+// and gloves), its feet on the ground under the walker's 2 m capsule, hidden while the camera is in first
+// person (CharacterModel), with the current weapon in its right hand: each weapon's held look hangs under
+// the weapon (so it shows while that weapon is the current one) and is drawn in the body's hand. Looks
+// only: nothing here collides or is shot at.
 void buildPlayerBody(CityKit& kit, const PlayerRig& rig) {
     Object& character = kit.scene().createObject("Character", *rig.player);
     Object& body = kit.scene().createObject("PlayerBody", character);
@@ -116,6 +118,8 @@ void buildPlayerBody(CityKit& kit, const PlayerRig& rig) {
     skin.setSharedMaterial(kit.material(Surface::Tyre)); // the plain figure's colour
     skin.setCueSource(PlayerBodyCues{*rig.player->getComponent<PlayerWalker>(),
                                      *rig.player->getComponent<ShooterPlayer>()});
+    for (int slot = 0; slot < static_cast<int>(rig.weapons.size()); ++slot)
+        buildHeldWeapon(rig.weapons[std::size_t(slot)]->object(), slot, skin);
     auto& model = character.addComponent<CharacterModel>();
     model.model = body;
     model.cameraObj = *rig.camera;

@@ -26,5 +26,8 @@ std::vector<struct Shape> iconShapes();
 void writeSprites(const std::filesystem::path& assetsRoot);
 // The people: skinned models with their clips, under characters/.
 void writeCharacters(const std::filesystem::path& assetsRoot);
+// The player's weapons (rigid models with grip and muzzle) and the arms seen in first person, under
+// weapons/.
+void writeWeapons(const std::filesystem::path& assetsRoot);
 
 } // namespace assetgen

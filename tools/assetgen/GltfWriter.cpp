@@ -19,6 +19,7 @@ double rounded(float v) {
 }
 
 json vec(gw::Vec3 v) { return json::array({rounded(-v.x), rounded(v.y), rounded(v.z)}); }
+json quat(gw::Quat q) { return json::array({rounded(q.x), rounded(-q.y), rounded(-q.z), rounded(q.w)}); }
 
 class Buffer {
   public:
@@ -97,7 +98,9 @@ void writeGltf(const std::filesystem::path& root, const std::string& folder, con
     }
     const std::size_t firstSocket = nodes.size();
     for (const GltfSocket& s : model.sockets) {
-        nodes.push_back({{"name", s.name}, {"translation", vec(s.position)}});
+        json node = {{"name", s.name}, {"translation", vec(s.position)}};
+        if (s.rotation != gw::Quat::identity()) node["rotation"] = quat(s.rotation);
+        nodes.push_back(std::move(node));
         const std::size_t parent = s.bone >= 0 ? std::size_t(s.bone) : firstSocket + std::size_t(s.socket);
         nodes[parent]["children"].push_back(nodes.size() - 1);
     }

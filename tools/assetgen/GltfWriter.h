@@ -33,6 +33,7 @@ struct GltfSocket {
     int bone = -1;     ///< the bone it hangs under, or -1 with `socket` set
     int socket = -1;   ///< the socket it hangs under (listed earlier)
     gw::Vec3 position; ///< relative to what it hangs under
+    gw::Quat rotation; ///< its axes, relative to what it hangs under
 };
 
 struct GltfTrack {

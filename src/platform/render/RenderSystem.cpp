@@ -155,6 +155,8 @@ void RenderSystem::recordPass(Camera& camera, const std::vector<Renderer*>& visi
     const std::uint32_t mask = camera.cullingMask();
     for (Renderer* r : visible) {
         if (!r->isVisibleTo(mask)) continue; // turned off by a callback of this pass
+        Mat4 place;
+        if (!r->placeForDrawing(place)) continue;
         const auto firstMaterial = static_cast<std::uint32_t>(materials_.size());
         for (const MaterialPtr& m : r->sharedMaterials())
             if (m) materials_.push_back(m);
@@ -162,7 +164,7 @@ void RenderSystem::recordPass(Camera& camera, const std::vector<Renderer*>& visi
         if (materialCount == 0) continue;
         DrawItem& item = items_.emplace_back();
         item.renderer = Handle<Renderer>(*r);
-        item.localToWorld = r->transform().localToWorld();
+        item.localToWorld = place;
         item.firstMaterial = firstMaterial;
         item.materialCount = materialCount;
     }

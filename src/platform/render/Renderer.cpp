@@ -42,6 +42,38 @@ bool Renderer::isVisibleTo(std::uint32_t cullingMask) const {
     return isActiveAndEnabled() && (cullingMask & object().layerBit()) != 0;
 }
 
+void Renderer::attachTo(Renderer& holder, std::string holderSocket, std::string ownSocket, const Mat4& offset,
+                        bool atOwnTransformWithoutSocket) {
+    atOwnTransformWithoutSocket_ = atOwnTransformWithoutSocket;
+    holder_ = holder;
+    holderSocket_ = std::move(holderSocket);
+    ownSocket_ = std::move(ownSocket);
+    offset_ = offset;
+}
+
+bool Renderer::placeForDrawing(Mat4& localToWorld) const {
+    if (const Renderer* model = standInFor_.get(); model && model->showsOwnModel()) return false;
+    if (!holder_) {
+        localToWorld = transform().localToWorld();
+        return true;
+    }
+    const Renderer& holder = *holder_.get();
+    if (!holder.isActiveAndEnabled()) return false;
+    Mat4 socket;
+    if (!holder.socketWorld(holderSocket_, socket)) {
+        localToWorld = transform().localToWorld();
+        return atOwnTransformWithoutSocket_;
+    }
+    Mat4 own;
+    localToWorld = !ownSocket_.empty() && socketAtRest(ownSocket_, own) ? socket * own.inverse() * offset_
+                                                                        : socket * offset_;
+    return true;
+}
+
+bool Renderer::socketWorld(std::string_view, Mat4&) const { return false; }
+
+bool Renderer::socketAtRest(std::string_view, Mat4&) const { return false; }
+
 void Renderer::onEnable() {
     RenderSystem& system = engine().system<RenderSystem>();
     system.add(system.renderers_, *this);

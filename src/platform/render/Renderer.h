@@ -10,9 +10,13 @@
 // than a Behaviour hook so that only the few behaviours that care pay for the call.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/math/Matrix.h"
 #include "platform/math/Vector.h"
 #include "platform/render/Material.h"
 
@@ -88,6 +92,30 @@ class Renderer : public Component {
     bool drawnInFront() const { return inFront_; }
     void setDrawnInFront(bool inFront) { inFront_ = inFront; }
 
+    // Drawn on a socket of another renderer's model instead of at its own transform: a weapon in a hand
+    // (its own socket `ownSocket`, its grip, put on the holder's socket), a flash on a muzzle; `offset` is
+    // then where this renderer sits from its own socket. Not drawn while the holder is not (inactive or
+    // disabled). While the holder has no such socket (its model cannot be loaded) it is drawn at its own
+    // transform, or not at all without `atOwnTransformWithoutSocket`. Only the drawing reads this:
+    // nothing moves, and headless runs never ask.
+    void attachTo(Renderer& holder, std::string holderSocket, std::string ownSocket = {},
+                  const Mat4& offset = {}, bool atOwnTransformWithoutSocket = true);
+    // Drawn only while `model` cannot show a model of its own (its file is missing or damaged): the
+    // stand-in for it.
+    void setStandInFor(Renderer& model) { standInFor_ = model; }
+
+    // Where the drawing puts this renderer this frame; false when it is not drawn (its holder is not, or
+    // what it stands in for shows). May load and pose the holder's model: for drawing and visual effects
+    // only.
+    bool placeForDrawing(Mat4& localToWorld) const;
+    // A socket (or bone) of this renderer's own model in the world as drawn this frame; false when it
+    // has no model or no such socket. Plain meshes have none.
+    virtual bool socketWorld(std::string_view name, Mat4& out) const;
+    // The same in the model's own space, at rest (a grip to hang it by); false as above.
+    virtual bool socketAtRest(std::string_view name, Mat4& out) const;
+    // Whether the renderer shows a model of its own (false for a skinned model that cannot be loaded).
+    virtual bool showsOwnModel() const { return true; }
+
   protected:
     void onEnable() override;
     void onDisable() override;
@@ -102,6 +130,10 @@ class Renderer : public Component {
     std::size_t scannedComponents_ = static_cast<std::size_t>(-1);
     bool hasReceiver_ = false;
     bool inFront_ = false;
+    Handle<Renderer> holder_, standInFor_;
+    std::string holderSocket_, ownSocket_;
+    Mat4 offset_;
+    bool atOwnTransformWithoutSocket_ = true;
 };
 
 } // namespace gw

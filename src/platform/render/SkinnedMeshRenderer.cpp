@@ -63,8 +63,8 @@ std::span<const Mat4> SkinnedMeshRenderer::skinning() const {
 
 bool SkinnedMeshRenderer::socketWorld(std::string_view name, Mat4& out) const {
     const ModelAsset* m = model();
-    if (!m || !evaluated_) return false;
-    const Mat4& toWorld = transform().localToWorld();
+    Mat4 toWorld;
+    if (!m || skinning().empty() || !placeForDrawing(toWorld)) return false;
     if (const int s = m->findSocket(name); s >= 0) {
         const Socket& socket = m->sockets[std::size_t(s)];
         out = toWorld * boneToModel_[std::size_t(socket.bone)] * socket.local;
@@ -72,6 +72,21 @@ bool SkinnedMeshRenderer::socketWorld(std::string_view name, Mat4& out) const {
     }
     if (const int b = m->findBone(name); b >= 0) {
         out = toWorld * boneToModel_[std::size_t(b)];
+        return true;
+    }
+    return false;
+}
+
+bool SkinnedMeshRenderer::socketAtRest(std::string_view name, Mat4& out) const {
+    const ModelAsset* m = model();
+    if (!m) return false;
+    if (const int s = m->findSocket(name); s >= 0) {
+        const Socket& socket = m->sockets[std::size_t(s)];
+        out = m->bones[std::size_t(socket.bone)].inverseBind.inverse() * socket.local;
+        return true;
+    }
+    if (const int b = m->findBone(name); b >= 0) {
+        out = m->bones[std::size_t(b)].inverseBind.inverse();
         return true;
     }
     return false;

@@ -35,9 +35,17 @@ class SkinnedMeshRenderer : public Renderer {
     // This frame's skinning matrices, one per bone, evaluated at the first call of the frame; empty
     // without a model.
     std::span<const Mat4> skinning() const;
-    // Where a socket (or a bone) of the model is in the world, as of the last evaluated pose; false when
-    // there is no such socket or no pose yet.
-    bool socketWorld(std::string_view name, Mat4& out) const;
+    // Where a socket (or a bone) of the model is in the world in this frame's pose (evaluated now if it
+    // was not yet), where the drawing puts the character; false without a model, without such a socket,
+    // or while the character is not drawn.
+    bool socketWorld(std::string_view name, Mat4& out) const override;
+    // A socket (or bone) in the model's space in the bind pose; false as above.
+    bool socketAtRest(std::string_view name, Mat4& out) const override;
+    bool showsOwnModel() const override { return model() != nullptr; }
+    // Whether a model that cannot be loaded is drawn as the plain figure (people) or not at all (a weapon
+    // or arms, whose stand-ins are renderers of their own).
+    bool plainFigureWhenMissing() const { return plainFigure_; }
+    void setPlainFigureWhenMissing(bool shown) { plainFigure_ = shown; }
     // The clip shown and its time: the last evaluated pose's, or, when nothing draws the character, the
     // one its state calls for.
     PlayingClip playing() const;
@@ -53,6 +61,7 @@ class SkinnedMeshRenderer : public Renderer {
 
     std::string modelPath_;
     CueSource cueSource_;
+    bool plainFigure_ = true;
     mutable CharacterAnimator animator_;
     mutable std::shared_ptr<const ModelAsset> model_;
     mutable bool loaded_ = false;

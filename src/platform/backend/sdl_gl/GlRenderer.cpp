@@ -642,7 +642,8 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
                 continue;
             }
             const Vec3 at{item.localToWorld.at(0, 3), item.localToWorld.at(1, 3), item.localToWorld.at(2, 3)};
-            opaque_.push_back({(at - eye).length(), i, item.firstMaterial});
+            (renderer->drawnInFront() && !pass.target ? inFront_ : opaque_)
+                .push_back({(at - eye).length(), i, item.firstMaterial});
             continue;
         }
         const GpuMesh* gpu = meshFor(*renderer);

@@ -186,6 +186,7 @@ void SkinnedMeshDraw::draw(const SkinnedMeshRenderer& character, const Mat4& loc
                            Color fallbackColor) {
     if (!program_) return;
     const ModelAsset* model = character.model();
+    if (!model && !character.plainFigureWhenMissing()) return;
     const GpuModel* gpu = &figure_;
     Color tint = fallbackColor;
     static const Mat4 kIdentity;

@@ -6,6 +6,7 @@
 #include "platform/kits/shooter/NpcBrain.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
+#include "platform/render/Renderer.h"
 
 namespace gw {
 
@@ -62,9 +63,13 @@ void NpcAttack::fireFrom(Vec3 origin, Vec3 aimPoint, const Object* aimedAt) {
                                         {"hit", nearest ? nearest->object()->name() : std::string_view()}});
     Damageable* victim = nearest ? nearest->object()->getComponentInParent<Damageable>() : nullptr;
     if (EffectsSystem* fx = shownEffects(engine())) {
-        // Every NPC shot leaves a tracer, from its gun's muzzle when it has one.
+        // Every NPC shot leaves a tracer, from its gun's muzzle when it has one (where its flash is drawn).
         const Object* flash = muzzleFlash.get();
-        const Vec3 muzzle = flash ? flash->transform().position() : origin;
+        const Renderer* shown = flash ? flash->getComponent<Renderer>() : nullptr;
+        Mat4 at;
+        const Vec3 muzzle = shown && shown->placeForDrawing(at) ? at.transformPoint({0, 0, 0})
+                            : flash                             ? flash->transform().position()
+                                                                : origin;
         fx->shot(muzzle, nearest ? nearest->point : origin + direction * range, true);
         if (nearest)
             fx->impact(nearest->point, nearest->normal, impactKindOf(nearest->object(), victim),

@@ -81,17 +81,27 @@ constexpr WeaponPart kSniperParts[] = {
 };
 constexpr std::span<const WeaponPart> kWeaponParts[5] = {kPistolParts, kRifleParts, kSmgParts,
                                                          kMachineGunParts, kSniperParts};
+// The models (assets/weapons), grip at the origin as above, and the prefix of the arms' clips for each.
+constexpr const char* kWeaponModels[5][2] = {{"weapons/pistol.gltf", "pistol"},
+                                             {"weapons/rifle.gltf", "rifle"},
+                                             {"weapons/smg.gltf", "smg"},
+                                             {"weapons/machine_gun.gltf", "machine_gun"},
+                                             {"weapons/sniper.gltf", "sniper"}};
 
 constexpr Color kWeaponColours[3] = {
     {0.13f, 0.13f, 0.14f, 1}, {0.38f, 0.24f, 0.13f, 1}, {0.24f, 0.26f, 0.18f, 1}};
 
-std::array<MaterialPtr, 3> weaponMaterials() {
-    std::array<MaterialPtr, 3> out;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = std::make_shared<Material>("Standard");
-        out[i]->setColor("_Color", kWeaponColours[i]);
-    }
-    return out;
+// Shared by every weapon built, first person or held.
+const std::array<MaterialPtr, 3>& weaponMaterials() {
+    static const std::array<MaterialPtr, 3> materials = [] {
+        std::array<MaterialPtr, 3> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = std::make_shared<Material>("Standard");
+            out[i]->setColor("_Color", kWeaponColours[i]);
+        }
+        return out;
+    }();
+    return materials;
 }
 
 } // namespace
@@ -139,7 +149,6 @@ PlayerRig buildPlayerRig(Scene& scene, Vec3 position, std::function<void(WeaponI
     shooter.weaponObj = holder;
     shooter.cameraObj = camera;
 
-    const std::array<MaterialPtr, 3> materials = weaponMaterials();
     for (int i = 0; i < 5; ++i) {
         const WeaponStats& s = kWeapons[i];
         Object& o = scene.createObject(s.name);
@@ -157,7 +166,7 @@ PlayerRig buildPlayerRig(Scene& scene, Vec3 position, std::function<void(WeaponI
         w.zoomFov = s.zoomFov;
         w.readyTime = s.readyTime;
         w.silenced = s.silenced;
-        buildWeaponModel(o, kWeaponParts[i], materials);
+        buildWeaponModel(o, weaponLook(i), weaponMaterials());
         inventory.weaponOrder.emplace_back(w);
         rig.weapons[static_cast<std::size_t>(i)] = &w;
     }
@@ -192,6 +201,15 @@ const char* weaponName(int slot) { return slot >= 0 && slot < 5 ? kWeapons[slot]
 
 std::span<const WeaponPart> weaponParts(int slot) {
     return slot >= 0 && slot < 5 ? kWeaponParts[slot] : std::span<const WeaponPart>();
+}
+
+WeaponLook weaponLook(int slot) {
+    if (slot < 0 || slot >= 5) return {};
+    return {kWeaponModels[slot][0], kWeaponModels[slot][1], kWeaponParts[slot]};
+}
+
+SkinnedMeshRenderer& buildHeldWeapon(Object& parent, int slot, Renderer& hand) {
+    return buildWeaponLook(parent, weaponLook(slot), weaponMaterials(), &hand, false);
 }
 
 Color weaponPartColour(int material) {

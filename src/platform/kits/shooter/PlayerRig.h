@@ -25,6 +25,8 @@ class PlayerWalker;
 class PlayerLook;
 class WeaponInventory;
 class Weapon;
+class Renderer;
+class SkinnedMeshRenderer;
 
 struct PlayerRig {
     Object* player = nullptr;
@@ -45,9 +47,14 @@ struct PlayerRig {
 PlayerRig buildPlayerRig(Scene& scene, Vec3 position, std::function<void(WeaponInventory&)> loadout = {});
 
 // The rig's weapons for pictures of them (the menu's preview): a slot's name ("" outside 0..4), its
-// model's parts (none outside 0..4) and the colour of a part's material.
+// stand-in model's parts (none outside 0..4) and the colour of a part's material.
 const char* weaponName(int slot);
 std::span<const WeaponPart> weaponParts(int slot);
+// A slot's model, arms' clips and stand-in (empty outside 0..4).
+WeaponLook weaponLook(int slot);
+// The weapon of `slot` in someone's hand: its look under `parent`, held by `hand`'s "weapon" socket (a
+// person's model), drawn as the world is. Nothing is loaded until it is drawn.
+SkinnedMeshRenderer& buildHeldWeapon(Object& parent, int slot, Renderer& hand);
 Color weaponPartColour(int material);
 
 } // namespace gw

@@ -8,6 +8,7 @@
 #include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
+#include "platform/render/Renderer.h"
 
 namespace gw {
 
@@ -60,8 +61,12 @@ void Weapon::shoot(float now) {
         // third shot.
         const Vec3 look = lookDirection();
         const Object* tip = muzzle.get();
-        const Vec3 from = tip && tip->activeInHierarchy() ? tip->transform().position()
-                                                          : transform().position() + look * 0.55f;
+        const Renderer* shown = model.get();
+        Mat4 socket;
+        const Vec3 from = shown && shown->isActiveAndEnabled() && shown->socketWorld("muzzle", socket)
+                              ? socket.transformPoint({0, 0, 0})
+                          : tip && tip->activeInHierarchy() ? tip->transform().position()
+                                                            : transform().position() + look * 0.55f;
         const Vec3 end = struck ? hit.point : from + look * range;
         fx->shot(from, end, shotsFired % 3 == 0);
     }

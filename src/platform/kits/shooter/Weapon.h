@@ -13,6 +13,7 @@
 
 namespace gw {
 
+class Renderer;
 class ShooterPlayer;
 class WeaponInventory;
 enum class DamageKind;
@@ -44,7 +45,9 @@ class Weapon : public Behaviour {
     float recoilUp = 1.0f;               ///< degrees per shot
     float recoilSide = 0.3f;             ///< degrees per shot, random side
     std::uint32_t hitMask = kPlayerBlockingMask;
-    Handle<Object> muzzle; ///< the barrel's end on the model in view; shots flash there while it shows
+    Handle<Object>
+        muzzle; ///< the barrel's end on the stand-in model in view; shots flash there while it shows
+    Handle<Renderer> model; ///< the model in view: shots flash at its "muzzle" socket while it is drawn
 
     // --- State ---
     float shootStartTime = -10.0f;  ///< the first shot of the current or last burst

@@ -67,15 +67,21 @@ class SkinnedDrawTest : public test::EngineFixture {
     GameWindow window{engine};
 };
 
-TEST_F(SkinnedDrawTest, TheAimPoseHoldsTheRifleOutInFrontSeenFromTheSide) {
+TEST_F(SkinnedDrawTest, TheAimPoseHoldsTheRifleInItsHandOutInFrontSeenFromTheSide) {
     sideCamera();
-    figure("characters/soldier_guard.gltf", "aim");
+    SkinnedMeshRenderer& soldier = figure("characters/soldier_guard.gltf", "aim");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(window.frame(1.0f / 60.0f));
+    const int bare = covered(0.62f, 0.75f, 0.4f, 0.5f);
+    SkinnedMeshRenderer& rifle = figure("weapons/rifle.gltf", "");
+    rifle.attachTo(soldier, "weapon", "grip");
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(window.frame(1.0f / 60.0f));
     // Seen from its right the figure's front is to the right of the frame: the rifle reaches well out
-    // in front of the chest, at shoulder height, and nothing of it hangs behind.
-    EXPECT_GT(covered(0.55f, 0.65f, 0.4f, 0.5f), 10);
+    // in front of the hands, at shoulder height, and nothing of it hangs behind.
+    EXPECT_GT(covered(0.62f, 0.75f, 0.4f, 0.5f), bare + 10);
     EXPECT_EQ(covered(0.05f, 0.3f, 0.3f, 0.6f), 0);
+    EXPECT_TRUE(log.errors().empty()) << log.dump();
 }
 
 TEST_F(SkinnedDrawTest, AModelThatCannotBeLoadedIsDrawnAsThePlainFigureInItsColour) {

@@ -131,27 +131,39 @@ TEST_F(ShotEffectsTest, AHoleRidesOnItsSurfaceAndOnlyBulletsMakeThem) {
     EXPECT_TRUE(fx().particles().empty());
 }
 
-// In first person the flash and the tracer start at the end of the barrel in view, for every weapon.
+// In first person the flash and the tracer start at the end of the barrel in view, for every weapon: at
+// the muzzle of the model in the arms' hands, or of the stand-in when the model's file cannot be loaded.
 TEST_F(ShotEffectsTest, TheShotStartsAtTheEndOfTheBarrelInView) {
     fx().setShown(true);
     box("Wall", {0, 1.7f, 30}, {8, 8, 1});
     stepSeconds(0.5f);
-    for (int slot = 0; slot < 5; ++slot) {
+    for (int slot = 0; slot < 6; ++slot) {
         SCOPED_TRACE(slot);
-        ASSERT_TRUE(inventory().selectWeapon(slot));
+        const bool standIn = slot == 5; // the rifle again, its model's file gone
+        ASSERT_TRUE(inventory().selectWeapon(standIn ? 1 : slot));
         stepSeconds(1.0f);
         Weapon& w = inventory().current();
-        const Object& tip = w.muzzle.deref();
-        ASSERT_TRUE(tip.activeInHierarchy()); // the model shows in first person
+        if (standIn) w.model = nullptr;
+        Vec3 end;
+        Mat4 socket;
+        if (standIn) {
+            const Object& tip = w.muzzle.deref();
+            ASSERT_TRUE(tip.activeInHierarchy()); // the model shows in first person
+            end = tip.transform().position();
+        } else {
+            ASSERT_TRUE(w.model.deref().socketWorld("muzzle", socket)) << log.dump();
+            end = socket.transformPoint({0, 0, 0});
+        }
         // The end lies well ahead of the grip.
-        const float reach = w.transform().inverseTransformPoint(tip.transform().position()).z;
-        EXPECT_GT(reach, 0.1f);
+        EXPECT_GT(w.transform().inverseTransformPoint(end).z, 0.15f);
         fx().sceneUnloaded(*scene);
         tapAndStep("fire");
         ASSERT_FALSE(fx().flashes().empty());
-        EXPECT_LT(distance(fx().flashes()[0].position, tip.transform().position()), 1e-3f);
+        // The hands breathe a little between the look and the shot.
+        EXPECT_LT(distance(fx().flashes()[0].position, end), standIn ? 1e-3f : 0.015f);
         stepSeconds(1.5f);
     }
+    EXPECT_TRUE(log.errors().empty()) << log.dump();
 }
 
 } // namespace

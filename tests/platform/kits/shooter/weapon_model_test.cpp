@@ -6,9 +6,11 @@
 
 #include "platform/kits/shooter/PlayerAiming.h"
 #include "platform/kits/shooter/PlayerCameraLink.h"
+#include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponModel.h"
 #include "platform/kits/shooter/player_test_scene.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace gw::test {
 namespace {
@@ -33,9 +35,12 @@ class WeaponModels : public PlayerYard {
         EXPECT_NE(m, nullptr);
         return *m;
     }
+    // The stand-in's primitive parts (the layout the view was made for), without the models' renderers.
     std::vector<Renderer*> parts(int slot) {
-        std::vector<Renderer*> out;
-        model(slot).getComponentsInChildren(out, true);
+        std::vector<Renderer*> all, out;
+        model(slot).getComponentsInChildren(all, true);
+        for (Renderer* r : all)
+            if (!dynamic_cast<SkinnedMeshRenderer*>(r)) out.push_back(r);
         return out;
     }
     void select(int slot) {
@@ -104,6 +109,38 @@ TEST_F(WeaponModels, TheModelHidesInThirdPersonAndThroughTheScopeOnly) {
     }
 }
 
+// The arms in view play the weapon's state: drawn after a switch, the kick of each shot until the next
+// may go, the reload while it lasts, idle otherwise.
+TEST_F(WeaponModels, TheArmsFollowTheWeaponsState) {
+    stepFrames(1);
+    const auto state = [&] {
+        CharacterCues cues;
+        inventory().current().object().getComponent<WeaponModel>()->armsCues(cues);
+        return std::pair{std::string(cues.state), cues.stateTime};
+    };
+    select(0);
+    stepSeconds(1);
+    select(1);
+    Weapon& rifle = inventory().current();
+    EXPECT_EQ(state().first, "Switch");
+    EXPECT_LT(state().second, 0.1f);
+    stepSeconds(rifle.readyTime + 0.1f);
+    EXPECT_EQ(state().first, "Idle");
+    input().press("fire");
+    stepFrames(1);
+    input().release("fire");
+    EXPECT_EQ(state().first, "Fire");
+    EXPECT_LT(state().second, rifle.fireRate);
+    stepSeconds(rifle.fireRate + 0.05f);
+    EXPECT_EQ(state().first, "Idle");
+    rifle.startReload();
+    stepSeconds(0.5f);
+    EXPECT_EQ(state().first, "Reload");
+    EXPECT_NEAR(state().second, 0.5f, 0.05f);
+    stepSeconds(rifle.reloadTime);
+    EXPECT_EQ(state().first, "Idle");
+}
+
 TEST_F(WeaponModels, APartNamingAMissingMaterialIsLeftOutWithAnError) {
     Object& gun = create("Gun");
     const WeaponPart parts[] = {
@@ -111,12 +148,15 @@ TEST_F(WeaponModels, APartNamingAMissingMaterialIsLeftOutWithAnError) {
         {PrimitiveKind::Cylinder, {0, 0, 0.3f}, {0.02f, 0.2f, 0.02f}, {90, 0, 0}, 3},
     };
     const MaterialPtr materials[] = {std::make_shared<Material>("Standard")};
-    WeaponModel& built = buildWeaponModel(gun, parts, materials);
+    WeaponModel& built = buildWeaponModel(gun, {"weapons/gun.gltf", "gun", parts}, materials);
     std::vector<Renderer*> renderers;
     built.model->getComponentsInChildren(renderers, true);
+    std::erase_if(renderers, [](Renderer* r) { return dynamic_cast<SkinnedMeshRenderer*>(r) != nullptr; });
     ASSERT_EQ(renderers.size(), 1u);
     EXPECT_EQ(renderers.front()->sharedMaterial(), materials[0].get());
-    EXPECT_EQ(log.errors(), std::vector<std::string>{"WeaponModel: part 2 of Gun names material 3 of 1"});
+    EXPECT_EQ(log.errors(),
+              std::vector<std::string>{
+                  "WeaponModel: part 2 of the stand-in for weapons/gun.gltf names material 3 of 1"});
 }
 
 } // namespace
