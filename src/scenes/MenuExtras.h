@@ -2,7 +2,11 @@
 // Two menu behaviours of the scene's own: the weapon preview, which draws the weapon the item selector
 // shows as a picture of its model with its name, and the rewarded-video offer, a button that plays a
 // rewarded video and receives its reward as the ads manager's named message.
+#include <array>
+#include <vector>
+
 #include "frontend/itemSelection.h"
+#include "platform/assets/ModelAsset.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/ui/Button.h"
@@ -10,6 +14,15 @@
 #include "platform/ui/Text.h"
 
 namespace gw::scenes {
+
+// A flat polygon of a weapon's picture seen from its right: x along the barrel, y up (metres).
+struct SidePolygon {
+    std::array<Vec2, 4> corners{};
+    std::size_t count = 0; ///< 3 or 4
+    Color colour;
+};
+// A weapon model's faces turned to its right side, farthest first, shaded by how squarely they face it.
+std::vector<SidePolygon> weaponSideView(const ModelAsset& model);
 
 class WeaponPreview : public Behaviour {
   public:

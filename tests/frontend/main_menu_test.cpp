@@ -8,9 +8,11 @@
 #include "frontend/FrontendLinks.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend_fixture.h"
+#include "platform/core/DataFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Shapes.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuExtras.h"
 
 #include <set>
 
@@ -85,6 +87,24 @@ TEST_F(MainMenuTest, TheWeaponPreviewDrawsEachWeaponWithItsName) {
         stepFrames(1);
     }
     EXPECT_GT(shapeCounts.size(), 1u) << "the weapons are drawn differently";
+}
+
+// In the window the picture is the weapon's model seen from its right: its faces turned that way, from
+// the butt to the muzzle.
+TEST(WeaponPicture, IsTheModelSeenFromItsRight) {
+    const auto rifle = loadModel(assetPath("weapons/rifle.gltf"), {false});
+    ASSERT_TRUE(rifle);
+    const std::vector<scenes::SidePolygon> picture = scenes::weaponSideView(*rifle);
+    ASSERT_GT(picture.size(), 20u);
+    EXPECT_LT(picture.size(), rifle->indices.size() / 3 / 2) << "the right side only";
+    float back = 0, front = 0;
+    for (const scenes::SidePolygon& p : picture)
+        for (std::size_t i = 0; i < p.count; ++i) {
+            back = std::min(back, p.corners[i].x);
+            front = std::max(front, p.corners[i].x);
+        }
+    EXPECT_LT(back, -0.2f);
+    EXPECT_GT(front, 0.6f);
 }
 
 TEST_F(MainMenuTest, CoinsShowTheStoredBalance) {

@@ -27,7 +27,9 @@
 #include "platform/core/DataFolder.h"
 #include "platform/kits/ads/AdsSystem.h"
 #include "platform/kits/shooter/NpcDamage.h"
+#include "platform/kits/shooter/PlayerWalker.h"
 #include "platform/kits/shooter/Weapon.h"
+#include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/kits/tween/TweenSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMesh.h"
@@ -354,6 +356,43 @@ TEST_F(CitySceneTest, ThirdPersonShowsThePlayersBodyReloadingWithTheWeaponAndFir
     engine.input().tap("view");
     stepSeconds(1.5f);
     EXPECT_FALSE(body.activeSelf());
+}
+
+// The third-person body holds the current weapon's model by its grip in the right hand (the others'
+// are not drawn), and the model's eye sits where the game's eye is.
+TEST_F(CitySceneTest, ThePlayersBodyHoldsTheCurrentWeaponAndHasItsEyeAtTheViewsHeight) {
+    loadCity(4);
+    stepSeconds(1);
+    std::string error;
+    ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+    engine.input().tap("view");
+    stepSeconds(1);
+    const auto& body = *named("PlayerBody").getComponent<SkinnedMeshRenderer>();
+    const auto& inventory = *named("Weapon Holder").getComponent<WeaponInventory>();
+    int held = 0;
+    for (const auto& weapon : inventory.weaponOrder) {
+        const Object& look = weapon->object().transform().find("Weapon Look")->object();
+        const auto& model = *look.getComponent<SkinnedMeshRenderer>();
+        SCOPED_TRACE(weapon->displayName);
+        Mat4 place, hand, grip;
+        if (weapon.get() != inventory.currentWeapon.get()) {
+            EXPECT_FALSE(model.isActiveAndEnabled());
+            continue;
+        }
+        ++held;
+        ASSERT_TRUE(model.placeForDrawing(place));
+        ASSERT_TRUE(body.socketWorld("weapon", hand));
+        ASSERT_TRUE(model.socketWorld("grip", grip));
+        EXPECT_LT(distance(grip.transformPoint({}), hand.transformPoint({})), 1e-3f);
+    }
+    EXPECT_EQ(held, 1);
+    Mat4 eye;
+    ASSERT_TRUE(body.socketAtRest("eye", eye));
+    const Object& player = named("Player");
+    const float eyeHeight =
+        (body.transform().localToWorld() * eye).transformPoint({}).y - player.transform().position().y;
+    EXPECT_NEAR(eyeHeight, player.getComponent<PlayerWalker>()->midPos, 0.05f);
+    EXPECT_TRUE(log.errors().empty()) << log.dump();
 }
 
 TEST_F(CitySceneTest, OpeningCutScenesPlayTheirShotsAndHandTheViewBack) {
