@@ -248,7 +248,9 @@ void GameApp::registerCommands() {
         return true;
     });
     console_.add("npcs", "npcs   (every NPC brain: routine, target, senses, agent, hit points)", npcsCommand);
-    console_.add("cars", "cars   (every traffic car: next waypoint, halted, agent enabled)", carsCommand);
+    console_.add("cars",
+                 "cars   (every traffic car: next waypoint, halted, agent enabled, slowed for someone)",
+                 carsCommand);
     console_.add("debug", "debug npcs on|off   (NPC sight lines and labels; the window draws them)",
                  debugCommand);
     console_.add("scene", "scene [DEPTH]   (the object tree, 1..32 levels deep; default 2)",

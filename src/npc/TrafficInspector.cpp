@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "npc/NavMeshTrafficAI.h"
+#include "npc/TrafficLookout.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavAgent.h"
 
@@ -12,10 +13,12 @@ std::string trafficCars() {
     nlohmann::json list = nlohmann::json::array();
     for (const NavMeshTrafficAI* car : cars) {
         const gw::NavAgent* agent = car->navAgent();
+        const TrafficLookout* lookout = car->object().getComponent<TrafficLookout>();
         list.push_back({{"name", car->object().name()},
                         {"nextWayPointIndex", car->nextWayPointIndex},
                         {"halted", car->halted()},
-                        {"agentEnabled", agent && agent->isEnabled()}});
+                        {"agentEnabled", agent && agent->isEnabled()},
+                        {"slowed", lookout && lookout->slowedForSomeone()}});
     }
     return nlohmann::json{{"cars", std::move(list)}}.dump();
 }

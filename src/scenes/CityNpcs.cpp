@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "npc/NavMeshTrafficAI.h"
+#include "npc/TrafficLookout.h"
 #include "npc/WheelRotation.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/AnimationGraph.h"
@@ -304,6 +305,7 @@ Object& buildTrafficCar(CityKit& kit, Object& parent, const std::string& name, O
     auto& traffic = car.addComponent<NavMeshTrafficAI>();
     traffic.wpp = route;
     traffic.spawnIndex = spawnIndex;
+    car.addComponent<TrafficLookout>(); // its defaults are this body's size
     auto& marker = car.addComponent<MinimapItem>(MinimapItemKind::Custom);
     marker.setCustomKind("car");
 

@@ -3,8 +3,10 @@
 
 #include "npc/NavMeshTrafficAI.h"
 #include "npc/TrafficInspector.h"
+#include "npc/TrafficLookout.h"
 #include "npc/WheelRotation.h"
 #include "platform/core/Trace.h"
+#include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
@@ -132,8 +134,10 @@ TEST_F(TrafficTest, FirstCarHaltsForThePlayerTheSecondQueuesBehindAndBothDriveOn
 
     std::string line, error;
     ASSERT_TRUE(carsCommand({}, line, error));
-    EXPECT_EQ(line, R"({"cars":[{"agentEnabled":false,"halted":true,"name":"Front","nextWayPointIndex":2},)"
-                    R"({"agentEnabled":false,"halted":true,"name":"Back","nextWayPointIndex":2}]})");
+    EXPECT_EQ(line,
+              R"({"cars":[{"agentEnabled":false,"halted":true,"name":"Front","nextWayPointIndex":2,)"
+              R"("slowed":false},{"agentEnabled":false,"halted":true,"name":"Back","nextWayPointIndex":2,)"
+              R"("slowed":false}]})");
 
     player.transform().setPosition({0, 0, 0}); // off the road, inside the loop
     stepFrames(2);
@@ -305,6 +309,65 @@ TEST_F(TrafficTest, AWheelSpinsAboutItsOwnXAxisWithGameTime) {
     const gw::Quat q = wheel.transform().rotation();
     stepFrames(1, 0.02f);
     EXPECT_LT(gw::angleBetween(wheel.transform().rotation(), q * gw::Quat::euler(q.x + 10, 0, 0)), 0.01f);
+}
+
+// The lookout on a car driving the loop's long side (+x along z = -20, 10 m/s): a civilian (whom the
+// trigger volume ignores) walks from `from` at `walk` m/s. The car must never touch her, slowing only
+// when she is in its path or walking into it, and it drives on once she is out of it; an "enemycar"
+// stops for nobody (and drives through her).
+TEST_F(TrafficTest, TheLookoutSlowsAndStopsForSomeoneInOrSteppingIntoThePathOnly) {
+    struct Case {
+        const char* what;
+        const char* tag;
+        Vec3 from, walk;
+        bool slows, stops, runsHerDown;
+    };
+    const Case cases[] = {
+        {"standing in the path", "Traffic", {10, 0, -20}, {}, true, true, false},
+        {"beside the path, walking across it", "Traffic", {-8, 0, -23.5f}, {0, 0, 1.4f}, true, true, false},
+        {"beside the path, walking along it", "Traffic", {5, 0, -23.5f}, {1.4f, 0, 0}, false, false, false},
+        {"beside the path, standing", "Traffic", {5, 0, -23}, {}, false, false, false},
+        {"standing in the path of an enemycar", "enemycar", {10, 0, -20}, {}, false, false, true},
+    };
+    buildGround();
+    gw::Object& wpp = route(kLoop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavMeshTrafficAI& ai = car("Car", &wpp, 1, c.tag);
+        auto& lookout = ai.object().addComponent<TrafficLookout>();
+        gw::Object& civilian = person("Civilian", "Untagged", c.from);
+        civilian.setLayer(gw::kNpcLayer);
+        float slowest = INFINITY;
+        bool touched = false, stoppedShort = false;
+        for (int frame = 0; frame < 60 * 5; ++frame) {
+            stepFrames(1);
+            civilian.transform().setPosition(civilian.transform().position() + c.walk * (1.0f / 60));
+            const gw::Transform& t = ai.transform();
+            const Vec3 from = civilian.transform().position() - t.position();
+            const float ahead = gw::dot(from, t.forward()), side = gw::dot(from, t.right());
+            touched |=
+                std::fabs(side) < lookout.halfWidth + 0.4f && std::fabs(ahead) < lookout.halfLength + 0.4f;
+            if (frame > 30) {
+                const float speed = ai.navAgent()->velocity().length();
+                slowest = std::min(slowest, speed);
+                stoppedShort |= speed < 0.05f && ahead > lookout.halfLength + 0.4f + 0.5f;
+            }
+        }
+        EXPECT_EQ(touched, c.runsHerDown);
+        EXPECT_EQ(slowest < 0.7f * 10, c.slows) << slowest;
+        EXPECT_EQ(stoppedShort, c.stops);
+        std::string line, error;
+        ASSERT_TRUE(carsCommand({}, line, error));
+        const bool stillInThePath = c.stops && c.walk.length() == 0;
+        EXPECT_EQ(line.find(R"("slowed":true)") != std::string::npos, stillInThePath) << line;
+        if (c.stops) { // she is off the road: the car drives on at its own speed
+            civilian.transform().setPosition({10, 0, -30});
+            EXPECT_TRUE(stepUntil(5, [&] { return ai.navAgent()->velocity().length() > 9; }));
+        }
+        engine.destroy(ai.object());
+        engine.destroy(civilian);
+        stepFrames(1);
+    }
 }
 
 } // namespace

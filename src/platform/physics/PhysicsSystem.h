@@ -13,6 +13,9 @@ namespace gw {
 
 class PhysicsSystem : public EngineSystem {
   public:
+    // Room for the bodies a busy street gathers, so that overlap queries made every frame (a traffic
+    // car's lookout) do not allocate as a crowd forms.
+    PhysicsSystem() { overlapScratch_.reserve(kOverlapRoom); }
     PhysicsWorld& world() { return world_; }
 
     // Brings every non-static collider (and static ones not yet placed) to its transform. The walk over
@@ -47,6 +50,7 @@ class PhysicsSystem : public EngineSystem {
     std::uint64_t movingSyncedAt_ = 0; // Transform::changeCount() of the last walk over moving_
     bool movingSynced_ = false;        // cleared when moving_ gains a collider that may not be placed
     std::vector<TriggerEvent> events_;
+    static constexpr std::size_t kOverlapRoom = 64;
     std::vector<PhysicsBodyId> overlapScratch_;
     Scene* unloading_ = nullptr; // pairs ending with this scene are dropped, not delivered
 };

@@ -34,7 +34,9 @@ PhysicsShape PhysicsShape::mesh(std::vector<Vec3> vertices, std::vector<std::uin
     return s;
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    impl_->touching.reserve(64); // a busy street's worth, so that overlap tests seldom allocate
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsBodyId PhysicsWorld::add(const PhysicsBodyDesc& desc) {
