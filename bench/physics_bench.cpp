@@ -106,6 +106,24 @@ void BM_RaycastOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastOurs);
 
+// A level's load: the first query after the city's static inserts tidies the broadphase tree once.
+void BM_FirstQueryAfterTheStaticInserts(benchmark::State& state) {
+    const Ray r = city().rays[0];
+    RaycastHit hit;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            PhysicsWorld world;
+            buildCity(world);
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(world.raycast(r.origin, r.direction, kSightDistance, kSightMask, hit));
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstQueryAfterTheStaticInserts)->Unit(benchmark::kMicrosecond);
+
 // The same query with Bullet's stock closest-hit callback and the same layer filter.
 void BM_RaycastRawBullet(benchmark::State& state) {
     City& c = city();

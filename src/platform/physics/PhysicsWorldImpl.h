@@ -254,9 +254,13 @@ struct PhysicsWorld::Impl {
         pairs.erase(std::remove_if(pairs.begin(), pairs.end(), involved), pairs.end());
     }
 
+    // Rebuilds the broadphase tree after static inserts, once, before the next query. Split top-down to
+    // sets of 16, then bottom-up: Bullet's own optimise hands sets of 128 to its bottom-up pass, whose
+    // cost grows with the cube of the set (3 ms for a city of 366 bodies, on every level's load).
     void prepareQueries() {
         if (!treeDirty) return;
-        broadphase.optimize();
+        broadphase.m_sets[0].optimizeTopDown(16);
+        broadphase.m_sets[1].optimizeTopDown(16);
         treeDirty = false;
     }
 };
