@@ -85,9 +85,13 @@ bool writeClipFile(const std::filesystem::path& file, std::uint64_t key,
 }
 
 std::optional<std::vector<AudioClipPtr>> readClipFile(const std::filesystem::path& file, std::uint64_t key) {
-    std::ifstream stream(file, std::ios::binary);
+    std::ifstream stream(file, std::ios::binary | std::ios::ate);
     if (!stream) return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    // In one read: a character at a time through a stream iterator took most of the start-up.
+    const std::streamoff size = stream.tellg();
+    if (size < 0 || !stream.seekg(0)) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!stream.read(bytes.data(), size)) return std::nullopt;
     if (bytes.size() < sizeof kMagic + sizeof key + sizeof(std::uint32_t) + sizeof(std::uint64_t))
         return std::nullopt;
     const std::size_t body = bytes.size() - sizeof(std::uint64_t);
