@@ -323,13 +323,18 @@ bool NavCrowd::isLowRate(int id) const {
 
 template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     // Detour steps only walking agents but lets every active one block the others: the ones sitting
-    // this step out pass for being on an off-mesh link until it is done.
+    // this step out pass for being on an off-mesh link until it is done. So do the ones at rest (no
+    // target, not a whisker of speed left): stepping them would only look for their neighbours and
+    // walls and move them nowhere; walkers still steer round them, and no longer shove them.
     held_.clear();
     for (std::size_t i = 0; i < slotsInUse_; ++i) {
         const Slot& s = slots_[i];
-        if (!s.used || s.crowdIndex < 0 || stepped(static_cast<int>(i), s)) continue;
+        if (!s.used || s.crowdIndex < 0) continue;
         dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
         if (agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        const bool atRest = !s.steering && agent->targetState == DT_CROWDAGENT_TARGET_NONE &&
+                            agent->vel[0] == 0 && agent->vel[1] == 0 && agent->vel[2] == 0;
+        if (!atRest && stepped(static_cast<int>(i), s)) continue;
         agent->state = DT_CROWDAGENT_STATE_OFFMESH;
         held_.push_back(s.crowdIndex);
     }
