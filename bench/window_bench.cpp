@@ -9,6 +9,9 @@
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/release/bench/window_bench
 //   GW_BENCH_SHOTS=docs ...   also saves each view at Medium, half size, as docs/view_NAME.png
+//   GW_BENCH_FRAMES=100 ...   fewer frames timed at each stop (600 by default)
+//   GW_BENCH_MERGE=0 ...      static pieces drawn each on its own (not merged per cell)
+//   GW_BENCH_VIEW=clock ...   the presets timed at this view rather than at the costliest
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,8 +32,14 @@
 
 namespace {
 
-constexpr int kFrames = 600;
-constexpr int kViewFrames = 120;
+// Frames timed at each stop and at each view; GW_BENCH_FRAMES=N times N at each stop (a fifth of it at
+// each view) for a quicker look.
+int stopFrames() {
+    const char* n = std::getenv("GW_BENCH_FRAMES");
+    return n && std::atoi(n) > 10 ? std::atoi(n) : 600;
+}
+const int kFrames = stopFrames();
+const int kViewFrames = kFrames / 5;
 
 struct View {
     const char* name;
@@ -118,6 +127,8 @@ void BM_WindowFrames(benchmark::State& state) {
         return;
     }
     window.attachConsole(console);
+    if (const char* merge = std::getenv("GW_BENCH_MERGE"); merge && std::string(merge) == "0")
+        window.renderer().setStaticBatching(false);
     auto scene = [&](const char* name) {
         return [&engine, name] { return engine.activeScene().name() == name; };
     };
@@ -175,12 +186,15 @@ void BM_WindowFrames(benchmark::State& state) {
             }
             if (shots) saveHalfSize(window, std::string(shots) + "/view_" + view.name + ".png");
         }
+        const char* chosen = std::getenv("GW_BENCH_VIEW");
+        for (const View& view : kViews)
+            if (chosen && std::string(chosen) == view.name) costliest = &view;
         viewer.setActive(costliest->eye != costliest->at);
         if (viewer.activeSelf()) {
             viewer.transform().setPosition(costliest->eye);
             viewer.transform().lookAt(costliest->at);
         }
-        state.SetLabel(std::string("costliest view: ") + costliest->name);
+        state.SetLabel(std::string(chosen ? "view: " : "costliest view: ") + costliest->name);
         const std::pair<gw::QualityLevel, const char*> presets[] = {{gw::QualityLevel::Low, "low"},
                                                                     {gw::QualityLevel::Medium, "medium"},
                                                                     {gw::QualityLevel::High, "high"}};
@@ -197,6 +211,12 @@ void BM_WindowFrames(benchmark::State& state) {
         state.counters["gameplay_draws"] = window.renderer().drawCount();
         state.counters["gameplay_shadow_draws"] = window.renderer().shadowDrawCount();
         state.counters["gameplay_culled"] = window.renderer().culledCount();
+        // The city's static pieces merged per cell: the time placing them and baking their occlusion, and
+        // the vertices they make.
+        if (const gw::gl::StaticBatches* batches = window.renderer().staticBatches()) {
+            state.counters["static_bake_ms"] = batches->bakeSeconds() * 1000;
+            state.counters["static_vertices"] = static_cast<double>(batches->vertexCount());
+        }
     }
 }
 

@@ -88,7 +88,9 @@ Object& CityKit::addBlock(Object& parent, std::string name, const Box& box, Surf
     auto& collider = o.addComponent<BoxCollider>(size);
     collider.setStatic(true);
     collider.setNavArea(area);
-    o.addComponent<Renderer>(Mesh::primitive(PrimitiveKind::Cube, size)).setSharedMaterial(material(surface));
+    auto& renderer = o.addComponent<Renderer>(Mesh::primitive(PrimitiveKind::Cube, size));
+    renderer.setSharedMaterial(material(surface));
+    renderer.setStatic(true);
     return o;
 }
 
@@ -139,8 +141,9 @@ Object& CityKit::addRamp(Object& parent, std::string name, Vec3 low, Vec3 high, 
     auto& collider = o.addComponent<MeshCollider>(v, indices);
     collider.setStatic(true);
     collider.setNavArea(NavArea::Walkable);
-    o.addComponent<Renderer>(Mesh::triangles(std::move(v), std::move(indices)))
-        .setSharedMaterial(material(surface));
+    auto& renderer = o.addComponent<Renderer>(Mesh::triangles(std::move(v), std::move(indices)));
+    renderer.setSharedMaterial(material(surface));
+    renderer.setStatic(true);
     return o;
 }
 
@@ -217,7 +220,9 @@ Object& CityKit::addDecor(Object& parent, std::string name, Vec3 centre, Vec3 si
                           PrimitiveKind kind) {
     Object& o = scene_->createObject(std::move(name), parent);
     o.transform().setPosition(centre);
-    o.addComponent<Renderer>(Mesh::primitive(kind, size)).setSharedMaterial(material(surface));
+    auto& renderer = o.addComponent<Renderer>(Mesh::primitive(kind, size));
+    renderer.setSharedMaterial(material(surface));
+    renderer.setStatic(true);
     return o;
 }
 

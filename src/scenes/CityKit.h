@@ -1,8 +1,9 @@
 #pragma once
 // The city's building blocks, written once and used by every district: static boxes, walkable
 // platforms, ramps, walls with openings and floors with stairwells. Every piece is a scene object on
-// layer 0 with a static collider (its navigation area says how agents treat it) and a renderer whose
-// material gives the piece its colour, so the window build shows what is what.
+// layer 0 with a static collider (its navigation area says how agents treat it) and a static renderer
+// whose material gives the piece its colour, so the window build shows what is what (and merges the
+// pieces into few draws).
 //
 // Navigation rules the pieces follow: solid things are obstacles; anything walked on higher than the
 // ground is a thin walkable slab lying on an obstacle (platforms, roofs, wall walkways) or a floor,

@@ -151,7 +151,8 @@ TEST(WindowRun, TheCityIsDrawnWithTexturesAndShadows) {
     // Flat colours gave 171 of 57,600 samples of a full-size frame (0.3%); textured and shadowed, near
     // 10%.
     EXPECT_GT(seen.size(), samples / 30) << seen.size() << " colours in " << samples << " samples";
-    EXPECT_GT(window.renderer().shadowDrawCount(), 50) << "the city casts shadows at Medium";
+    // The city's static pieces cast in one draw per cell, the people and cars each in their own.
+    EXPECT_GT(window.renderer().shadowDrawCount(), 10) << "the city casts shadows at Medium";
 }
 
 } // namespace

@@ -116,6 +116,12 @@ class Renderer : public Component {
     // Whether the renderer shows a model of its own (false for a skinned model that cannot be loaded).
     virtual bool showsOwnModel() const { return true; }
 
+    // Stays where it is with the mesh and material it has (the city's buildings and streets): the window
+    // build may merge it with its neighbours into one draw. One that moves or changes after all is drawn
+    // on its own from then on; one turned off or destroyed stops being drawn as any other.
+    bool isStatic() const { return static_; }
+    void setStatic(bool isStatic) { static_ = isStatic; }
+
   protected:
     void onEnable() override;
     void onDisable() override;
@@ -134,6 +140,7 @@ class Renderer : public Component {
     std::string holderSocket_, ownSocket_;
     Mat4 offset_;
     bool atOwnTransformWithoutSocket_ = true;
+    bool static_ = false;
 };
 
 } // namespace gw

@@ -103,6 +103,7 @@ class GameWindow {
     // Window points the layout uses: the real surface's size over the display's pixels per point.
     Vec2 windowSize() const { return windowSize_; }
     const GlRenderer& renderer() const { return *renderer_; }
+    GlRenderer& renderer() { return *renderer_; }
     // Milliseconds each frame took, from its events to its swap: a ring of the last 1024, frame n of
     // framesTimed() at n % 1024.
     const std::vector<float>& frameTimes() const { return frameTimes_; }

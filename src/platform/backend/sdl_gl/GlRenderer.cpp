@@ -295,6 +295,8 @@ GlRenderer::~GlRenderer() {
         release(m);
     for (auto& [key, m] : triangleMeshes_)
         release(m.gpu);
+    for (GpuMesh& m : cellMeshes_)
+        release(m);
     for (auto& [key, t] : targets_)
         release(t);
     for (Program* p : {&lit_, &mirror_, &sky_, &lines_, &depth_})
@@ -409,6 +411,7 @@ bool GlRenderer::init() {
 
     mirrorShader_ = Shader::find("Mirror");
     particleShader_ = Shader::find("Particle");
+    batches_ = std::make_unique<StaticBatches>(mirrorShader_, particleShader_);
     return true;
 }
 
@@ -501,6 +504,7 @@ void GlRenderer::beginFrame(int width, int height, const QualitySettings& qualit
         }
     }
     if (frame_ % 60 == 0) textures_.collect();
+    if (batches_) batches_->forget(frame_, kMeshKeepFrames);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -632,7 +636,7 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
     for (std::uint32_t i = pass.firstItem; i < pass.firstItem + pass.itemCount && i < items.size(); ++i) {
         const DrawItem& item = items[i];
         const Renderer* renderer = item.renderer.get();
-        if (!renderer) continue;
+        if (!renderer || isMerged(i)) continue;
         if (dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
             if (item.materialCount == 0) continue;
             if (!frustum_.reaches(
@@ -665,6 +669,20 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
             (inFront ? inFront_ : color.a < 0.999f ? transparent_ : opaque_).push_back({distance, i, k});
         }
     }
+    if (staticBatching_ && batches_) {
+        const auto& cells = batches_->cells();
+        for (std::uint32_t c = 0; c < cells.size(); ++c) {
+            const StaticBatches::Cell& cell = cells[c];
+            if (cell.groups.empty() || !StaticBatches::seenBy(cell, passMask_)) continue;
+            if (!frustum_.reaches(cell.centre, cell.radius)) {
+                ++culled_;
+                continue;
+            }
+            const float distance = (cell.centre - eye).length();
+            for (std::uint32_t g = 0; g < cell.groups.size(); ++g)
+                opaque_.push_back({distance, c, g, true});
+        }
+    }
     const auto nearest = [](const DrawRecord& a, const DrawRecord& b) { return a.distance < b.distance; };
     std::sort(opaque_.begin(), opaque_.end(), nearest);
     std::sort(inFront_.begin(), inFront_.end(), nearest);
@@ -679,6 +697,27 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
     const Texture* target = pass.target.get();
     const Program* current = nullptr;
     for (const DrawRecord& record : list) {
+        if (record.merged) {
+            // World-space triangles with their texture coordinates laid out when merged.
+            const StaticBatches::Group& group = batches_->cells()[record.item].groups[record.material];
+            if (current != &lit_) {
+                glUseProgram(lit_.id);
+                current = &lit_;
+            }
+            if (group.twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+            glUniformMatrix4fv(lit_.model, 1, GL_FALSE, Mat4::identity().m);
+            glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, identity3);
+            setSurface(lit_, *group.material, false, false);
+            glBindVertexArray(cellMeshes_[record.item].vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(group.firstIndex * sizeof(std::uint32_t)));
+            ++draws_;
+            continue;
+        }
         const DrawItem& item = items[record.item];
         const Renderer* renderer = item.renderer.get();
         if (const auto* character = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
@@ -695,9 +734,6 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         const Mat4 model = modelOf(item);
         const Material& material = *materials[record.material];
         const bool particle = &material.shader() == particleShader_;
-        const char* colorName = particle ? "_TintColor" : "_Color";
-        const Color color =
-            material.isSet(colorName, ShaderPropertyType::Color) ? material.getColor(colorName) : Color{};
         const bool isMirror = &material.shader() == mirrorShader_;
         const Program& p = isMirror ? mirror_ : lit_;
         if (current != &p) {
@@ -715,17 +751,8 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         const Vec3 meshSize = scaled ? mesh.size : Vec3::one();
         glUniformMatrix4fv(p.model, 1, GL_FALSE, model.m);
         glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normalMatrix);
-        const Vec3 linear = toLinear(color);
-        glUniform4f(p.color, linear.x, linear.y, linear.z, color.a);
-        glUniform1f(p.lit, particle ? 0.0f : 1.0f);
         glUniform3f(p.meshSize, meshSize.x, meshSize.y, meshSize.z);
-        const float tileW = material.getFloat("_TileWidth"), tileH = material.getFloat("_TileHeight");
-        glUniform2f(p.tile, tileW, tileH > 0 ? tileH : tileW);
-        const GLuint mainTex = textureOf(material.getTexture("_MainTex"));
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, mainTex ? mainTex : whiteTexture_);
-        glUniform1i(p.mainTex, 1);
-        glUniform1f(p.textured, mainTex ? 1.0f : 0.0f);
+        setSurface(p, material, particle, true);
         if (isMirror) {
             const Mat4 proj = material.getMatrix("_ProjMatrix");
             glUniformMatrix4fv(p.projMatrix, 1, GL_FALSE, proj.m);
@@ -743,6 +770,24 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++draws_;
     }
+}
+
+// The material's colour and picture; `tiled`: the vertex stage lays the picture out by _TileWidth and
+// _TileHeight (merged pieces come with theirs laid out already).
+void GlRenderer::setSurface(const Program& p, const Material& material, bool particle, bool tiled) {
+    const char* colorName = particle ? "_TintColor" : "_Color";
+    const Color color =
+        material.isSet(colorName, ShaderPropertyType::Color) ? material.getColor(colorName) : Color{};
+    const Vec3 linear = toLinear(color);
+    glUniform4f(p.color, linear.x, linear.y, linear.z, color.a);
+    glUniform1f(p.lit, particle ? 0.0f : 1.0f);
+    const float tileW = tiled ? material.getFloat("_TileWidth") : 0, tileH = material.getFloat("_TileHeight");
+    glUniform2f(p.tile, tileW, tileH > 0 ? tileH : tileW);
+    const GLuint mainTex = textureOf(material.getTexture("_MainTex"));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, mainTex ? mainTex : whiteTexture_);
+    glUniform1i(p.mainTex, 1);
+    glUniform1f(p.textured, mainTex ? 1.0f : 0.0f);
 }
 
 // The sun's view of every solid item near the screen camera, once a frame, into each cascade's half.
@@ -783,7 +828,7 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
         for (std::uint32_t i = pass.firstItem; i < pass.firstItem + pass.itemCount && i < items.size(); ++i) {
             const DrawItem& item = items[i];
             const Renderer* renderer = item.renderer.get();
-            if (!renderer || item.materialCount == 0) continue;
+            if (!renderer || item.materialCount == 0 || isMerged(i)) continue;
             if (const auto* character = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
                 skinned_.draw(*character, item.localToWorld, {viewProj, {}, true}, {});
                 glUseProgram(depth_.id);
@@ -807,6 +852,20 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
             ++shadowDraws_;
         }
+        if (!staticBatching_ || !batches_) continue;
+        // Each cell of static pieces in one draw, whatever their materials.
+        glUniformMatrix4fv(depth_.model, 1, GL_FALSE, Mat4::identity().m);
+        const auto& cells = batches_->cells();
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const StaticBatches::Cell& cell = cells[k];
+            if (cell.groups.empty() || !StaticBatches::seenBy(cell, passMask_)) continue;
+            const float r = cell.radius / radius * 0.5f;
+            const Vec4 t = box * Vec4{cell.centre.x, cell.centre.y, cell.centre.z, 1};
+            if (t.x + r < 0 || t.x - r > 1 || t.y + r < 0 || t.y - r > 1) continue;
+            glBindVertexArray(cellMeshes_[k].vao);
+            glDrawElements(GL_TRIANGLES, cellMeshes_[k].indexCount, GL_UNSIGNED_INT, nullptr);
+            ++shadowDraws_;
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     lighting_.shadowCascades = shadowCascades_;
@@ -815,9 +874,27 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
     lighting_.shadowFade = 0.08f;
 }
 
+void GlRenderer::uploadCells() {
+    const auto& cells = batches_->cells();
+    cellMeshes_.resize(cells.size());
+    cellVersions_.resize(cells.size(), 0);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (cellVersions_[c] == cells[c].version) continue;
+        release(cellMeshes_[c]);
+        if (!cells[c].mesh.indices.empty()) cellMeshes_[c] = upload(cells[c].mesh);
+        cellVersions_[c] = cells[c].version;
+    }
+}
+
 void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     if (!ready_) return;
     ++passes_;
+    const Camera* passCamera = pass.camera.get();
+    passMask_ = passCamera ? passCamera->cullingMask() : ~0u;
+    if (staticBatching_) {
+        batches_->update(system, pass, passMask_, frame_);
+        uploadCells();
+    }
     // The sun's shadows are drawn for the first screen pass and serve the whole frame; reflections drawn
     // with pixel lights off have none.
     if (!pass.target && !shadowsDrawn_) drawShadows(system, pass);
@@ -895,9 +972,7 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
         if (!depth) glDisable(GL_DEPTH_TEST);
     }
     if (!pass.target && sprites_) {
-        const Camera* camera = pass.camera.get();
-        effects_->draw(effectsSource_, system, camera ? camera->cullingMask() : ~0u, viewProj,
-                       pass.worldToCamera, *sprites_);
+        effects_->draw(effectsSource_, system, passMask_, viewProj, pass.worldToCamera, *sprites_);
         spritesDrawn_ += effects_->spriteCount();
         glFrontFace(pass.invertCulling ? GL_CW : GL_CCW);
     }

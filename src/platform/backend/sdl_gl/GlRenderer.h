@@ -2,7 +2,8 @@
 // The OpenGL 3.3 core renderer of the draw list (platform/render). A frame is:
 //   1. the sun's shadow map (one or two cascades fitted round the screen camera's view), once per frame,
 //      before the first screen pass;
-//   2. each camera pass into its target: opaque items front to back, lit by the shared lighting model
+//   2. each camera pass into its target: opaque items front to back (the static pieces merged per cell
+//      and material, StaticBatches.h), lit by the shared lighting model
 //      (GlLighting.h) with their materials' textures; the sky dome (a gradient turned by the sky
 //      material's "_Rotation") where nothing was drawn; the effects (GlEffects.h: decals, particles,
 //      muzzle flashes and tracers); see-through items back to front. Render textures are framebuffers,
@@ -25,6 +26,7 @@
 #include "platform/backend/sdl_gl/GlLighting.h"
 #include "platform/backend/sdl_gl/GlTextures.h"
 #include "platform/backend/sdl_gl/SkinnedMeshDraw.h"
+#include "platform/backend/sdl_gl/StaticBatches.h"
 #include "platform/math/Matrix.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/RenderSystem.h"
@@ -96,6 +98,9 @@ class GlRenderer : public RenderBackend {
     }
     // Sprites of effects and particles drawn this frame.
     int spriteCount() const { return spritesDrawn_; }
+    // Whether static renderers are merged into their cells' draws (on by default; off, each is its own).
+    void setStaticBatching(bool on) { staticBatching_ = on; }
+    const StaticBatches* staticBatches() const { return batches_.get(); }
 
   private:
     struct GpuMesh {
@@ -121,10 +126,11 @@ class GlRenderer : public RenderBackend {
         std::uint64_t lastUsed = 0;
         GpuMesh gpu;
     };
-    // One material of one item, ready to draw.
+    // One material of one item, ready to draw; or, `merged`, one group of a cell of static pieces.
     struct DrawRecord {
         float distance;
-        std::uint32_t item, material;
+        std::uint32_t item, material; ///< merged: the cell's and the group's index
+        bool merged = false;
     };
 
     bool buildProgram(Program& program, const char* name, const char* vertex, const char* fragment, bool lit);
@@ -141,6 +147,9 @@ class GlRenderer : public RenderBackend {
     void drawSky(const RenderPass& pass, const Material* sky);
     Mat4 modelOf(const DrawItem& item) const;
     void collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye);
+    bool isMerged(std::uint32_t item) const { return staticBatching_ && batches_ && batches_->merged(item); }
+    void uploadCells();
+    void setSurface(const Program& p, const Material& material, bool particle, bool tiled);
     void drawRecords(const RenderSystem& system, const RenderPass& pass, const std::vector<DrawRecord>& list);
 
     bool ready_ = false;
@@ -150,6 +159,11 @@ class GlRenderer : public RenderBackend {
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
     std::unordered_map<const Renderer*, TriangleMesh> triangleMeshes_;
+    std::unique_ptr<StaticBatches> batches_;
+    std::vector<GpuMesh> cellMeshes_; // by cell, as of the version beside it
+    std::vector<std::uint64_t> cellVersions_;
+    bool staticBatching_ = true;
+    std::uint32_t passMask_ = ~0u; // the current pass's camera's culling mask
     std::unordered_map<const Texture*, Target> targets_;
     GlTextures textures_;
     std::unique_ptr<GlEffects> effects_;
@@ -176,7 +190,7 @@ class GlRenderer : public RenderBackend {
     QualitySettings quality_;
     QualityProfile profile_;
     FrameLighting lighting_;
-    Frustum frustum_; ///< the pass's view
+    Frustum frustum_;                                        ///< the pass's view
     std::vector<DrawRecord> opaque_, transparent_, inFront_; // inFront_: drawnInFront() ones, screen passes
     int culled_ = 0;
     bool hadScreenPass_ = false;

@@ -289,6 +289,64 @@ TEST_F(WindowRenderTest, TexturesComeFromTheirFilesAndABadFileBecomesACheckerWit
     setGameDataFolder({});
 }
 
+// Static pieces apart from one another (nothing darkens them) drawn merged or each on its own: the same
+// picture, shadows and textures included, in fewer draws. A merged piece turned off leaves the picture
+// and comes back when turned on; one that moves is drawn where it went.
+TEST_F(WindowRenderTest, MergedStaticPiecesDrawTheSamePictureAndFollowTheirPieces) {
+    makeCamera({0, 4, -7}, {12, 0, 0});
+    engine.system<RenderSystem>().quality().level = QualityLevel::Medium;
+    const MaterialPtr brick = colored("Standard", {1, 1, 1, 1});
+    brick->setTexture("_MainTex", ImageTexture::fromAsset("textures/brick.png"));
+    brick->setFloat("_TileWidth", 3);
+    const MaterialPtr red = colored("Standard", {1, 0, 0, 1}),
+                      grey = colored("Standard", {0.6f, 0.6f, 0.6f, 1});
+    std::vector<Renderer*> pieces{
+        &makeMesh(PrimitiveKind::Plane, {0, 0, 0}, {30, 1, 30}, brick),
+        &makeMesh(PrimitiveKind::Cube, {-3.5f, 3.5f, 0}, {2, 2, 2}, red),
+        &makeMesh(PrimitiveKind::Cube, {3.5f, 3.5f, 0}, {2, 3, 1}, brick),
+        &makeMesh(PrimitiveKind::Cylinder, {0, 3.5f, 5}, {1.5f, 2, 1.5f}, grey),
+    };
+    pieces[1]->object().transform().setEulerAngles({0, 30, 0});
+    for (float x : {-6.0f, -4.0f, 4.0f, 6.0f})
+        pieces.push_back(&makeMesh(PrimitiveKind::Cube, {x, 1, 8}, {1, 2, 1}, grey));
+    Renderer& ramp = create("Ramp").addComponent<Renderer>(
+        Mesh::triangles({{-1, 0, 0}, {1, 0, 0}, {1, 1, 2}, {-1, 1, 2}}, {0, 2, 1, 0, 3, 2}));
+    ramp.object().transform().setPosition({-1, 0.3f, -1});
+    ramp.setSharedMaterial(grey);
+    pieces.push_back(&ramp);
+    for (Renderer* r : pieces)
+        r->setStatic(true);
+
+    window.renderer().setStaticBatching(false);
+    draw(2);
+    const std::vector<std::uint8_t> single = pixels;
+    const int singleDraws = window.renderer().drawCount();
+    window.renderer().setStaticBatching(true);
+    draw(2);
+    EXPECT_LT(window.renderer().drawCount(), singleDraws);
+    int differ = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+        for (std::size_t k = 0; k < 3; ++k)
+            if (std::abs(pixels[i + k] - single[i + k]) > 12) {
+                ++differ;
+                break;
+            }
+    EXPECT_LT(differ, kWidth * kHeight / 200) << "pixels that differ, of " << kWidth * kHeight;
+
+    const Rgb cube = at(0.28f, 0.45f);
+    ASSERT_TRUE(isRedDominant(cube));
+    pieces[1]->object().setActive(false);
+    draw();
+    EXPECT_FALSE(isRedDominant(at(0.28f, 0.45f)));
+    pieces[1]->object().setActive(true);
+    draw();
+    EXPECT_TRUE(isRedDominant(at(0.28f, 0.45f)));
+    pieces[1]->object().transform().setPosition({0, 3.5f, 0});
+    draw();
+    EXPECT_FALSE(isRedDominant(at(0.28f, 0.45f)));
+    EXPECT_TRUE(isRedDominant(at(0.5f, 0.45f)));
+}
+
 // A box above a floor seen from above: Medium draws its shadow on the floor, Low none.
 TEST_F(WindowRenderTest, TheSunCastsShadowsFromMediumQualityUp) {
     makeCamera({0, 14, 0}, {90, 0, 0});

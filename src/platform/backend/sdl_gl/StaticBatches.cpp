@@ -1,0 +1,253 @@
+#include "platform/backend/sdl_gl/StaticBatches.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/backend/sdl_gl/StaticMerge.h"
+#include "platform/core/Object.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace gw::gl {
+
+namespace {
+
+bool scaledPrimitive(PrimitiveKind kind) { return kind != PrimitiveKind::Triangles && !bakesSize(kind); }
+
+Mat4 modelOf(const Mat4& localToWorld, const Mesh& mesh) {
+    return scaledPrimitive(mesh.kind) ? localToWorld * Mat4::scaling(mesh.size) : localToWorld;
+}
+
+std::uint64_t cellKey(int x, int z, int layer, bool large) {
+    const auto u = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v) & 0xFFFFFu); };
+    return u(x) | u(z) << 20 | static_cast<std::uint64_t>(layer) << 40 | (large ? 1ull << 48 : 0);
+}
+
+Vec2 tileOf(const Material& material) {
+    const float w = material.getFloat("_TileWidth"), h = material.getFloat("_TileHeight");
+    return {w, h > 0 ? h : w};
+}
+
+} // namespace
+
+bool StaticBatches::mergeable(const DrawItem& item, const Material& material) const {
+    const Renderer* r = item.renderer.get();
+    if (r->drawnInFront() || &material.shader() == mirror_ || &material.shader() == particle_) return false;
+    if (dynamic_cast<const SkinnedMeshRenderer*>(r)) return false;
+    if (material.isSet("_Color", ShaderPropertyType::Color) && material.getColor("_Color").a < 0.999f)
+        return false;
+    return r->mesh().kind != PrimitiveKind::Triangles || !r->mesh().indices.empty();
+}
+
+bool StaticBatches::same(const Member& m, const DrawItem& item, const Material& material) const {
+    const Renderer* r = item.renderer.get();
+    const Mesh& mesh = r->mesh();
+    return std::memcmp(m.localToWorld.m, item.localToWorld.m, sizeof m.localToWorld.m) == 0 &&
+           m.kind == mesh.kind && m.size == mesh.size && m.vertexData == mesh.vertices.data() &&
+           m.vertexCount == mesh.vertices.size() && m.indexCount == mesh.indices.size() &&
+           m.material == &material && m.layer == r->object().layer();
+}
+
+int StaticBatches::cellFor(Vec3 at, float radius, int layer) {
+    const bool large = radius > kCellSize * 0.5f;
+    const int x = large ? 0 : static_cast<int>(std::floor(at.x / kCellSize));
+    const int z = large ? 0 : static_cast<int>(std::floor(at.z / kCellSize));
+    const auto [it, fresh] =
+        cellIndex_.try_emplace(cellKey(x, z, layer, large), static_cast<int>(cells_.size()));
+    if (fresh) {
+        Cell& c = cells_.emplace_back();
+        c.x = x;
+        c.z = z;
+        c.layer = layer;
+        c.large = large;
+    }
+    return it->second;
+}
+
+void StaticBatches::markAround(const Cell& cell) {
+    for (Cell& c : cells_)
+        if (c.layer == cell.layer &&
+            (c.large || cell.large || (std::abs(c.x - cell.x) <= 1 && std::abs(c.z - cell.z) <= 1)))
+            c.rebake = c.dirty = true;
+}
+
+void StaticBatches::update(const RenderSystem& system, const RenderPass& pass, std::uint32_t cullingMask,
+                           std::uint64_t frame) {
+    ++pass_;
+    const auto& items = system.drawItems();
+    const auto& materials = system.drawMaterials();
+    first_ = pass.firstItem;
+    merged_.assign(pass.itemCount, 0);
+    std::vector<Member*> arrivals;
+    for (std::uint32_t i = pass.firstItem; i < pass.firstItem + pass.itemCount && i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        const Renderer* r = item.renderer.get();
+        if (!r || !r->isStatic() || item.materialCount != 1) continue;
+        const Material& material = *materials[item.firstMaterial];
+        auto [it, fresh] = members_.try_emplace(r);
+        Member& m = it->second;
+        m.seenFrame = frame;
+        if (fresh) {
+            const Mesh& mesh = r->mesh();
+            m.localToWorld = item.localToWorld;
+            m.kind = mesh.kind;
+            m.size = mesh.size;
+            m.vertexData = mesh.vertices.data();
+            m.vertexCount = mesh.vertices.size();
+            m.indexCount = mesh.indices.size();
+            m.material = &material;
+            m.materialRef = materials[item.firstMaterial];
+            m.layer = r->object().layer();
+            if (!mergeable(item, material)) continue; // on its own from the start
+            const Mat4 model = modelOf(item.localToWorld, mesh);
+            m.cell = cellFor(model.transformPoint(Vec3::zero()),
+                             meshRadius(mesh) * largestScale(item.localToWorld), m.layer);
+            cells_[static_cast<std::size_t>(m.cell)].members.push_back(r);
+            arrivals.push_back(&m);
+        } else if (m.cell == kOnItsOwn) {
+            continue;
+        } else if (!same(m, item, material) || !mergeable(item, material)) {
+            // Moved or changed: drawn on its own from now on.
+            Cell& c = cells_[static_cast<std::size_t>(m.cell)];
+            std::erase(c.members, r);
+            markAround(c);
+            m.cell = kOnItsOwn;
+            m.drawn = false;
+            m.vertices = {};
+            m.indices = {};
+            continue;
+        }
+        m.renderer = r;
+        m.seenPass = pass_;
+        merged_[i - first_] = 1;
+    }
+
+    // Pieces the pass no longer lists leave their cells; ones back again return.
+    for (Cell& c : cells_) {
+        if (!seenBy(c, cullingMask)) continue;
+        for (const Renderer* r : c.members) {
+            Member& m = members_.at(r);
+            const bool listed = m.seenPass == pass_;
+            if (listed == m.drawn) continue;
+            if (!listed) markAround(c);
+            c.dirty = true;
+            m.drawn = listed;
+        }
+    }
+    for (Member* m : arrivals)
+        m->drawn = true;
+    for (Cell& c : cells_) {
+        if (!c.rebake || !seenBy(c, cullingMask)) continue;
+        for (const Renderer* r : c.members) {
+            Member& m = members_.at(r);
+            if (m.drawn && m.seenPass == pass_ &&
+                std::find(arrivals.begin(), arrivals.end(), &m) == arrivals.end())
+                arrivals.push_back(&m);
+        }
+        c.rebake = false;
+    }
+    if (!arrivals.empty()) place(arrivals);
+    for (Cell& c : cells_)
+        if (c.dirty && seenBy(c, cullingMask)) merge(c);
+}
+
+// Places and bakes the pieces (all listed by this pass) among every merged piece drawn now.
+void StaticBatches::place(const std::vector<Member*>& pieces) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<OccluderBox> boxes;
+    for (auto& [r, m] : members_) {
+        m.box = -1;
+        if (m.cell == kOnItsOwn || !m.drawn || m.kind != PrimitiveKind::Cube) continue;
+        m.box = static_cast<int>(boxes.size());
+        boxes.push_back(OccluderBox::of(m.localToWorld * Mat4::scaling(m.size)));
+    }
+    const OcclusionField field(std::move(boxes));
+    static const MeshData unitCube = buildPrimitive(PrimitiveKind::Cube);
+    for (Member* m : pieces) {
+        const Mesh& mesh = m->renderer->mesh();
+        const bool cube = mesh.kind == PrimitiveKind::Cube;
+        const MeshData local = cube                                    ? MeshData{}
+                               : mesh.kind == PrimitiveKind::Triangles ? buildTriangleMesh(mesh)
+                               : bakesSize(mesh.kind)                  ? buildPrimitive(mesh.kind, mesh.size)
+                                                                       : buildPrimitive(mesh.kind);
+        const bool scaled = scaledPrimitive(mesh.kind);
+        PlacedPiece placed =
+            placePiece(cube ? unitCube : local, cube, modelOf(m->localToWorld, mesh),
+                       scaled ? mesh.size : Vec3::one(), tileOf(*m->material), field, m->box);
+        m->vertices = std::move(placed.vertices);
+        m->indices = std::move(placed.indices);
+        cells_[static_cast<std::size_t>(m->cell)].dirty = true;
+    }
+    bakeSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void StaticBatches::merge(Cell& cell) {
+    std::vector<const Member*> drawn;
+    for (const Renderer* r : cell.members)
+        if (const Member& m = members_.at(r); m.drawn && !m.indices.empty()) drawn.push_back(&m);
+    // By material (by name, so the order is the same every run), single-sided first.
+    std::stable_sort(drawn.begin(), drawn.end(), [](const Member* a, const Member* b) {
+        const bool ta = a->kind == PrimitiveKind::Triangles, tb = b->kind == PrimitiveKind::Triangles;
+        if (a->material != b->material) {
+            const int order = a->material->name().compare(b->material->name());
+            if (order != 0) return order < 0;
+            return a->material < b->material;
+        }
+        return ta < tb;
+    });
+    cell.mesh.vertices.clear();
+    cell.mesh.indices.clear();
+    cell.groups.clear();
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Member* m : drawn) {
+        const bool twoSided = m->kind == PrimitiveKind::Triangles;
+        if (cell.groups.empty() || cell.groups.back().material.get() != m->material ||
+            cell.groups.back().twoSided != twoSided)
+            cell.groups.push_back(
+                {m->materialRef, twoSided, static_cast<std::uint32_t>(cell.mesh.indices.size()), 0});
+        const auto base = static_cast<std::uint32_t>(cell.mesh.vertices.size());
+        cell.mesh.vertices.insert(cell.mesh.vertices.end(), m->vertices.begin(), m->vertices.end());
+        for (std::uint32_t i : m->indices)
+            cell.mesh.indices.push_back(base + i);
+        cell.groups.back().indexCount += static_cast<std::uint32_t>(m->indices.size());
+        for (const MeshVertex& v : m->vertices) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+        }
+    }
+    cell.centre = drawn.empty() ? Vec3::zero() : (lo + hi) * 0.5f;
+    cell.radius = drawn.empty() ? 0 : (hi - lo).length() * 0.5f;
+    cell.dirty = false;
+    ++cell.version;
+}
+
+void StaticBatches::forget(std::uint64_t frame, std::uint64_t keepFrames) {
+    bool any = false;
+    for (auto it = members_.begin(); it != members_.end();) {
+        if (it->second.seenFrame + keepFrames >= frame) {
+            ++it;
+            continue;
+        }
+        if (it->second.cell != kOnItsOwn) {
+            Cell& c = cells_[static_cast<std::size_t>(it->second.cell)];
+            std::erase(c.members, it->first);
+            c.dirty = true;
+            any = true;
+        }
+        it = members_.erase(it);
+    }
+    if (!any) return;
+    for (Cell& c : cells_)
+        if (c.dirty) merge(c);
+}
+
+std::size_t StaticBatches::vertexCount() const {
+    std::size_t n = 0;
+    for (const Cell& c : cells_)
+        n += c.mesh.vertices.size();
+    return n;
+}
+
+} // namespace gw::gl

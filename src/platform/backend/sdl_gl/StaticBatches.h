@@ -1,0 +1,105 @@
+#pragma once
+// The city's static pieces merged for drawing. Renderers marked static (Renderer::isStatic) with one
+// solid material are gathered, as the passes first list them, into cells of a square grid per layer
+// (pieces wider than a cell in one cell of their layer's own); each cell's pieces become one buffer of
+// triangles in world space (StaticMerge.h: occlusion baked in), grouped by material and by whether they
+// are drawn from both sides: one draw per group in the colour passes, one draw of the whole cell in the
+// sun's shadow map.
+//
+// A cell follows its pieces, pass by pass: a piece missing from a pass whose camera sees its layer
+// (destroyed, disabled, on an inactive object) leaves the cell's buffer until it is back; a piece that
+// moved, changed its mesh or material, or became see-through leaves for good and is drawn on its own.
+// When pieces leave, the cell and the ones round it are merged again with the occlusion and hidden faces
+// of the pieces that are left. What no pass has listed for a few seconds is forgotten.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/sdl_gl/PrimitiveMesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderSystem.h"
+
+namespace gw::gl {
+
+class StaticBatches {
+  public:
+    static constexpr float kCellSize = 24; // metres
+
+    struct Group {
+        MaterialPtr material;
+        bool twoSided = false;
+        std::uint32_t firstIndex = 0, indexCount = 0;
+    };
+    struct Cell {
+        int x = 0, z = 0, layer = 0;
+        bool large = false; ///< holds the layer's pieces wider than a cell
+        std::vector<const Renderer*> members;
+        MeshData mesh;             ///< world space; the groups' triangles one after another
+        std::vector<Group> groups; ///< empty: nothing to draw
+        Vec3 centre;
+        float radius = 0;
+        std::uint64_t version = 0; ///< counts the merges, so the GPU copy knows when to follow
+        bool dirty = false, rebake = false;
+    };
+
+    // The shaders whose materials are never merged (mirrors, glows).
+    StaticBatches(const Shader* mirror, const Shader* particle) : mirror_(mirror), particle_(particle) {}
+
+    // Sorts the pass's items into merged and single ones and brings the cells of the layers in
+    // `cullingMask` up to date. `frame` counts the window's frames.
+    void update(const RenderSystem& system, const RenderPass& pass, std::uint32_t cullingMask,
+                std::uint64_t frame);
+    // Whether the pass's item (an index into RenderSystem::drawItems()) is drawn by its cell.
+    bool merged(std::uint32_t item) const {
+        return item >= first_ && item - first_ < merged_.size() && merged_[item - first_] != 0;
+    }
+    const std::vector<Cell>& cells() const { return cells_; }
+    static bool seenBy(const Cell& cell, std::uint32_t cullingMask) {
+        return (cullingMask >> cell.layer & 1u) != 0;
+    }
+    // Lets go of pieces no pass has listed since `frame - keepFrames`.
+    void forget(std::uint64_t frame, std::uint64_t keepFrames);
+    // Seconds spent placing pieces and baking their occlusion, all told; vertices in the cells now.
+    double bakeSeconds() const { return bakeSeconds_; }
+    std::size_t vertexCount() const;
+
+  private:
+    static constexpr int kOnItsOwn = -1;
+    struct Member {
+        // What the piece was when merged; any change sends it off on its own.
+        Mat4 localToWorld;
+        PrimitiveKind kind = PrimitiveKind::Cube;
+        Vec3 size;
+        const void* vertexData = nullptr;
+        std::size_t vertexCount = 0, indexCount = 0;
+        const Material* material = nullptr;
+        int layer = 0;
+        int cell = kOnItsOwn;
+        bool drawn = false; ///< in its cell's buffer
+        std::uint64_t seenPass = 0, seenFrame = 0;
+        const Renderer* renderer = nullptr; ///< valid only during the pass that saw it
+        MaterialPtr materialRef;
+        int box = -1;                     ///< its box in the occlusion field being baked with, if a cube
+        std::vector<MeshVertex> vertices; ///< placed, world space
+        std::vector<std::uint32_t> indices;
+    };
+
+    bool mergeable(const DrawItem& item, const Material& material) const;
+    bool same(const Member& m, const DrawItem& item, const Material& material) const;
+    int cellFor(Vec3 at, float radius, int layer);
+    void place(const std::vector<Member*>& pieces);
+    void merge(Cell& cell);
+    void markAround(const Cell& cell); // the cell and its neighbours bake again
+
+    const Shader* mirror_;
+    const Shader* particle_;
+    std::unordered_map<const Renderer*, Member> members_;
+    std::vector<Cell> cells_;
+    std::unordered_map<std::uint64_t, int> cellIndex_; // by layer, grid place and size class
+    std::vector<std::uint8_t> merged_;
+    std::uint32_t first_ = 0;
+    std::uint64_t pass_ = 0;
+    double bakeSeconds_ = 0;
+};
+
+} // namespace gw::gl
