@@ -5,13 +5,17 @@
 // In level 4 (the bank open, the player unhurt) a camera visits the level's start and the views a player
 // meets: the bank from the square, the house's mirror, the clock, the house in its garden and the
 // castle's gate; each is timed at Medium and the costliest is then timed at each quality preset (Low,
-// Medium, High, each at its own 3D scale); level 1 is timed at its start.
+// Medium, High, each at its own 3D scale); level 1 is timed at its start. Then, at Medium, 30 walking
+// soldiers stand in the square in view, drawn in turns as the skinned people, as the plain figure (a
+// capsule and a head, unskinned) and not at all, several rounds of each: skinned minus none is what 30
+// people cost the frame, skinned minus plain what skinning adds. BM_SkinnedCrowd times the crowd alone.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/release/bench/window_bench
 //   GW_BENCH_SHOTS=docs ...   also saves each view at Medium, half size, as docs/view_NAME.png
 //   GW_BENCH_FRAMES=100 ...   fewer frames timed at each stop (600 by default)
 //   GW_BENCH_MERGE=0 ...      static pieces drawn each on its own (not merged per cell)
 //   GW_BENCH_VIEW=clock ...   the presets timed at this view rather than at the costliest
+//   ... --benchmark_filter=SkinnedCrowd   the crowd alone (a minute or two)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,9 +30,12 @@
 #include "platform/backend/sdl_gl/GameWindow.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
 #include "platform/backend/sdl_gl/Screenshot.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualityChoice.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "scenes/CityNpcs.h"
 
 namespace {
 
@@ -104,7 +111,82 @@ void frames(gw::gl::GameWindow& window, double seconds) {
         window.frame(kDt);
 }
 
-void BM_WindowFrames(benchmark::State& state) {
+// The crowd: 30 soldiers in six rows of five, 1.6 m apart, facing the camera, walking on the spot.
+constexpr int kCrowdRows = 6, kCrowdColumns = 5;
+constexpr gw::Vec3 kCrowdCentre{6, 0, 16};
+constexpr gw::Vec3 kCrowdEye{-4, 3.5f, 8};
+constexpr int kCrowdRounds = 5;
+
+struct Crowd {
+    gw::Object* skinned;
+    gw::Object* plain;
+};
+
+Crowd buildCrowd(gw::Scene& scene) {
+    Crowd crowd{&scene.createObject("Bench Crowd Skinned"), &scene.createObject("Bench Crowd Plain")};
+    auto material = std::make_shared<gw::Material>("Standard");
+    material->setColor("_Color", {0.35f, 0.4f, 0.25f, 1});
+    const gw::Mesh capsule = gw::Mesh::primitive(gw::PrimitiveKind::Capsule, {0.6f, 1.6f, 0.6f});
+    const gw::Mesh head = gw::Mesh::primitive(gw::PrimitiveKind::Sphere, {0.32f, 0.32f, 0.32f});
+    const gw::Vec3 facing = kCrowdEye - kCrowdCentre;
+    for (int r = 0; r < kCrowdRows; ++r)
+        for (int c = 0; c < kCrowdColumns; ++c) {
+            const gw::Vec3 at = kCrowdCentre + gw::Vec3{(c - 2) * 1.6f, 0, (r - 2.5f) * 1.6f};
+            gw::Object& person = scene.createObject("Soldier", *crowd.skinned);
+            person.transform().setPosition(at);
+            person.transform().setForward({facing.x, 0, facing.z});
+            auto& body = person.addComponent<gw::SkinnedMeshRenderer>("characters/soldier_guard.gltf",
+                                                                      gw::scenes::npcClips());
+            body.setSharedMaterial(material);
+            body.setCueSource([](gw::CharacterCues& cues) {
+                cues.state = "Walk";
+                cues.stateTime = static_cast<float>(gw::gameTime().time);
+                cues.speed = 1.6f;
+            });
+            gw::Object& figure = scene.createObject("Figure", *crowd.plain);
+            figure.transform().setPosition(at + gw::Vec3{0, 0.8f, 0});
+            figure.addComponent<gw::Renderer>(capsule).setSharedMaterial(material);
+            gw::Object& ball = scene.createObject("Head", figure);
+            ball.transform().setLocalPosition({0, 0.88f, 0});
+            ball.addComponent<gw::Renderer>(head).setSharedMaterial(material);
+        }
+    crowd.skinned->setActive(false);
+    crowd.plain->setActive(false);
+    return crowd;
+}
+
+// The crowd at Medium from `viewer`, the three ways in turns so a busy machine weighs on each alike.
+void timeCrowd(benchmark::State& state, gw::gl::GameWindow& window, gw::Engine& engine, gw::Object& viewer,
+               const char* shots) {
+    gw::QualitySettings& quality = engine.system<gw::RenderSystem>().quality();
+    quality.level = gw::QualityLevel::Medium;
+    quality.renderScale = gw::presetRenderScale(quality.level);
+    viewer.setActive(true);
+    viewer.transform().setPosition(kCrowdEye);
+    viewer.transform().lookAt(kCrowdCentre + gw::Vec3{0, 1, 0});
+    const Crowd crowd = buildCrowd(engine.activeScene());
+    const char* ways[] = {"skinned", "plain", "none"};
+    std::vector<float> medians[3];
+    for (int round = 0; round < kCrowdRounds; ++round)
+        for (int way = 0; way < 3; ++way) {
+            crowd.skinned->setActive(way == 0);
+            crowd.plain->setActive(way == 1);
+            frames(window, 0.3);
+            medians[way].push_back(timeFrames(window, kViewFrames).median);
+            if (round == 0) {
+                state.counters[std::string("crowd_") + ways[way] + "_draws"] = window.renderer().drawCount();
+                if (shots) saveHalfSize(window, std::string(shots) + "/crowd_" + ways[way] + ".png");
+            }
+        }
+    for (int way = 0; way < 3; ++way) {
+        std::sort(medians[way].begin(), medians[way].end());
+        state.counters[std::string("crowd_") + ways[way] + "_median_ms"] = medians[way][kCrowdRounds / 2];
+    }
+    crowd.skinned->setActive(false);
+}
+
+// `crowdOnly`: straight to the crowd in level 4, without the stops, views and presets.
+void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "gatewatch-window-bench";
@@ -134,15 +216,14 @@ void BM_WindowFrames(benchmark::State& state) {
     };
     // Level 1 (the usual stop) or level 4, whose six bank guards stand in view of the spawn point: the
     // costliest crowd of characters on screen.
-    const int level = static_cast<int>(state.range(0));
     if (level > 1) console.execute("set totallevels 10");
     for (auto _ : state) {
         frames(window, 0.5);
-        const Timing start = timeFrames(window);
+        const Timing start = crowdOnly ? Timing{} : timeFrames(window);
         console.execute("button OnClickContinueButton");
         frameUntil(window, scene("MainMenu"));
         frames(window, 1);
-        const Timing menu = timeFrames(window);
+        const Timing menu = crowdOnly ? Timing{} : timeFrames(window);
         console.execute("button play");
         frames(window, 0.5);
         console.execute("button goToLevelMenu");
@@ -159,14 +240,18 @@ void BM_WindowFrames(benchmark::State& state) {
             console.execute("look 90 0");
             frames(window, 2);
         }
+        gw::Object& viewer = engine.activeScene().createObject("Bench View");
+        viewer.addComponent<gw::Camera>().setDepth(20);
+        const char* shots = std::getenv("GW_BENCH_SHOTS");
+        if (crowdOnly) {
+            timeCrowd(state, window, engine, viewer, shots);
+            continue;
+        }
         state.counters["start_median_ms"] = start.median;
         state.counters["menu_median_ms"] = menu.median;
         gw::QualitySettings& quality = engine.system<gw::RenderSystem>().quality();
         quality.level = gw::QualityLevel::Medium;
         quality.renderScale = gw::presetRenderScale(quality.level);
-        gw::Object& viewer = engine.activeScene().createObject("Bench View");
-        viewer.addComponent<gw::Camera>().setDepth(20);
-        const char* shots = std::getenv("GW_BENCH_SHOTS");
         const View* costliest = &kViews[0];
         float costliestP95 = 0;
         for (const View& view : kViews) {
@@ -217,11 +302,18 @@ void BM_WindowFrames(benchmark::State& state) {
             state.counters["static_bake_ms"] = batches->bakeSeconds() * 1000;
             state.counters["static_vertices"] = static_cast<double>(batches->vertexCount());
         }
+        if (level == 4) timeCrowd(state, window, engine, viewer, shots);
     }
 }
+
+void BM_WindowFrames(benchmark::State& state) {
+    windowFrames(state, static_cast<int>(state.range(0)), false);
+}
+void BM_SkinnedCrowd(benchmark::State& state) { windowFrames(state, 4, true); }
 
 } // namespace
 
 BENCHMARK(BM_WindowFrames)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SkinnedCrowd)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -215,6 +215,104 @@ void gait(Pose& p, float phase, float legSwing, float knee, float armSwing, floa
     p.euler[Spine].x += lean;
 }
 
+// Walking and running with feet that stay where they touch down: each foot is planted for the stance
+// part of its cycle and goes back under the body at an even pace (the clip's stride speed), flat and then
+// rolling onto its toes, then swings forward in an arc to land again. The legs reach each foot by two-bone
+// IK from the hip, which moves up and down so they can; the other leg is half a cycle behind.
+struct Stride {
+    float length;  ///< seconds of a cycle (the clip's length)
+    float duty;    ///< of the cycle each foot is down
+    float reach;   ///< metres: how far in front of the hip the ankle lands
+    float speed;   ///< metres per second the planted foot goes back (the stride speed)
+    float lift;    ///< metres: the swing's arc over the ground
+    float hipDrop; ///< metres: the hips' mean height below the rest pose
+    float bob;     ///< metres: the hips' rise and fall (high at mid-stance for a walk, low for a run)
+};
+
+constexpr float kAnkleHeight = 0.09f; // the ankle over the sole
+constexpr float kToe = 0.175f;        // the toe in front of the ankle
+constexpr float kToeRoll = 40;        // degrees the foot rolls onto its toes before it lifts
+constexpr float kRollFrom = 0.6f;     // of the stance, when the heel starts to lift
+
+struct FootPlace {
+    Vec3 ankle;  ///< in the model, at rest height when flat
+    float pitch; ///< degrees, toes down positive
+};
+
+// Where a foot is at `u` (0..1) of its own cycle, sideways at `x`.
+FootPlace footAt(const Stride& g, float u, float x) {
+    const float stance = g.duty * g.length, plant = g.speed * stance;
+    const auto planted = [&](float s) -> FootPlace {
+        // The ankle flat until the roll, then the toe holds the ground and the heel lifts.
+        const float z = g.reach - plant * s;
+        if (s <= kRollFrom) return {{x, kAnkleHeight, z}, 0};
+        const float roll = kToeRoll * smooth(0, 1, (s - kRollFrom) / (1 - kRollFrom));
+        const Vec3 toe{x, 0, z + kToe};
+        return {toe + Quat::euler(roll, 0, 0) * Vec3{0, kAnkleHeight, -kToe}, roll};
+    };
+    if (u < g.duty) return planted(u / g.duty);
+    // The swing leaves and lands at the planted foot's pace, so the foot neither jerks off the ground nor
+    // skids onto it.
+    const float w = (u - g.duty) / (1 - g.duty), swing = (1 - g.duty) * g.length;
+    const float e = (1 - std::cos(kPi * w)) * 0.5f;
+    const FootPlace off = planted(1), on = planted(0);
+    const float h00 = 2 * w * w * w - 3 * w * w + 1, h10 = w * w * w - 2 * w * w + w, h01 = 1 - h00,
+                h11 = w * w * w - w * w;
+    FootPlace f{off.ankle + (on.ankle - off.ankle) * e, off.pitch * (1 - e)};
+    f.ankle.z = h00 * off.ankle.z + h01 * on.ankle.z - (h10 + h11) * swing * g.speed;
+    f.ankle.y += g.lift * std::sin(kPi * w);
+    return f;
+}
+
+// Thigh, knee and foot pitch that put the ankle of the leg whose hip joint is at `hip` on `foot`; the
+// thigh turns back the hips' yaw, so the leg swings straight ahead.
+void reachFoot(Pose& p, Bone thigh, Bone shin, Bone footBone, Vec3 hip, float hipsYaw,
+               const FootPlace& foot) {
+    const float upper = at(thigh).y - at(shin).y, lower = at(shin).y - at(footBone).y;
+    const Vec3 d = foot.ankle - hip;
+    p.euler[thigh].y -= hipsYaw;
+    const float dist = std::clamp(std::sqrt(d.y * d.y + d.z * d.z), std::fabs(upper - lower) + 1e-3f,
+                                  (upper + lower) * 0.9999f);
+    const float toDeg = 180 / kPi;
+    // A segment at pitch a points along (0, -cos a, -sin a): positive pitch swings it back.
+    const float line = std::atan2(-d.z, -d.y);
+    const float bendHip = std::acos(
+        std::clamp((upper * upper + dist * dist - lower * lower) / (2 * upper * dist), -1.0f, 1.0f));
+    const float knee =
+        kPi - std::acos(std::clamp((upper * upper + lower * lower - dist * dist) / (2 * upper * lower), -1.0f,
+                                   1.0f));
+    const float thighPitch = (line - bendHip) * toDeg, kneePitch = knee * toDeg;
+    p.euler[thigh].x += thighPitch;
+    p.euler[shin].x += kneePitch;
+    p.euler[footBone].x += foot.pitch - thighPitch - kneePitch;
+}
+
+void stride(Pose& p, float phase, const Stride& g, float armSwing, float lean) {
+    const float s = std::sin(2 * kPi * phase);
+    // The hips are highest (a walk) or lowest (a run) at each foot's mid-stance.
+    const float midStance = g.duty * 0.5f;
+    p.offset[Hips].y += -g.hipDrop + g.bob * std::cos(4 * kPi * (phase - midStance));
+    p.euler[Hips].y += 6 * s;
+    p.euler[Chest].y += -8 * s;
+    p.euler[Spine].x += lean;
+    p.euler[UpperArmL].x += fwd(-armSwing * s);
+    p.euler[UpperArmR].x += fwd(armSwing * s);
+    const Vec3 hips = at(Hips) + p.offset[Hips];
+    const float yaw = p.euler[Hips].y;
+    const Quat turn = Quat::euler(0, yaw, 0);
+    const auto leg = [&](Bone thigh, Bone shin, Bone foot, float u) {
+        const Vec3 hip = hips + turn * (at(thigh) - at(Hips));
+        reachFoot(p, thigh, shin, foot, hip, yaw, footAt(g, u - std::floor(u), at(foot).x));
+    };
+    // The left foot touches down where the cycle starts, the right half a cycle on.
+    leg(UpperLegL, LowerLegL, FootL, phase);
+    leg(UpperLegR, LowerLegR, FootR, phase + 0.5f);
+}
+
+// The walk covers 1.45 m/s, the run 4.2 m/s (the game plays them at the rate its speeds ask for).
+constexpr Stride kWalk{0.9f, 0.6f, 0.25f, 1.45f, 0.06f, 0.045f, 0.02f};
+constexpr Stride kRun{0.75f, 0.3f, 0.35f, 4.2f, 0.25f, 0.11f, -0.03f};
+
 std::vector<ClipDef> clipsFor(bool armed) {
     const auto arms = [armed](Pose& p, float raise = 0) {
         if (armed) holdRifle(p, raise);
@@ -233,17 +331,17 @@ std::vector<ClipDef> clipsFor(bool armed) {
                          arms(p);
                          return p;
                      }});
-    clips.push_back({"walk", 1.0f, true, [=](float t) {
+    clips.push_back({"walk", kWalk.length, true, [=](float t) {
                          Pose p;
-                         gait(p, t, 24, 35, armed ? 4 : 18, 0.025f, 3);
+                         stride(p, t, kWalk, armed ? 4 : 18, 3);
                          p.euler[LowerArmL].x += fwd(12);
                          p.euler[LowerArmR].x += fwd(12);
                          arms(p);
                          return p;
                      }});
-    clips.push_back({"run", 0.7f, true, [=](float t) {
+    clips.push_back({"run", kRun.length, true, [=](float t) {
                          Pose p;
-                         gait(p, t, 42, 85, armed ? 8 : 35, 0.05f, 12);
+                         stride(p, t, kRun, armed ? 8 : 35, 12);
                          p.euler[LowerArmL].x += fwd(80);
                          p.euler[LowerArmR].x += fwd(80);
                          arms(p, 10);
@@ -374,7 +472,7 @@ Quat rotationOf(Vec3 euler) { return Quat::euler(euler.x, euler.y, euler.z); }
 GltfClip sampleClip(const ClipDef& def) {
     GltfClip clip;
     clip.name = def.name;
-    const int keys = std::max(5, static_cast<int>(std::lround(def.length * 15))) + 1;
+    const int keys = std::max(5, static_cast<int>(std::lround(def.length * 30))) + 1;
     std::vector<Pose> poses;
     for (int k = 0; k < keys; ++k) {
         const float phase = static_cast<float>(k) / static_cast<float>(keys - 1);

@@ -62,6 +62,9 @@ void CharacterAnimator::evaluate(const ModelAsset& model, const CharacterCues& c
         model_ = &model;
         pose_.assign(model.bones.size(), {});
         other_.assign(model.bones.size(), {});
+        shown_.assign(model.bones.size(), {});
+        fade_ = 1;
+        fadeLength_ = 0;
         aimBone_.assign(model.bones.size(), false);
         for (const std::string& name : clips_->aimBones)
             if (const int b = model.findBone(name); b >= 0) aimBone_[std::size_t(b)] = true;
@@ -80,6 +83,7 @@ void CharacterAnimator::evaluate(const ModelAsset& model, const CharacterCues& c
             next.phase = current_.phase / from->length * to->length;
         else if (binding->strideSpeed > 0)
             next.phase = 0;
+        fadeFromShown_ = fade_ < fadeLength_;
         fadeLength_ = current_.binding ? binding->blendIn : 0;
         fade_ = 0;
         previous_ = std::move(current_);
@@ -92,10 +96,14 @@ void CharacterAnimator::evaluate(const ModelAsset& model, const CharacterCues& c
 
     sample(model, current_, pose_);
     if (fade_ < fadeLength_) {
-        sample(model, previous_, other_);
+        if (fadeFromShown_)
+            other_ = shown_;
+        else
+            sample(model, previous_, other_);
         blendPoses(other_, pose_, smoothstep(fade_ / fadeLength_));
         pose_.swap(other_);
     }
+    shown_ = pose_;
     const PlayingClip gesture = CharacterAnimator::gesture(cues);
     gesture_ = gesture.clip;
     gestureTime_ = gesture.time;

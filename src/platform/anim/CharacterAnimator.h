@@ -92,6 +92,10 @@ class CharacterAnimator {
     CharacterClipBinding deathBinding_;
     Layer current_, previous_;
     float fade_ = 1, fadeLength_ = 0;
+    // A change in the middle of a fade fades from the pose shown then, held (`shown_`), instead of from
+    // the previous clip alone, which would jump.
+    bool fadeFromShown_ = false;
+    std::vector<BoneLocal> shown_;
     float aimPitch_ = 0;
     std::string gesture_;
     float gestureTime_ = 0;

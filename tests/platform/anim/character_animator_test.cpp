@@ -54,6 +54,7 @@ class CharacterAnimatorTest : public ::testing::Test {
         auto set = std::make_shared<CharacterClipSet>();
         set->states = {{"Idle", "idle", true, 0.2f},
                        {"Walk", "walk", true, 0.2f, 1.45f},
+                       {"Run", "run", true, 0.15f, 4.2f},
                        {"Attack", "fire", false, 0.1f, 0, 0.35f}};
         clips = set;
     }
@@ -101,18 +102,74 @@ TEST_F(CharacterAnimatorTest, AChangeOfStateCrossFadesOverTheNewClipsBlendTime) 
     EXPECT_GT((midFoot - clipBone("walk", 0.1f, "foot.L")).length(), 1e-3f);
 }
 
+TEST_F(CharacterAnimatorTest, AChangeInTheMiddleOfAFadeFadesOnFromThePoseShown) {
+    // A soldier's shot: fire, the controller's one frame of idle at its end, then the aim again.
+    CharacterAnimator a(clips);
+    CharacterCues cues{"Walk", 0, 1.45f};
+    step(a, cues, 0.5f);
+    cues = {"Idle"};
+    step(a, cues, 0.1f); // halfway from the walk to the idle
+    for (const char* next : {"Attack", "Idle"}) {
+        SCOPED_TRACE(next);
+        const Vec3 hand = bone("hand.R"), foot = bone("foot.L");
+        cues = {next, 0.4f};
+        step(a, cues, 1 / 60.0f);
+        EXPECT_LT((bone("hand.R") - hand).length(), 0.01f);
+        EXPECT_LT((bone("foot.L") - foot).length(), 0.01f);
+    }
+}
+
 TEST_F(CharacterAnimatorTest, LocomotionRunsAtTheRateTheGroundSpeedAsksFor) {
     CharacterAnimator a(clips);
     struct Case {
         float speed, cycleAfterHalfSecond;
     } cases[] = {{1.45f, 0.5f}, {2.9f, 1.0f}, {0.725f, 0.25f}, {0, 0}};
+    const float cycle = model->findClip("walk")->length;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         CharacterAnimator walker(clips);
         CharacterCues cues{"Walk", 0, c.speed};
         step(walker, cues, 0.5f, 0.05f);
-        const float clipTime = std::fmod(c.cycleAfterHalfSecond, 1.0f);
+        const float clipTime = std::fmod(c.cycleAfterHalfSecond, cycle);
         EXPECT_NEAR((bone("foot.R") - clipBone("walk", clipTime, "foot.R")).length(), 0, 2e-3f);
+    }
+}
+
+TEST_F(CharacterAnimatorTest, AFootOnTheGroundStaysWhereItIsWhileTheBodyWalksOrRunsOver) {
+    // The body goes forward at the agent's speed (the soldiers' walk and run and slower ones); from the
+    // moment a foot's toes touch the ground until they leave it they keep their place.
+    struct Case {
+        const char* state;
+        float speed;
+    } cases[] = {{"Walk", 1.6f}, {"Walk", 1.2f}, {"Run", 5.5f}, {"Run", 4.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " at " + std::to_string(c.speed));
+        CharacterAnimator a(clips);
+        CharacterCues cues{c.state, 0, c.speed};
+        step(a, cues, 1); // past the fade in
+        const float dt = 1 / 120.0f;
+        int steps = 0;
+        float worst = 0;
+        bool down = false;
+        Vec3 touched;
+        for (int i = 0; i < 360; ++i) {
+            cues.stateTime += dt;
+            a.evaluate(*model, cues, dt, skinning, boneToModel);
+            const Mat4& foot = boneToModel[std::size_t(model->findBone("foot.L"))];
+            const Vec3 toe = foot.transformPoint({0, -0.09f, 0.175f}) + Vec3{0, 0, c.speed * dt * float(i)};
+            if (toe.y > 0.01f) {
+                down = false;
+                continue;
+            }
+            if (!down) {
+                down = true;
+                touched = toe;
+                ++steps;
+            }
+            worst = std::max(worst, Vec2{toe.x - touched.x, toe.z - touched.z}.length());
+        }
+        EXPECT_GE(steps, 2);
+        EXPECT_LT(worst, 0.03f) << "metres the toes slid while down";
     }
 }
 
