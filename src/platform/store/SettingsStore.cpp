@@ -464,12 +464,31 @@ std::string SettingsStore::getText(std::string_view key, std::string_view fallba
     return columnText(statements_.get, 0);
 }
 
+bool SettingsStore::holds(std::string_view key, std::int32_t value) const {
+    if (!find(key)) return false;
+    ResetOnExit reset{statements_.get};
+    return sqlite3_column_type(statements_.get, 0) == SQLITE_INTEGER &&
+           sqlite3_column_int64(statements_.get, 0) == value;
+}
+
+bool SettingsStore::holds(std::string_view key, std::string_view value) const {
+    if (!find(key)) return false;
+    ResetOnExit reset{statements_.get};
+    return sqlite3_column_type(statements_.get, 0) == SQLITE_TEXT && columnText(statements_.get, 0) == value;
+}
+
+// Setting the value a key already holds writes nothing: that value is on disk already, and a durable
+// write waits for the disk (milliseconds, where the look-up takes microseconds).
 void SettingsStore::setInt(std::string_view key, std::int32_t value) {
     bool written;
     {
         std::lock_guard lock(mutex_);
-        written =
-            write(false, key, [value](sqlite3_stmt* statement) { sqlite3_bind_int64(statement, 2, value); });
+        written = holds(key, value);
+        if (written)
+            revision_.fetch_add(1, std::memory_order_acq_rel);
+        else
+            written = write(false, key,
+                            [value](sqlite3_stmt* statement) { sqlite3_bind_int64(statement, 2, value); });
     }
     // Outside the lock: a trace sink may read the store.
     if (written && tracedThread()) Trace::event("store write", {{"key", key}, {"value", value}});
@@ -479,7 +498,11 @@ void SettingsStore::setText(std::string_view key, std::string_view value) {
     bool written;
     {
         std::lock_guard lock(mutex_);
-        written = write(false, key, [value](sqlite3_stmt* statement) { bindText(statement, 2, value); });
+        written = holds(key, value);
+        if (written)
+            revision_.fetch_add(1, std::memory_order_acq_rel);
+        else
+            written = write(false, key, [value](sqlite3_stmt* statement) { bindText(statement, 2, value); });
     }
     if (written && tracedThread()) Trace::event("store write", {{"key", key}, {"value", value}});
 }

@@ -112,6 +112,9 @@ class SettingsStore {
     bool tracedThread() const; // the trace is on and this is the thread that made the store
     // Looks `key` up; on true the lookup row is current (column 0 is the value) and the caller resets.
     bool find(std::string_view key) const;
+    // Whether `key` already holds this value, of this type (already on disk: a set needs no write).
+    bool holds(std::string_view key, std::int32_t value) const;
+    bool holds(std::string_view key, std::string_view value) const;
 
     mutable std::mutex mutex_;
     std::filesystem::path folder_;

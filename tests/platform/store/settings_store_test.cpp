@@ -179,6 +179,36 @@ TEST_F(StoreTest, ValuesByKeyWithTypesKeptApart) {
     EXPECT_TRUE(errors().empty());
 }
 
+// A set of the value a key already holds (same type) leaves the file alone, and still counts as a set.
+TEST_F(StoreTest, SettingTheHeldValueWritesNothing) {
+    SettingsStore store(folder_);
+    const fs::path log = fs::path(file().string() + "-wal");
+    store.setInt(kCoins, 5);
+    store.setText(kUserPref, "KOV");
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"the same number", [&] { store.setInt(kCoins, 5); }, false},
+        {"the same text", [&] { store.setText(kUserPref, "KOV"); }, false},
+        {"another number", [&] { store.setInt(kCoins, 6); }, true},
+        {"the number as a text", [&] { store.setText(kCoins, "6"); }, true},
+        {"a new key", [&] { store.setInt(kGun, 0); }, true},
+    };
+    for (const Case& c : cases) {
+        const auto size = fs::file_size(log);
+        const std::uint64_t revision = store.revision();
+        c.set();
+        EXPECT_EQ(fs::file_size(log) > size, c.writes) << c.what;
+        EXPECT_GT(store.revision(), revision) << c.what;
+    }
+    EXPECT_EQ(store.getText(kCoins), "6");
+    EXPECT_EQ(store.getInt(kGun, -1), 0);
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(StoreTest, ValuesSurviveReopenAndSave) {
     {
         SettingsStore store(folder_);
