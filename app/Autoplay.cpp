@@ -283,7 +283,7 @@ void Autoplay::State::levelFrame() {
         return;
     }
     panelSince = -1;
-    if (engine.time().timeScale <= 0) return pilot.idle(); // a cut scene's freeze
+    if (engine.time().timeScale <= 0 || pilot.playerHeld()) return pilot.idle(); // a freeze, a cut scene
     pilot.play();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/minimap/MinimapSystem.h"
+#include "platform/kits/shooter/PlayerInput.h"
 #include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
@@ -66,6 +67,12 @@ class AutoplayPilot {
     }
 
     void play();
+    // A cut scene holds the player: nothing the bot presses reaches it.
+    bool playerHeld() {
+        const ShooterPlayer* p = player();
+        const PlayerInput* input = p ? p->object().getComponent<PlayerInput>() : nullptr;
+        return input && input->held;
+    }
 
     int hitsTaken() const { return hitsTaken_; }
     int shotsFired() {

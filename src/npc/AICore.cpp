@@ -16,6 +16,7 @@
 #include "platform/kits/shooter/NpcRegistry.h"
 #include "platform/kits/shooter/NpcSpawner.h"
 #include "platform/kits/shooter/PlayerCameraLink.h"
+#include "platform/kits/shooter/PlayerInput.h"
 #include "platform/kits/shooter/PlayerWalker.h"
 #include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/kits/shooter/WaypointGroup.h"
@@ -76,6 +77,12 @@ Object* AICore::leanPoint() const {
 bool AICore::isPlayerTarget() const {
     const Object* t = target.get();
     return t && t == playerTransform.get();
+}
+
+bool AICore::playerHeld() const {
+    const gw::PlayerWalker* walker = FPSWalker.get();
+    const gw::PlayerInput* input = walker ? walker->object().getComponent<gw::PlayerInput>() : nullptr;
+    return input && input->held;
 }
 
 bool AICore::isLeanTarget() const {
@@ -660,7 +667,9 @@ gw::Routine AICore::AttackTarget() {
 
             const Vec3 v = lastVisibleTargetPosition - eyePoint();
             const float angle = gw::angleBetween(Vec3{v.x, 0, v.z}, myTransform->forward());
-            if (!neverShoots() && dist < shootRange && angle < shootAngle) {
+            // A player held by a cut scene cannot answer: the fire waits for the view to come back.
+            const bool holdsFire = neverShoots() || ((isPlayerTarget() || isLeanTarget()) && playerHeld());
+            if (!holdsFire && dist < shootRange && angle < shootAngle) {
                 if (attackFinished)
                     co_await Shoot();
                 else

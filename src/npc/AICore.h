@@ -211,6 +211,7 @@ class AICore : public gw::Behaviour {
     float now() const;
     bool isPlayerTarget() const;
     bool isLeanTarget() const;
+    bool playerHeld() const; // a cut scene holds the player (see PlayerInput::held)
     gw::Object* leanPoint() const;
     gw::Vec3 targetEyePoint() const;
     // Stop: no speed, agent stopped, standing animation unless a shot is still counted.

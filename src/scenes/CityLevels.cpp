@@ -8,6 +8,7 @@
 
 #include "camera/CameraFollowRotate.h"
 #include "level/CameraFadeBoss.h"
+#include "level/CutSceneShot.h"
 #include "level/GamePlaymanager.h"
 #include "level/camLvl2.h"
 #include "level/cameraEnd1.h"
@@ -72,6 +73,7 @@ Object& shot(CityKit& kit, Object& parent, const std::string& name, Vec3 eye, Ve
     camera.setDepth(10);
     camera.setFieldOfView(50);
     o.addComponent<NavFocus>(); // what the shot shows walks at full rate
+    o.addComponent<CutSceneShot>();
     AnimationStateDefinition state{"Shot", seconds, false, 1, {}};
     float t = 1 - 0.01f * static_cast<float>(endCalls.size() - 1);
     for (const char* call : endCalls) {

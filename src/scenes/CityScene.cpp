@@ -11,6 +11,7 @@
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/minimap/MinimapSystem.h"
 #include "platform/kits/shooter/CharacterModel.h"
+#include "platform/kits/shooter/PlayerInput.h"
 #include "platform/kits/shooter/PlayerWalker.h"
 #include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/kits/shooter/ShooterPlayer.h"
@@ -150,6 +151,7 @@ void buildCityScene(Scene& scene) {
 
     const GameplayHud hud = buildGameplayHud(scene);
     hud.feed->player = *rig.shooter;
+    hud.hold->player = *rig.player->getComponent<PlayerInput>();
     LevelContent content;
     content.character = *rig.player;
     content.levels = levels.levels;

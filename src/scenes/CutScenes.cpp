@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "level/CameraFadeBoss.h"
+#include "level/CutSceneShot.h"
 #include "level/camLvl2.h"
 #include "level/levelEndCutscene.h"
 #include "platform/anim/AnimationController.h"
@@ -59,6 +60,7 @@ Object& shotCamera(Scene& scene, Object& parent, std::string name, const ShotSpe
     shot.transform().setPosition(spec.from);
     if (Vec3 view = spec.lookAt - spec.from; view.length() > 0) shot.transform().setForward(view);
     shot.addComponent<Camera>().setDepth(kShotCameraDepth);
+    shot.addComponent<CutSceneShot>();
     shot.addComponent<AnimationController>(timedEnd(spec.seconds, endMethods));
     if (const float travel = distance(spec.from, spec.to); travel > 0) {
         auto& dolly = shot.addComponent<PathMover>();

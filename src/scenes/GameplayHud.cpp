@@ -79,21 +79,25 @@ GameplayHud buildGameplayHud(Scene& scene) {
     auto& ui = canvasObject.addComponent<GamePlayUI>();
     hud.ui = ui;
 
-    // Always on screen while playing.
-    Object& minimap = place(scene, "minimapTarget", canvasObject, {1, 0}, {-130, 130}, {220, 220});
+    // Always on screen while playing, and hidden while a cut scene holds the view.
+    Object& playHud = scene.createObject("playHud", canvasObject);
+    playHud.addComponent<RectLayout>().stretch();
+    auto& hold = canvasObject.addComponent<CutSceneHold>();
+    hold.playHud = playHud;
+    hud.hold = hold;
+    Object& minimap = place(scene, "minimapTarget", playHud, {1, 0}, {-130, 130}, {220, 220});
     minimap.addComponent<MinimapView>();
     hud.minimap = minimap;
-    buildCaptionLine(scene, canvasObject);
 
     // What happens to the player: hits taken at the screen's edge, hits given on the crosshair, health
     // and the weapon at the bottom.
-    Object& edges = scene.createObject("damageEdges", canvasObject);
+    Object& edges = scene.createObject("damageEdges", playHud);
     edges.addComponent<RectLayout>().stretch();
     auto& edgeShapes = edges.addComponent<Shapes>();
     edgeShapes.setViewBox(HudFeed::kScreen);
-    Object& marker = place(scene, "hitMarker", canvasObject, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    Object& marker = place(scene, "hitMarker", playHud, {0.5f, 0.5f}, {0, 0}, {100, 100});
     auto& markerShapes = marker.addComponent<Shapes>();
-    Object& healthFrame = place(scene, "healthFrame", canvasObject, {0, 1}, {170, -36}, {300, 36});
+    Object& healthFrame = place(scene, "healthFrame", playHud, {0, 1}, {170, -36}, {300, 36});
     healthFrame.addComponent<Image>().setColor(kPanelColour);
     label(place(scene, "healthLabel", healthFrame, {0, 0.5f}, {40, 0}, {70, 30}), "Health", 20);
     Object& healthBar = place(scene, "PlayerHealth", healthFrame, {0, 0.5f}, {190, 0}, {210, 20});
@@ -101,7 +105,7 @@ GameplayHud buildGameplayHud(Scene& scene) {
     healthImage.setColor({0.85f, 0.2f, 0.15f, 1});
     healthImage.setFillMethod(FillMethod::Horizontal);
     healthImage.setBlocksPointer(false);
-    Object& weapon = place(scene, "weaponText", canvasObject, {1, 1}, {-190, -36}, {340, 40});
+    Object& weapon = place(scene, "weaponText", playHud, {1, 1}, {-190, -36}, {340, 40});
     weapon.addComponent<Image>().setColor(kPanelColour);
     Text& weaponText = label(scene.createObject("Text", weapon), "", 26);
     auto& feed = canvasObject.addComponent<HudFeed>();
@@ -111,17 +115,17 @@ GameplayHud buildGameplayHud(Scene& scene) {
     feed.weaponText = weaponText;
     hud.feed = feed;
 
-    Object& timerPanal = place(scene, "timerPanal", canvasObject, {0.5f, 0}, {0, 40}, {180, 60});
+    Object& timerPanal = place(scene, "timerPanal", playHud, {0.5f, 0}, {0, 40}, {180, 60});
     timerPanal.addComponent<Image>().setColor(kPanelColour);
     Object& timer = scene.createObject("timer", timerPanal);
     hud.timerText = label(timer, "", 34);
 
-    Object& pauseBtn = button(scene, "pauseBtn", canvasObject, {0, 0}, {60, 50}, ui, "pause", "", {72, 72});
+    Object& pauseBtn = button(scene, "pauseBtn", playHud, {0, 0}, {60, 50}, ui, "pause", "", {72, 72});
     showIcon(*pauseBtn.getComponent<Image>(), "pause");
     // On screen all through play: Escape reaches it without freeing the mouse from the view.
     pauseBtn.getComponent<Button>()->setNeedsPointer(false);
 
-    Object& limitShow = place(scene, "limitShow", canvasObject, {0, 0}, {200, 50}, {160, 56});
+    Object& limitShow = place(scene, "limitShow", playHud, {0, 0}, {200, 50}, {160, 56});
     limitShow.addComponent<Image>().setColor(kPanelColour);
     hud.limitShow = limitShow;
     // The quota's text ends in "/" and the count follows it: "4/" meets "0" at the middle, as "4/0".
@@ -142,14 +146,16 @@ GameplayHud buildGameplayHud(Scene& scene) {
         {"JumpButton", {1, 1}, {-130, -320}, {100, 100}},
     };
     for (const auto& c : kControls) {
-        Object& control = place(scene, c.name, canvasObject, c.anchor, c.position, c.size);
+        Object& control = place(scene, c.name, playHud, c.anchor, c.position, c.size);
         hud.playerControls.emplace_back(control);
     }
     // The touch controls' drawing, shown once a finger has touched the screen; cut scenes hide it too.
-    Object& touch = scene.createObject("TouchControls", canvasObject);
+    Object& touch = scene.createObject("TouchControls", playHud);
     touch.addComponent<RectLayout>().stretch();
     touch.addComponent<TouchControlsView>();
     hud.playerControls.emplace_back(touch);
+    // Captions are read through cut scenes too.
+    buildCaptionLine(scene, canvasObject);
 
     Object& objectivPanel = panel(scene, "objectivPanel", canvasObject, {760, 420}, true);
     title(scene, objectivPanel, "Objective");

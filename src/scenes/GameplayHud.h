@@ -1,9 +1,11 @@
 #pragma once
-// The gameplay scene's heads-up display: one canvas with the clock panel, the pause button, the kill
-// counter, the minimap frame, the on-screen player controls and the six panels of GamePlayUI with
-// their buttons bound to its handlers. The city scene and the level-flow tests build it the same way.
+// The gameplay scene's heads-up display: one canvas with the playing HUD (the clock panel, the pause
+// button, the kill counter, the minimap frame, health, weapon, the on-screen player controls: hidden
+// while a cut scene holds the view), the caption line and the six panels of GamePlayUI with their
+// buttons bound to its handlers. The city scene and the level-flow tests build it the same way.
 #include <vector>
 
+#include "level/CutSceneHold.h"
 #include "level/GamePlayUI.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Scene.h"
@@ -24,7 +26,8 @@ struct GameplayHud {
     Handle<Object> minimap;     ///< the minimap frame (the manager's `minimapTarget`)
     Handle<Text> objectiveText; ///< typed by UITextTypeWriter
     std::vector<Handle<Object>> playerControls;
-    Handle<HudFeed> feed; ///< its player is set once the player exists
+    Handle<HudFeed> feed;      ///< its player is set once the player exists
+    Handle<CutSceneHold> hold; ///< its player is set once the player exists
 };
 
 GameplayHud buildGameplayHud(Scene& scene);

@@ -27,7 +27,9 @@
 #include "platform/core/DataFolder.h"
 #include "platform/kits/ads/AdsSystem.h"
 #include "platform/kits/shooter/NpcDamage.h"
+#include "platform/kits/shooter/PlayerInput.h"
 #include "platform/kits/shooter/PlayerWalker.h"
+#include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/kits/tween/TweenSystem.h"
@@ -39,6 +41,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/BuildList.h"
 #include "scenes/CityLayout.h"
@@ -413,6 +416,44 @@ TEST_F(CitySceneTest, OpeningCutScenesPlayTheirShotsAndHandTheViewBack) {
     stepSeconds(8);
     for (const auto& c : cases)
         EXPECT_FALSE(named(c.cutScene).activeInHierarchy());
+}
+
+// Level 3 opens on the market, where a guard has the player in sight from the start. While its shots
+// hold the view the player reads no input, the playing HUD is hidden and the guard holds his fire; the
+// clock runs on as in play. Once the view is back all of it returns, the guard's fire too.
+TEST_F(CitySceneTest, AnOpeningCutSceneHoldsThePlayerHidesThePlayingHudAndHoldsTheSoldiersFire) {
+    loadCity(3);
+    stepSeconds(1);
+    std::string error;
+    ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+    stepSeconds(3); // the opening fade takes 2.5 s
+    ASSERT_TRUE(named("Level3 Opening").activeInHierarchy());
+    const auto* player = named("Player").getComponent<ShooterPlayer>();
+    const auto* input = named("Player").getComponent<PlayerInput>();
+    const Weapon* weapon = player->inventory()->currentWeapon.get();
+    const int shots = weapon->shotsFired;
+    const std::string clock = named("timer").getComponent<Text>()->text();
+    for (int i = 0; i < 80 && named("Level3 Opening").activeInHierarchy(); ++i) {
+        EXPECT_TRUE(input->held);
+        EXPECT_FALSE(named("timerPanal").activeInHierarchy());
+        EXPECT_FALSE(named("minimapTarget").activeInHierarchy());
+        engine.input().tap("fire");
+        stepSeconds(0.25f);
+    }
+    EXPECT_FALSE(named("Level3 Opening").activeInHierarchy());
+    EXPECT_EQ(weapon->shotsFired, shots);
+    EXPECT_EQ(player->hitsTaken, 0) << "shot at while the cut scene held the view";
+    EXPECT_NE(named("timer").getComponent<Text>()->text(), clock) << "the clock runs on";
+
+    stepFrames(2);
+    EXPECT_FALSE(input->held);
+    EXPECT_TRUE(named("timerPanal").activeInHierarchy());
+    EXPECT_TRUE(named("minimapTarget").activeInHierarchy());
+    engine.input().tap("fire");
+    stepFrames(2);
+    EXPECT_EQ(weapon->shotsFired, shots + 1);
+    stepSeconds(6);
+    EXPECT_GT(player->hitsTaken, 0) << "the guard fires once the view is back";
 }
 
 TEST_F(CitySceneTest, LevelSixClosingCutSceneCompletesTheLevel) {

@@ -468,7 +468,7 @@ bool GameWindow::frame(float realSeconds) {
     overlayFrame.canvas = canvas;
     overlayFrame.windowSize = windowSize_;
     overlayFrame.pixelsPerPoint = static_cast<float>(drawableWidth_) / windowSize_.x;
-    overlayFrame.gameplay = playerPresent();
+    overlayFrame.gameplay = playerPresent() && !player_->held; // no crosshair over a cut scene
     overlayFrame.input = input_.get();
     overlayFrame.frameSeconds = lastFrameSeconds_;
     overlay_->draw(engine_, overlayFrame);

@@ -109,10 +109,14 @@ void PlayerInput::sample(const Input& in) {
 
 void PlayerInput::onEnable() { engine().system<ShooterSystem>().add(*this); }
 
+const Input& PlayerInput::nothingPressed() {
+    static thread_local const Input kNoInput;
+    return kNoInput;
+}
+
 void PlayerInput::onDisable() {
     engine().system<ShooterSystem>().remove(*this);
-    static thread_local const Input kNoInput;
-    sample(kNoInput); // no key stays held while the component is off
+    sample(nothingPressed()); // no key stays held while the component is off
 }
 
 } // namespace gw

@@ -52,8 +52,14 @@ class PlayerInput : public Behaviour {
     int slotPressed = -1; ///< weapon slot whose key went down this frame, or -1
     int slotStep = 0;     ///< +1 the next owned weapon, -1 the one before, 0 neither (the wheel)
 
+    // A cut scene holds the player: while set, every value reads as if nothing were pressed, and the
+    // soldiers hold their fire at the player (who cannot answer it).
+    bool held = false;
+
     // Reads every value from `input` (ShooterSystem calls this once per frame).
     void sample(const Input& input);
+    // An input with nothing pressed: what a held or switched-off player reads.
+    static const Input& nothingPressed();
 
   protected:
     void onEnable() override;

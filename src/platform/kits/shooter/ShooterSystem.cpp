@@ -10,7 +10,7 @@ namespace gw {
 void ShooterSystem::beforeUpdate(float) {
     const Input& input = Engine::current().input();
     for (PlayerInput* p : inputs_)
-        p->sample(input);
+        p->sample(p->held ? PlayerInput::nothingPressed() : input);
 }
 
 void ShooterSystem::add(PlayerInput& input) {
