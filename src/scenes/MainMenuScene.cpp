@@ -82,7 +82,7 @@ void buildItemSelection(Scene& scene, Object& canvas, MainMenuManager& menu, Obj
     itemSelection& selector = panel.addComponent<itemSelection>();
     // Titles sit below the banner ad's strip at the top centre.
     makeText(scene, panel, "ItemTitle", {{640, 125}, {800, 70}}, "Choose Your Weapon", 44);
-    selector.itemList = {"weapon_pistol", "weapon_rifle", "weapon_shotgun", "weapon_sniper"};
+    selector.itemList = {"weapon_pistol", "weapon_rifle", "weapon_smg", "weapon_machine_gun"};
     // The selector's own picture stays clear: the preview below draws the weapon from its model.
     Image& picture = makeImage(scene, panel, "SelectionImage", {{640, 320}, {520, 300}}, {1, 1, 1, 0},
                                selector.itemList.front());

@@ -10,6 +10,7 @@
 #include "frontend_fixture.h"
 #include "platform/core/DataFolder.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Shapes.h"
 #include "platform/ui/Text.h"
 #include "scenes/MenuExtras.h"
@@ -77,9 +78,16 @@ TEST_F(MainMenuTest, TheWeaponPreviewDrawsEachWeaponWithItsName) {
     ASSERT_TRUE(press("play"));
     stepFrames(1);
     std::set<std::size_t> shapeCounts;
-    for (const char* name : {"Pistol", "Rifle", "Silenced SMG", "Machine Gun"}) {
+    const struct {
+        const char *name, *picture;
+    } slots[] = {{"Pistol", "weapon_pistol"},
+                 {"Rifle", "weapon_rifle"},
+                 {"Silenced SMG", "weapon_smg"},
+                 {"Machine Gun", "weapon_machine_gun"}};
+    for (const auto& [name, picture] : slots) {
         SCOPED_TRACE(name);
         EXPECT_EQ(component<Text>("WeaponName").text(), name);
+        EXPECT_EQ(component<Image>("SelectionImage").sprite(), picture) << "the picture names another weapon";
         const Shapes& drawing = component<Shapes>("WeaponDrawing");
         EXPECT_GT(drawing.shapes().size(), 4u);
         shapeCounts.insert(drawing.shapes().size());

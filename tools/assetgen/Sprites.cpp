@@ -252,23 +252,26 @@ std::vector<Shape> weapon(int kind) {
         s.push_back(polygon({{86, 74}, {100, 74}, {96, 104}, {80, 104}}, body));
         s.push_back(rect(96, 40, 150, 50, dark, 2));
         break;
-    case 2: // shotgun
-        s.push_back(polygon({{8, 62}, {74, 56}, {74, 78}, {12, 94}}, hex(0xa57a52)));
-        s.push_back(rect(74, 54, 150, 76, body, 3));
-        s.push_back(rect(150, 56, 246, 66, body));
-        s.push_back(rect(150, 68, 220, 76, hex(0xa57a52), 3));
-        s.push_back(polygon({{84, 74}, {98, 74}, {94, 104}, {78, 104}}, body));
+    case 2: // silenced SMG: a short body, a stubby stock, the magazine under the grip, a long silencer
+        s.push_back(polygon({{30, 62}, {62, 58}, {62, 74}, {34, 84}}, body));
+        s.push_back(rect(62, 52, 150, 78, body, 3));
+        s.push_back(rect(150, 58, 236, 72, dark, 6));
+        s.push_back(polygon({{92, 76}, {108, 76}, {104, 128}, {90, 128}}, dark));
+        s.push_back(polygon({{124, 76}, {138, 76}, {142, 104}, {126, 104}}, body));
+        s.push_back(rect(80, 44, 120, 52, dark, 2));
         break;
-    default: // sniper
-        s.push_back(polygon({{6, 64}, {66, 58}, {66, 80}, {10, 100}}, body));
-        s.push_back(rect(66, 58, 170, 78, body, 3));
-        s.push_back(rect(170, 63, 248, 69, body));
-        s.push_back(rect(88, 36, 160, 50, dark, 7));
-        s.push_back(rect(84, 34, 94, 52, dark, 3));
-        s.push_back(rect(154, 34, 164, 52, dark, 3));
-        s.push_back(polygon({{100, 76}, {114, 76}, {110, 106}, {94, 106}}, body));
-        s.push_back(bar({200, 72}, {214, 110}, 3, dark));
-        s.push_back(bar({210, 72}, {196, 110}, 3, dark));
+    default: // machine gun: a long barrel in a shroud, a box magazine, a carry handle and a bipod
+        s.push_back(polygon({{6, 60}, {60, 54}, {60, 80}, {10, 98}}, body));
+        s.push_back(rect(60, 52, 160, 80, body, 3));
+        s.push_back(rect(160, 58, 214, 74, dark, 3));
+        s.push_back(rect(214, 62, 250, 68, body));
+        s.push_back(rect(96, 80, 132, 118, dark, 3));
+        s.push_back(polygon({{66, 80}, {80, 80}, {76, 108}, {62, 108}}, body));
+        s.push_back(rect(90, 36, 140, 44, dark, 2));
+        s.push_back(rect(94, 44, 100, 52, dark));
+        s.push_back(rect(130, 44, 136, 52, dark));
+        s.push_back(bar({200, 74}, {214, 112}, 3, dark));
+        s.push_back(bar({210, 74}, {196, 112}, 3, dark));
         break;
     }
     return s;
@@ -287,7 +290,8 @@ std::vector<Cell> uiCells() {
     cells.push_back(drawn("sound_off", 96, 96, 96, 96, speaker(false)));
     cells.push_back(drawn("lock", 96, 96, 96, 96, padlock()));
     cells.push_back(drawn("coin", 64, 64, 64, 64, coin()));
-    const char* weapons[] = {"weapon_pistol", "weapon_rifle", "weapon_shotgun", "weapon_sniper"};
+    // In the order of the weapon selection's slots.
+    const char* weapons[] = {"weapon_pistol", "weapon_rifle", "weapon_smg", "weapon_machine_gun"};
     for (int i = 0; i < 4; ++i)
         cells.push_back(drawn(weapons[i], 252, 146, 252, 146, weapon(i)));
     cells.push_back(drawn("menu_background", 160, 90, 160, 90, backdrop()));
