@@ -109,8 +109,8 @@ TEST_F(WeaponModels, TheModelHidesInThirdPersonAndThroughTheScopeOnly) {
     }
 }
 
-// The arms in view play the weapon's state: drawn after a switch, the kick of each shot until the next
-// may go, the reload while it lasts, idle otherwise.
+// The arms in view play the weapon's state: drawn after a switch (from below), the kick of each shot
+// until the next may go (back), the reload while it lasts (dipped), idle otherwise.
 TEST_F(WeaponModels, TheArmsFollowTheWeaponsState) {
     stepFrames(1);
     const auto state = [&] {
@@ -118,25 +118,47 @@ TEST_F(WeaponModels, TheArmsFollowTheWeaponsState) {
         inventory().current().object().getComponent<WeaponModel>()->armsCues(cues);
         return std::pair{std::string(cues.state), cues.stateTime};
     };
+    // Where the arms hold the weapon's grip, in the holder's space (the arms' clips played).
+    const auto grip = [&] {
+        const WeaponModel& view = *inventory().current().object().getComponent<WeaponModel>();
+        Mat4 hand;
+        EXPECT_TRUE(view.arms->socketWorld("weapon", hand)) << log.dump();
+        return rig.weaponHolder->transform().inverseTransformPoint(hand.transformPoint({}));
+    };
+    // Frames as a window draws them: the arms posed in each, so cross-fades run as on screen.
+    const auto watch = [&](float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) {
+            stepFrames(1);
+            grip();
+        }
+    };
     select(0);
     stepSeconds(1);
     select(1);
     Weapon& rifle = inventory().current();
     EXPECT_EQ(state().first, "Switch");
     EXPECT_LT(state().second, 0.1f);
-    stepSeconds(rifle.readyTime + 0.1f);
+    watch(0.05f);
+    const Vec3 drawing = grip();
+    watch(rifle.readyTime + 0.2f);
     EXPECT_EQ(state().first, "Idle");
+    const Vec3 rest = grip();
+    EXPECT_LT(drawing.y, rest.y - 0.15f) << "it comes up from below the view";
+    EXPECT_LT(rest.length(), 0.02f) << "at rest the grip is at the holder";
     input().press("fire");
     stepFrames(1);
     input().release("fire");
     EXPECT_EQ(state().first, "Fire");
     EXPECT_LT(state().second, rifle.fireRate);
-    stepSeconds(rifle.fireRate + 0.05f);
+    watch(0.03f);
+    EXPECT_LT(grip().z, rest.z - 0.01f) << "the kick throws it back";
+    watch(rifle.fireRate + 0.05f);
     EXPECT_EQ(state().first, "Idle");
     rifle.startReload();
-    stepSeconds(0.5f);
+    watch(0.5f);
     EXPECT_EQ(state().first, "Reload");
     EXPECT_NEAR(state().second, 0.5f, 0.05f);
+    EXPECT_LT(grip().y, rest.y - 0.03f) << "the weapon dips to be reloaded";
     stepSeconds(rifle.reloadTime);
     EXPECT_EQ(state().first, "Idle");
 }
