@@ -1,6 +1,7 @@
 #include "platform/render/Effects.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "platform/core/Engine.h"
@@ -108,6 +109,29 @@ bool EffectsSystem::place(const BulletHole& hole, Vec3& position, Vec3& normal) 
 float EffectsSystem::holeOpacity(float age) {
     const float left = kHoleSeconds - age;
     return left >= kHoleFadeSeconds ? 1.0f : left <= 0 ? 0.0f : left / kHoleFadeSeconds;
+}
+
+std::size_t EffectsSystem::flashLights(Vec3 eye, std::span<FlashLight> out) const {
+    // A partial insertion sort by distance: there are a few flashes a frame and fewer lights.
+    std::size_t count = 0;
+    float distance[16];
+    const std::size_t room = std::min(out.size(), std::size(distance));
+    for (const MuzzleFlash& f : flashes_) {
+        const float d = (f.position - eye).sqrLength();
+        std::size_t at = count;
+        while (at > 0 && distance[at - 1] > d)
+            --at;
+        if (at >= room) continue;
+        const std::size_t last = std::min(count, room - 1);
+        for (std::size_t i = last; i > at; --i) {
+            distance[i] = distance[i - 1];
+            out[i] = out[i - 1];
+        }
+        distance[at] = d;
+        out[at] = {f.position, std::max(0.0f, 1 - f.age / kFlashSeconds)};
+        count = std::min(count + 1, room);
+    }
+    return count;
 }
 
 void EffectsSystem::afterLateUpdate(float dt) {

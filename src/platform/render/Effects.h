@@ -5,6 +5,7 @@
 // effects on (setShown): a headless run pays one lookup per shot and no more. They age with game time
 // (a pause freezes them) and draw their own random numbers, so they never shift the game's.
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -45,6 +46,12 @@ struct MuzzleFlash {
     float size = 0.35f;
 };
 
+// A flash as a light on its surroundings: full at the shot, out at the end of the flash.
+struct FlashLight {
+    Vec3 position;
+    float strength = 1; ///< 0..1
+};
+
 class EffectsSystem : public EngineSystem {
   public:
     static constexpr float kFlashSeconds = 0.05f;
@@ -74,6 +81,8 @@ class EffectsSystem : public EngineSystem {
     static bool place(const BulletHole& hole, Vec3& position, Vec3& normal);
     // Opacity of a hole of that age: 1, then down to 0 over its last seconds.
     static float holeOpacity(float age);
+    // The live flashes nearest `eye` as lights, nearest first, as many as `out` holds; how many.
+    std::size_t flashLights(Vec3 eye, std::span<FlashLight> out) const;
 
     void afterLateUpdate(float dt) override;
     void sceneUnloaded(Scene& scene) override;

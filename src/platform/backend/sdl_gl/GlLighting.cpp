@@ -22,6 +22,10 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowTaps;
 uniform float uShadowFade;
+uniform int uPointLights;
+uniform vec3 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange;
 
 float sunShadow(vec3 world, vec3 n) {
     // The nearer cascade where it covers the point, else the farther one; each lookup moves off the
@@ -50,12 +54,29 @@ float sunShadow(vec3 world, vec3 n) {
     return mix(1.0, lit, clamp(inside / uShadowFade, 0.0, 1.0));
 }
 
+// The point lights: inverse-square from 1 m in (held at half a metre), faded smoothly to nothing at
+// their range; no shadows (they last a few frames).
+vec3 pointLight(vec3 world, vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointLights) break;
+        vec3 d = uPointPos[i] - world;
+        float d2 = dot(d, d);
+        float window = clamp(1.0 - d2 / (uPointRange * uPointRange), 0.0, 1.0);
+        float facing = max(dot(n, d) * inversesqrt(max(d2, 1e-6)), 0.0);
+        sum += uPointColor[i] * (facing * window * window / max(d2, 0.25));
+    }
+    return sum;
+}
+
 vec3 lightSurface(vec3 albedo, vec3 world, vec3 n, float occlusion) {
     float facing = dot(n, uSunDir);
     float sun = 0.0;
     if (facing > 0.0) sun = facing * (uShadowCascades > 0.5 ? sunShadow(world, n) : 1.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y) * occlusion;
-    return albedo * (ambient + uSunColor * sun);
+    vec3 light = ambient + uSunColor * sun;
+    if (uPointLights > 0) light += pointLight(world, n);
+    return albedo * light;
 }
 
 vec4 finishColor(vec3 light, float alpha, vec3 world) {
@@ -88,6 +109,10 @@ void LightingUniforms::locate(GLuint program) {
     shadowTexel_ = at("uShadowTexel");
     shadowTaps_ = at("uShadowTaps");
     shadowFade_ = at("uShadowFade");
+    pointCount_ = at("uPointLights");
+    pointPosition_ = at("uPointPos");
+    pointColor_ = at("uPointColor");
+    pointRange_ = at("uPointRange");
 }
 
 void LightingUniforms::set(const FrameLighting& l) const {
@@ -111,6 +136,24 @@ void LightingUniforms::set(const FrameLighting& l) const {
     glUniform1f(shadowTexel_, l.shadowTexel);
     glUniform1f(shadowTaps_, static_cast<float>(l.shadowTaps));
     glUniform1f(shadowFade_, l.shadowFade > 0 ? l.shadowFade : 1e-3f);
+    const int points = l.pointLights < 0                 ? 0
+                       : l.pointLights > kMaxPointLights ? kMaxPointLights
+                                                         : l.pointLights;
+    glUniform1i(pointCount_, points);
+    if (points == 0) return;
+    float positions[3 * kMaxPointLights], colors[3 * kMaxPointLights];
+    for (int i = 0; i < points; ++i) {
+        const Vec3 p = l.pointPosition[i], c = l.pointColor[i];
+        positions[3 * i] = p.x;
+        positions[3 * i + 1] = p.y;
+        positions[3 * i + 2] = p.z;
+        colors[3 * i] = c.x;
+        colors[3 * i + 1] = c.y;
+        colors[3 * i + 2] = c.z;
+    }
+    glUniform3fv(pointPosition_, points, positions);
+    glUniform3fv(pointColor_, points, colors);
+    glUniform1f(pointRange_, l.pointRange);
 }
 
 Vec3 toLinear(Color c) {

@@ -1,9 +1,10 @@
 #pragma once
 // The one lighting model of every lit program (city, people, weapons): a warm sun with its shadow
-// map, a cool sky ambient from above and a dim bounce from below scaled by ambient occlusion, then
-// distance fog, a filmic tone map and gamma. Colours go in linear (textures and material colours are
-// squared, a gamma of 2, cheap on a software rasterizer; toLinear does it for colours); what comes out
-// is the display colour (the square root of the mapped light).
+// map, a cool sky ambient from above and a dim bounce from below scaled by ambient occlusion, a few
+// short-lived point lights (the shots' muzzle flashes), then distance fog, a filmic tone map and gamma.
+// Colours go in linear (textures and material colours are squared, a gamma of 2, cheap on a software
+// rasterizer; toLinear does it for colours); what comes out is the display colour (the square root of the
+// mapped light).
 //
 // A fragment program includes lightingSnippet() after its #version line and calls
 //   vec3 lightSurface(vec3 albedo, vec3 world, vec3 normal, float occlusion)   linear light
@@ -18,6 +19,8 @@ namespace gw::gl {
 
 // Texture unit the shadow map is bound to while lit programs draw.
 inline constexpr int kShadowTextureUnit = 3;
+// Point lights a pass can carry.
+inline constexpr int kMaxPointLights = 4;
 
 struct FrameLighting {
     Vec3 sunDirection;  ///< unit, towards the sun
@@ -34,6 +37,10 @@ struct FrameLighting {
     float shadowTexel = 0;          ///< one texel of a cascade in its texture space
     int shadowTaps = 1;             ///< filtered lookups per fragment: 1 or 4
     float shadowFade = 0;           ///< share of the last cascade's edge over which shadows fade out
+    int pointLights = 0;            ///< lights in use, up to kMaxPointLights
+    Vec3 pointPosition[kMaxPointLights];
+    Vec3 pointColor[kMaxPointLights]; ///< linear, what a surface 1 m away facing the light receives
+    float pointRange = 1;             ///< metres beyond which a point light gives nothing
 };
 
 const char* lightingSnippet();
@@ -48,7 +55,8 @@ class LightingUniforms {
   private:
     GLint sunDir_ = -1, sunColor_ = -1, sky_ = -1, ground_ = -1, fogColor_ = -1, fog_ = -1, camera_ = -1,
           exposure_ = -1, cascades_ = -1, shadowMatrix_ = -1, shadowOffset_ = -1, shadowMap_ = -1,
-          shadowTexel_ = -1, shadowTaps_ = -1, shadowFade_ = -1;
+          shadowTexel_ = -1, shadowTaps_ = -1, shadowFade_ = -1, pointCount_ = -1, pointPosition_ = -1,
+          pointColor_ = -1, pointRange_ = -1;
 };
 
 // Display colour to linear light (gamma 2), for colours given in display terms.

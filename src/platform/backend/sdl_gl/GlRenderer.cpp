@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/backend/sdl_gl/GlEffects.h"
 #include "platform/backend/sdl_gl/GlProgram.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Object.h"
 #include "platform/math/MathUtil.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/Effects.h"
 #include "platform/render/Shader.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
@@ -182,6 +184,10 @@ constexpr Vec3 kGroundAmbient{0.3f, 0.27f, 0.22f};
 constexpr float kExposure = 0.75f;
 constexpr float kFogStart = 110, kFogEnd = 340; // the city's far side fades into the haze
 constexpr Color kHorizon{0.74f, 0.82f, 0.92f, 1};
+// A muzzle flash's light: warm, strong close by (the sun gives a surface facing it about 2.6), out by
+// a few metres.
+constexpr Vec3 kFlashLight{9.0f, 6.3f, 3.2f};
+constexpr float kFlashRange = 7;
 constexpr std::uint64_t kMeshKeepFrames = 300;
 constexpr float kShadowDepthRange = 200; // metres along the sun's rays each cascade holds
 
@@ -273,6 +279,7 @@ QualityProfile qualityProfile(QualityLevel level) {
         p.shadowCascades = 1;
         p.shadowSize = 1024;
         p.shadowDistance[0] = 45;
+        p.flashLights = kMaxPointLights;
         break;
     case QualityLevel::High:
         p.shadowCascades = 2;
@@ -281,6 +288,7 @@ QualityProfile qualityProfile(QualityLevel level) {
         p.shadowDistance[1] = 110;
         p.shadowTaps = 4;
         p.anisotropy = 2;
+        p.flashLights = kMaxPointLights;
         break;
     }
     return p;
@@ -947,7 +955,21 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     lighting.fogEnd = kFogEnd;
     lighting.cameraPosition = eye;
     lighting.exposure = kExposure;
-    if (pass.target && pass.pixelLightCount == 0) lighting.shadowCascades = 0;
+    lighting.pointLights = 0;
+    if (pass.target && pass.pixelLightCount == 0) {
+        lighting.shadowCascades = 0;
+    } else if (effectsSource_ && profile_.flashLights > 0) {
+        FlashLight flashes[kMaxPointLights];
+        const std::size_t lit = effectsSource_->flashLights(
+            eye,
+            std::span(flashes, static_cast<std::size_t>(std::min(profile_.flashLights, kMaxPointLights))));
+        for (std::size_t i = 0; i < lit; ++i) {
+            lighting.pointPosition[i] = flashes[i].position;
+            lighting.pointColor[i] = kFlashLight * flashes[i].strength;
+        }
+        lighting.pointLights = static_cast<int>(lit);
+        lighting.pointRange = kFlashRange;
+    }
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
     glBindTexture(GL_TEXTURE_2D, lighting.shadowCascades > 0 ? shadowTexture_ : noShadowTexture_);
     for (const Program* p : {&lit_, &mirror_}) {

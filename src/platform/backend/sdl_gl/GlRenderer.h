@@ -50,7 +50,8 @@ struct QualityProfile {
     float shadowDistance[2] = {0, 0}; ///< metres of view each cascade covers
     int shadowTaps = 1;
     float anisotropy = 1;
-    float effects = 1; ///< share of particles emitted
+    float effects = 1;   ///< share of particles emitted
+    int flashLights = 0; ///< muzzle flashes that light their surroundings, nearest the camera first
 };
 QualityProfile qualityProfile(QualityLevel level);
 

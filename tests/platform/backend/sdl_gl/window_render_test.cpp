@@ -401,5 +401,36 @@ TEST_F(WindowRenderTest, ShotEffectsAreDrawnWhereTheyHappen) {
     EXPECT_GT(at(0.5f, 0.5f).r, wall.r + 60);
 }
 
+// A muzzle flash lights the wall beside it from Medium up, away from the flash's own sprite; Low
+// leaves its light out.
+TEST_F(WindowRenderTest, AMuzzleFlashLightsItsSurroundingsFromMediumUp) {
+    makeCamera({0, 0, -3}, {0, 0, 0});
+    makeMesh(PrimitiveKind::Quad, {0, 0, 0}, {8, 8, 1}, colored("Standard", {0.45f, 0.45f, 0.45f, 1}));
+    EffectsSystem& fx = engine.system<EffectsSystem>();
+    QualitySettings& quality = engine.system<RenderSystem>().quality();
+    const struct {
+        QualityLevel level;
+        bool lit;
+    } cases[] = {{QualityLevel::Low, false}, {QualityLevel::Medium, true}, {QualityLevel::High, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        quality.level = c.level;
+        quality.renderScale = 1;
+        draw(2);
+        const Rgb dark = at(0.6f, 0.5f);
+        fx.shot({1.2f, 0, -0.6f}, {1.2f, 0, 5}, false);
+        draw();
+        const Rgb flashed = at(0.6f, 0.5f);
+        const int gain = (flashed.r + flashed.g + flashed.b) - (dark.r + dark.g + dark.b);
+        if (c.lit)
+            EXPECT_GT(gain, 45);
+        else
+            EXPECT_EQ(gain, 0);
+        draw(6); // the flash is out
+        const Rgb after = at(0.6f, 0.5f);
+        EXPECT_EQ(after.r + after.g + after.b, dark.r + dark.g + dark.b);
+    }
+}
+
 } // namespace
 } // namespace gw::gl

@@ -87,6 +87,30 @@ TEST_F(ShotEffectsTest, EveryThirdPlayerShotAndEveryNpcShotLeavesATracer) {
     EXPECT_NEAR(fx().tracers()[0].to.y, 0.4f + attack.range, 0.01f);
 }
 
+// The flashes that light their surroundings: the nearest to the eye first, as many as there are
+// lights, each fading out over the flash's life.
+TEST_F(ShotEffectsTest, TheFlashesNearestTheEyeBecomeLightsThatFadeWithThem) {
+    fx().setShown(true);
+    FlashLight lights[3];
+    EXPECT_EQ(fx().flashLights({}, lights), 0u);
+    for (float z : {9.0f, 2.0f, 30.0f, 5.0f, 1.0f})
+        fx().shot({0, 0, z}, {0, 0, z + 1}, false);
+    ASSERT_EQ(fx().flashLights({}, lights), 3u);
+    EXPECT_FLOAT_EQ(lights[0].position.z, 1);
+    EXPECT_FLOAT_EQ(lights[1].position.z, 2);
+    EXPECT_FLOAT_EQ(lights[2].position.z, 5);
+    EXPECT_FLOAT_EQ(lights[0].strength, 1);
+    FlashLight all[8];
+    EXPECT_EQ(fx().flashLights({0, 0, 40}, all), 5u);
+    EXPECT_FLOAT_EQ(all[0].position.z, 30);
+    EXPECT_FLOAT_EQ(all[4].position.z, 1);
+    stepFrames(1);
+    ASSERT_EQ(fx().flashLights({}, lights), 3u);
+    EXPECT_NEAR(lights[0].strength, 1 - (1.0f / 60) / EffectsSystem::kFlashSeconds, 1e-3f);
+    stepSeconds(EffectsSystem::kFlashSeconds);
+    EXPECT_EQ(fx().flashLights({}, lights), 0u) << "out with the flashes";
+}
+
 TEST_F(ShotEffectsTest, HolesFadeOverTheirLastSecondsAndStandStillWhileFrozen) {
     fx().setShown(true);
     fx().impact({0, 1, 0}, {0, 0, -1}, ImpactKind::Dust);
