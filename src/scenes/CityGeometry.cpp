@@ -128,7 +128,7 @@ void squareAndTower(CityKit& kit, Object& city) {
     Object& square = kit.group("Square", &city);
     const Rect& s = kSquare;
     kit.addDecor(square, "Paving", {(s.min.x + s.max.x) * 0.5f, 0.03f, (s.min.y + s.max.y) * 0.5f},
-                 {s.max.x - s.min.x, 1, s.max.y - s.min.y}, Surface::Marble, PrimitiveKind::Plane);
+                 {s.max.x - s.min.x, 1, s.max.y - s.min.y}, Surface::Paving, PrimitiveKind::Plane);
     Object& fountain =
         kit.addBlock(square, "Fountain", {{-26, 0, 27}, {-20, 0.8f, 33}}, Surface::Marble, NavArea::Obstacle);
     fountain.getComponent<Renderer>()->setMesh(Mesh::primitive(PrimitiveKind::Cylinder, {6, 0.8f, 6}));
@@ -432,7 +432,7 @@ void courtyard(CityKit& kit, Object& city) {
                  NavArea::Obstacle);
     kit.addBlock(yard, "Courtyard South", {{y.min.x, 0, -112}, {y.max.x, 8, y.min.y}}, Surface::Plaster,
                  NavArea::Obstacle);
-    kit.addDecor(yard, "Paving", {-30, 0.03f, -84}, {20, 1, 32}, Surface::Marble, PrimitiveKind::Plane);
+    kit.addDecor(yard, "Paving", {-30, 0.03f, -84}, {20, 1, 32}, Surface::Paving, PrimitiveKind::Plane);
     tree(kit, yard, {-36, -94});
     bench(kit, yard, {-24, -94}, true);
 }

@@ -25,6 +25,7 @@ const SurfaceLook kLooks[] = {
     {Surface::Ground, "Ground", {1, 1, 1, 1}, "earth", 4},
     {Surface::Road, "Road", {1, 1, 1, 1}, "asphalt", 10},
     {Surface::Pavement, "Pavement", {1, 1, 1, 1}, "pavement", 3},
+    {Surface::Paving, "Paving", {1, 1, 1, 1}, "paving", 4},
     {Surface::Grass, "Grass", {1, 1, 1, 1}, "grass", 4},
     {Surface::Concrete, "Concrete", {1, 1, 1, 1}, "concrete", 6},
     {Surface::Brick, "Brick", {1, 1, 1, 1}, "brick", 3},

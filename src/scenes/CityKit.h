@@ -25,6 +25,7 @@ enum class Surface {
     Ground,
     Road,
     Pavement,
+    Paving,
     Grass,
     Concrete,
     Brick,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "npc/AI.h"
 #include "npc/NpcInspector.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/assets/PixelImage.h"
 #include "platform/assets/SpriteAtlas.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/DataFolder.h"
@@ -39,6 +41,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/store/SettingsSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -509,6 +512,46 @@ TEST_F(CitySceneTest, EverySpriteTheScenesNameIsInTheGameAtlases) {
         if (!name.empty()) {
             EXPECT_NE(std::find(held.begin(), held.end(), name), held.end()) << name;
         }
+}
+
+// The open ground a player looks over (roads, pavements, squares, lawns: large planes at street level)
+// is mid-toned, so the midday sun does not wash it out to white under the tone map: its picture,
+// tinted, averages at most 0.35 in linear light. A square paved in white marble read as blank white.
+TEST_F(CitySceneTest, TheOpenGroundIsMidTonedSoTheSunDoesNotWashItOut) {
+    loadCity(4);
+    std::map<std::string, float> luminance; // per texture, the mean of its linear light
+    const auto meanOf = [&](const std::string& path) {
+        auto [it, fresh] = luminance.try_emplace(path, 0.0f);
+        if (!fresh) return it->second;
+        const auto image = loadPng(assetPath(path));
+        if (!image) return it->second = -1;
+        double sum = 0;
+        for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+            const auto linear = [&](int c) { return std::pow(image->rgba[i + c] / 255.0, 2.0); };
+            sum += 0.2126 * linear(0) + 0.7152 * linear(1) + 0.0722 * linear(2);
+        }
+        return it->second = static_cast<float>(sum / (image->rgba.size() / 4));
+    };
+    std::vector<Renderer*> renderers;
+    engine.findObjectsOfType(renderers, true);
+    int grounds = 0;
+    for (const Renderer* r : renderers) {
+        const Mesh& mesh = r->mesh();
+        const Vec3 at = r->transform().position();
+        if (mesh.kind != PrimitiveKind::Plane || at.y > 0.2f || mesh.size.x * mesh.size.z < 100) continue;
+        const Material* material = r->sharedMaterial();
+        ASSERT_NE(material, nullptr) << r->object().name();
+        const auto picture = std::dynamic_pointer_cast<ImageTexture>(material->getTexture("_MainTex"));
+        if (!picture) continue;
+        const Color tint = material->getColor("_Color");
+        const float tinted =
+            meanOf(picture->assetPath()) *
+            (0.2126f * tint.r * tint.r + 0.7152f * tint.g * tint.g + 0.0722f * tint.b * tint.b);
+        EXPECT_LE(tinted, 0.35f) << r->object().name() << " in " << material->name();
+        EXPECT_GT(tinted, 0.0f) << picture->assetPath() << " cannot be read";
+        ++grounds;
+    }
+    EXPECT_GT(grounds, 10) << "roads, pavements, the square, the courtyard, lawns";
 }
 
 // The city shows what the game builds: a clock over the square whose hands turn, a mirror facing the

@@ -1,7 +1,7 @@
-// The city's tiling surface textures (textures/*.png): asphalt with lane markings, pavement slabs,
-// brick, plaster, concrete panels, window rows, a glass curtain wall, roof tiles, grass, packed earth,
-// wood planks, the bank's sandstone, marble and the castle's large stones. Every texture tiles
-// seamlessly: the noise is periodic over the image and every pattern repeats a whole number of times.
+// The city's tiling surface textures (textures/*.png): asphalt with lane markings, pavement slabs, the
+// squares' flagstones, brick, plaster, concrete panels, window rows, a glass curtain wall, roof tiles,
+// grass, packed earth, wood planks, the bank's sandstone, marble and the castle's large stones. Every texture
+// tiles seamlessly: the noise is periodic over the image and every pattern repeats a whole number of times.
 //
 // The material's tile size (metres per repeat) sets the texel density in the world; these images are
 // drawn for roughly 1-2 cm per texel near the eye.
@@ -152,6 +152,28 @@ void pavement(const std::filesystem::path& root) {
     p.write(root, "pavement");
 }
 
+void paving(const std::filesystem::path& root) {
+    // The squares' flagstones, 4 m square: 4 courses of 1 m, the flags of a course 1.33 m long and
+    // shifted course by course, in warm and cool greys; worn darker along the joints.
+    Picture p(256, 256);
+    p.paint([](float u, float v, int, int) {
+        const int row = static_cast<int>(v * 4);
+        const float shift = static_cast<float>(row % 3) / 3.0f;
+        const float colF = u * 3 + shift;
+        const int col = static_cast<int>(colF) % 3;
+        const float tone = lattice(col, row, 1 << 16, 151) - 0.5f, warm = lattice(col, row, 1 << 16, 152);
+        const float n = fbm(u, v, 16, 4, 153);
+        const Rgb cool{0.5f, 0.5f, 0.5f}, sand{0.56f, 0.52f, 0.45f};
+        Rgb c = scale(mix(cool, sand, warm), 0.94f + tone * 0.14f + (n - 0.5f) * 0.22f);
+        const float fx = colF - std::floor(colF);
+        const float d = std::min(toGridLine(v, 4), std::min(fx, 1 - fx) / 3.0f);
+        if (d < 0.0035f) return scale(c, 0.55f);
+        if (d < 0.012f) c = scale(c, 0.9f + d / 0.012f * 0.1f);
+        return c;
+    });
+    p.write(root, "paving");
+}
+
 void brick(const std::filesystem::path& root) {
     // 3 m square: 40 courses of 7.5 cm, bricks 25 cm long.
     Picture p(256, 256);
@@ -166,7 +188,7 @@ void plaster(const std::filesystem::path& root) {
     Picture p(256, 256);
     p.paint([](float u, float v, int, int) {
         const float fine = fbm(u, v, 64, 3, 41), stain = fbm(u, v, 4, 3, 42);
-        return scale({0.8f, 0.76f, 0.68f}, 0.9f + (fine - 0.5f) * 0.14f + (stain - 0.5f) * 0.2f);
+        return scale({0.76f, 0.72f, 0.65f}, 0.9f + (fine - 0.5f) * 0.14f + (stain - 0.5f) * 0.2f);
     });
     p.write(root, "plaster");
 }
@@ -282,7 +304,7 @@ void sandstone(const std::filesystem::path& root) {
     // The bank's ashlar: 3 m square, 8 courses of long dressed blocks.
     Picture p(256, 256);
     p.paint([](float u, float v, int, int) {
-        return bond(u, v, 8, 3, 0.05f, {0.84f, 0.74f, 0.53f}, {0.7f, 0.64f, 0.52f}, 0.12f, 121, 0.15f);
+        return bond(u, v, 8, 3, 0.05f, {0.8f, 0.7f, 0.5f}, {0.68f, 0.62f, 0.5f}, 0.12f, 121, 0.15f);
     });
     p.write(root, "sandstone");
 }
@@ -293,7 +315,7 @@ void marble(const std::filesystem::path& root) {
     p.paint([](float u, float v, int, int) {
         const float warp = fbm(u, v, 4, 4, 131);
         const float vein = std::fabs(std::sin((u + v + warp * 1.6f) * 3.14159265f * 6));
-        Rgb c = scale({0.91f, 0.89f, 0.85f}, 0.97f + (fbm(u, v, 32, 2, 132) - 0.5f) * 0.06f);
+        Rgb c = scale({0.86f, 0.84f, 0.8f}, 0.97f + (fbm(u, v, 32, 2, 132) - 0.5f) * 0.06f);
         if (vein < 0.08f) c = mix(c, {0.6f, 0.6f, 0.62f}, (0.08f - vein) / 0.08f * 0.6f);
         if (std::min(toGridLine(u, 2), toGridLine(v, 2)) < 0.003f) c = scale(c, 0.8f);
         return c;
@@ -318,6 +340,7 @@ void castleStone(const std::filesystem::path& root) {
 void writeTextures(const std::filesystem::path& root) {
     asphalt(root);
     pavement(root);
+    paving(root);
     brick(root);
     plaster(root);
     concrete(root);

@@ -179,9 +179,9 @@ void main() { fragColor = vColor; }
 // bank's portico over the square); the sky's light cool at about a third of it.
 const Vec3 kSunDirection = Vec3{-0.5f, 0.62f, -0.6f}.normalized();
 constexpr Vec3 kSunColor{2.6f, 2.45f, 2.15f};
-constexpr Vec3 kSkyAmbient{0.5f, 0.62f, 0.85f};
+constexpr Vec3 kSkyAmbient{0.56f, 0.68f, 0.92f};
 constexpr Vec3 kGroundAmbient{0.3f, 0.27f, 0.22f};
-constexpr float kExposure = 0.75f;
+constexpr float kExposure = 0.56f;
 constexpr float kFogStart = 110, kFogEnd = 340; // the city's far side fades into the haze
 constexpr Color kHorizon{0.74f, 0.82f, 0.92f, 1};
 // A muzzle flash's light: warm, strong close by (the sun gives a surface facing it about 2.6), out by
