@@ -86,6 +86,44 @@ TEST_F(WeaponModels, EachWeaponShowsItsOwnModelWholeAndInViewFromHipAndAim) {
     }
 }
 
+// The same for the models the arms hold at rest: every vertex beyond the near plane, the muzzle on
+// screen, and the arms' elbows (where their forearms end) below the view's bottom edge.
+TEST_F(WeaponModels, TheModelsInTheArmsStayWholeAndInViewWithTheElbowsOutOfSight) {
+    stepFrames(1);
+    const PlayerAiming& aiming = *rig.player->getComponent<PlayerAiming>();
+    const float tanHalf = std::tan(aiming.defaultFov * 0.5f * 3.14159265f / 180.0f);
+    const Transform& eye = rig.camera->transform();
+    for (int slot = 0; slot < 5; ++slot) {
+        SCOPED_TRACE(rig.weapons[static_cast<std::size_t>(slot)]->displayName);
+        select(slot);
+        stepSeconds(1); // drawn: the arms at rest
+        const WeaponModel& view =
+            *rig.weapons[static_cast<std::size_t>(slot)]->object().getComponent<WeaponModel>();
+        const ModelAsset* model = view.shown->model();
+        ASSERT_NE(model, nullptr) << log.dump();
+        for (Vec3 holderAt : {aiming.hipPosition, aiming.aimPosition}) {
+            rig.weaponHolder->transform().setLocalPosition(holderAt);
+            Mat4 place, muzzle, elbow;
+            ASSERT_TRUE(view.shown->placeForDrawing(place));
+            float nearest = 1e9f;
+            for (const SkinnedVertex& v : model->vertices)
+                nearest = std::min(nearest, eye.inverseTransformPoint(place.transformPoint(v.position)).z);
+            EXPECT_GT(nearest, kWeaponModelNearPlane) << "the weapon crosses the near plane";
+            ASSERT_TRUE(view.shown->socketWorld("muzzle", muzzle));
+            const Vec3 m = eye.inverseTransformPoint(muzzle.transformPoint({}));
+            EXPECT_LT(std::abs(m.y), m.z * tanHalf);
+            EXPECT_LT(std::abs(m.x), m.z * tanHalf * 16.0f / 9.0f);
+            if (holderAt == aiming.hipPosition)
+                for (const char* bone : {"elbow.R", "elbow.L"}) {
+                    ASSERT_TRUE(view.arms->socketWorld(bone, elbow));
+                    const Vec3 e = eye.inverseTransformPoint(elbow.transformPoint({}));
+                    EXPECT_LT(e.y, -e.z * tanHalf) << bone << " shows";
+                }
+        }
+    }
+    EXPECT_TRUE(log.errors().empty()) << log.dump();
+}
+
 TEST_F(WeaponModels, TheModelHidesInThirdPersonAndThroughTheScopeOnly) {
     ViewSwitch& view = rig.camera->addComponent<ViewSwitch>();
     stepFrames(1); // the loadout takes its first weapon
