@@ -17,6 +17,7 @@
 //   GW_BENCH_VIEW=clock ...   the presets timed at this view rather than at the costliest
 //   ... --benchmark_filter=SkinnedCrowd   the crowd alone (a minute or two)
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,18 +87,31 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct Timing {
     float median = 0, p95 = 0;
+    float cpu =
+        0; ///< the process's CPU time a frame, every thread (the rasterizer's too): what cores must fit
 };
+
+double processCpuMs() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return ms(use.ru_utime) + ms(use.ru_stime);
+}
 
 Timing timeFrames(gw::gl::GameWindow& window, int count = kFrames) {
     std::vector<float> ms;
     ms.reserve(static_cast<std::size_t>(count));
+    const double cpuStart = processCpuMs();
     for (int i = 0; i < count; ++i) {
         window.frame(kDt);
         const std::vector<float>& ring = window.frameTimes();
         ms.push_back(ring[(window.framesTimed() - 1) % ring.size()]);
     }
+    const auto cpu = static_cast<float>((processCpuMs() - cpuStart) / count);
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100]};
+    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], cpu};
 }
 
 // Frames until `done` holds (or a minute of game frames passes), so slow loads do not skew the timeline.
@@ -242,6 +256,19 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
         }
         gw::Object& viewer = engine.activeScene().createObject("Bench View");
         viewer.addComponent<gw::Camera>().setDepth(20);
+        // While the bench's camera shows a view, the player's camera draws nothing: one screen pass, as a
+        // player sees it (both drew the whole city before, the player's wholly covered).
+        gw::Object* player = engine.findWithTag("MainCamera");
+        gw::Camera* playerCamera = player ? player->getComponent<gw::Camera>() : nullptr;
+        auto show = [&](const View& view) {
+            const bool own = view.eye == view.at;
+            viewer.setActive(!own);
+            if (playerCamera) playerCamera->setEnabled(own);
+            if (!own) {
+                viewer.transform().setPosition(view.eye);
+                viewer.transform().lookAt(view.at);
+            }
+        };
         const char* shots = std::getenv("GW_BENCH_SHOTS");
         if (crowdOnly) {
             timeCrowd(state, window, engine, viewer, shots);
@@ -256,15 +283,11 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
         float costliestP95 = 0;
         for (const View& view : kViews) {
             if (level != 4) break; // level 1 is timed at its start
-            const bool own = view.eye == view.at;
-            viewer.setActive(!own);
-            if (!own) {
-                viewer.transform().setPosition(view.eye);
-                viewer.transform().lookAt(view.at);
-            }
+            show(view);
             frames(window, 0.5);
             const Timing t = timeFrames(window, kViewFrames);
             state.counters[std::string("view_") + view.name + "_p95_ms"] = t.p95;
+            state.counters[std::string("view_") + view.name + "_cpu_ms"] = t.cpu;
             if (t.p95 > costliestP95) {
                 costliestP95 = t.p95;
                 costliest = &view;
@@ -274,11 +297,7 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
         const char* chosen = std::getenv("GW_BENCH_VIEW");
         for (const View& view : kViews)
             if (chosen && std::string(chosen) == view.name) costliest = &view;
-        viewer.setActive(costliest->eye != costliest->at);
-        if (viewer.activeSelf()) {
-            viewer.transform().setPosition(costliest->eye);
-            viewer.transform().lookAt(costliest->at);
-        }
+        show(*costliest);
         state.SetLabel(std::string(chosen ? "view: " : "costliest view: ") + costliest->name);
         const std::pair<gw::QualityLevel, const char*> presets[] = {{gw::QualityLevel::Low, "low"},
                                                                     {gw::QualityLevel::Medium, "medium"},
@@ -291,6 +310,7 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
             const std::string prefix = std::string("gameplay_") + name;
             state.counters[prefix + "_median_ms"] = gameplay.median;
             state.counters[prefix + "_p95_ms"] = gameplay.p95;
+            state.counters[prefix + "_cpu_ms"] = gameplay.cpu;
         }
         state.counters["gameplay_passes"] = window.renderer().passCount();
         state.counters["gameplay_draws"] = window.renderer().drawCount();

@@ -20,11 +20,19 @@ namespace gw::gl {
 
 namespace {
 
-constexpr const char* kMeshVertex = R"(#version 330 core
+// After "#version", and "#define MERGED" for the merged static pieces: world-space vertices carrying
+// their colour and the layer of their picture in the array texture.
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in float aOcclusion;
+#ifdef MERGED
+layout(location = 4) in vec3 aTint;
+layout(location = 5) in float aPicture;
+out vec3 vTint;
+flat out float vPicture;
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -38,6 +46,10 @@ out vec4 vRef;
 out vec2 vUv;
 out float vOcclusion;
 void main() {
+#ifdef MERGED
+    vTint = aTint;
+    vPicture = aPicture;
+#endif
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
@@ -80,6 +92,15 @@ vec3 surfaceNormal() {
     vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
     return gl_FrontFacing ? n : -n;
 }
+#ifdef MERGED
+in vec3 vTint;
+flat in float vPicture;
+uniform sampler2DArray uPictures;
+vec4 albedo() {
+    vec4 t = texture(uPictures, vec3(vUv, vPicture));
+    return vec4(vTint * t.rgb * t.rgb, 1.0);
+}
+#else
 vec4 albedo() {
     vec4 a = uColor;
     if (uTextured > 0.5) {
@@ -88,6 +109,7 @@ vec4 albedo() {
     }
     return a;
 }
+#endif
 vec4 shaded(vec4 base) {
     if (uLit < 0.5) return vec4(sqrt(base.rgb), base.a);
     return finishColor(lightSurface(base.rgb, vWorld, surfaceNormal(), vOcclusion), base.a, vWorld);
@@ -307,11 +329,11 @@ GlRenderer::~GlRenderer() {
         release(m);
     for (auto& [key, t] : targets_)
         release(t);
-    for (Program* p : {&lit_, &mirror_, &sky_, &lines_, &depth_})
+    for (Program* p : {&lit_, &mirror_, &merged_, &sky_, &lines_, &depth_})
         if (p->id) glDeleteProgram(p->id);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
-    for (GLuint t : {blackTexture_, whiteTexture_, sceneColor_, shadowTexture_, noShadowTexture_})
+    for (GLuint t : {blackTexture_, whiteTexture_, sceneColor_, shadowTexture_, noShadowTexture_, pictures_})
         if (t) glDeleteTextures(1, &t);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     for (GLuint f : {sceneFbo_, shadowFbo_})
@@ -319,8 +341,9 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, const char* fragment,
-                              bool lit) {
-    p.id = lit ? linkProgram(name, {vertex}, {"#version 330 core\n", lightingSnippet(), kSurface, fragment})
+                              bool lit, const char* defines) {
+    p.id = lit ? linkProgram(name, {"#version 330 core\n", defines, vertex},
+                             {"#version 330 core\n", defines, lightingSnippet(), kSurface, fragment})
                : linkProgram(name, {vertex}, {fragment});
     if (!p.id) return false;
     auto at = [&](const char* u) { return glGetUniformLocation(p.id, u); };
@@ -340,37 +363,114 @@ bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, 
     p.tile = at("uTile");
     p.textured = at("uTextured");
     p.mainTex = at("uMainTex");
+    p.pictures = at("uPictures");
     if (lit) p.lighting.locate(p.id);
     return true;
 }
 
-GlRenderer::GpuMesh GlRenderer::upload(const MeshData& data) {
+GlRenderer::GpuMesh GlRenderer::upload(const void* vertices, std::size_t vertexBytes, GLsizei stride,
+                                       const std::vector<std::uint32_t>& indices,
+                                       std::initializer_list<VertexAttribute> attributes) {
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ebo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
-    auto attribute = [](GLuint index, GLint size, std::size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 3, offsetof(MeshVertex, position));
-    attribute(1, 3, offsetof(MeshVertex, normal));
-    attribute(2, 2, offsetof(MeshVertex, uv));
-    attribute(3, 1, offsetof(MeshVertex, occlusion));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    for (const VertexAttribute& a : attributes) {
+        glEnableVertexAttribArray(a.index);
+        glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(a.offset));
+    }
     glBindVertexArray(0);
-    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.indexCount = static_cast<GLsizei>(indices.size());
+    return m;
+}
+
+GlRenderer::GpuMesh GlRenderer::upload(const MeshData& data) {
+    GpuMesh m = upload(data.vertices.data(), data.vertices.size() * sizeof(MeshVertex), sizeof(MeshVertex),
+                       data.indices,
+                       {{0, 3, offsetof(MeshVertex, position)},
+                        {1, 3, offsetof(MeshVertex, normal)},
+                        {2, 2, offsetof(MeshVertex, uv)},
+                        {3, 1, offsetof(MeshVertex, occlusion)}});
     for (const MeshVertex& v : data.vertices)
         m.radius = std::max(m.radius, v.position.length());
     return m;
+}
+
+GlRenderer::GpuMesh GlRenderer::upload(const std::vector<MergedVertex>& vertices,
+                                       const std::vector<std::uint32_t>& indices) {
+    constexpr std::size_t surface = offsetof(MergedVertex, surface);
+    return upload(vertices.data(), vertices.size() * sizeof(MergedVertex), sizeof(MergedVertex), indices,
+                  {{0, 3, surface + offsetof(MeshVertex, position)},
+                   {1, 3, surface + offsetof(MeshVertex, normal)},
+                   {2, 2, surface + offsetof(MeshVertex, uv)},
+                   {3, 1, surface + offsetof(MeshVertex, occlusion)},
+                   {4, 3, offsetof(MergedVertex, tint)},
+                   {5, 1, offsetof(MergedVertex, picture)}});
+}
+
+// The layer of the material's picture in the merged pieces' array texture: 0 (white) without one, -1
+// for a picture of another size than the first (a checker in place of a missing file) or one drawn by
+// a camera.
+int GlRenderer::pictureLayer(const Material& material) {
+    const auto& texture = material.getTexture("_MainTex");
+    if (!texture) return 0;
+    const auto image = std::dynamic_pointer_cast<ImageTexture>(texture);
+    static const bool copies = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    if (!image || !copies) return -1;
+    for (std::size_t k = 0; k < pictureSources_.size(); ++k)
+        if (pictureSources_[k].lock() == image) return static_cast<int>(k) + 1;
+    const GLuint id = textures_.get(image);
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (pictureSources_.empty()) {
+        pictureWidth_ = width;
+        pictureHeight_ = height;
+    }
+    if (width != pictureWidth_ || height != pictureHeight_ || width <= 0 || height <= 0) return -1;
+    pictureSources_.push_back(image);
+    picturesChanged_ = true;
+    return static_cast<int>(pictureSources_.size());
+}
+
+// Copies every picture, mipmaps and all, into the array texture.
+void GlRenderer::buildPictures() {
+    picturesChanged_ = false;
+    if (pictures_) glDeleteTextures(1, &pictures_);
+    pictures_ = 0;
+    if (pictureSources_.empty()) return;
+    int levels = 1;
+    while ((std::max(pictureWidth_, pictureHeight_) >> levels) > 0)
+        ++levels;
+    const auto layers = static_cast<GLsizei>(pictureSources_.size() + 1);
+    glGenTextures(1, &pictures_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, pictures_);
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, GL_RGBA8, pictureWidth_, pictureHeight_, layers);
+    const std::vector<std::uint8_t> white(static_cast<std::size_t>(pictureWidth_) * pictureHeight_ * 4, 255);
+    for (int level = 0; level < levels; ++level) {
+        const int w = std::max(1, pictureWidth_ >> level), h = std::max(1, pictureHeight_ >> level);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, 0, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        white.data());
+        for (std::size_t k = 0; k < pictureSources_.size(); ++k)
+            if (const auto image = pictureSources_[k].lock())
+                glCopyImageSubData(textures_.get(image), GL_TEXTURE_2D, level, 0, 0, 0, pictures_,
+                                   GL_TEXTURE_2D_ARRAY, level, 0, 0, static_cast<GLint>(k) + 1, w, h, 1);
+    }
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    picturesAnisotropy_ = 0;
 }
 
 void GlRenderer::release(GpuMesh& m) {
@@ -391,6 +491,7 @@ bool GlRenderer::init() {
     effects_ = std::make_unique<GlEffects>();
     ready_ = effects_->init() && buildProgram(lit_, "lit", kMeshVertex, kLitFragmentMain, true) &&
              buildProgram(mirror_, "mirror", kMeshVertex, kMirrorFragmentMain, true) &&
+             buildProgram(merged_, "merged", kMeshVertex, kLitFragmentMain, true, "#define MERGED\n") &&
              buildProgram(sky_, "sky", kSkyVertex, kSkyFragment, false) &&
              buildProgram(lines_, "line", kLineVertex, kLineFragment, false) &&
              buildProgram(depth_, "shadow", kDepthVertex, kDepthFragment, false) && skinned_.init();
@@ -708,18 +809,27 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         if (record.merged) {
             // World-space triangles with their texture coordinates laid out when merged.
             const StaticBatches::Group& group = batches_->cells()[record.item].groups[record.material];
-            if (current != &lit_) {
-                glUseProgram(lit_.id);
-                current = &lit_;
+            const Program& p = group.material ? lit_ : merged_;
+            if (current != &p) {
+                glUseProgram(p.id);
+                current = &p;
             }
             if (group.twoSided)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
             static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-            glUniformMatrix4fv(lit_.model, 1, GL_FALSE, Mat4::identity().m);
-            glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, identity3);
-            setSurface(lit_, *group.material, false, false);
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, Mat4::identity().m);
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, identity3);
+            glUniform2f(p.tile, 0, 0);
+            if (group.material) {
+                setSurface(p, *group.material, false, false);
+            } else {
+                glUniform1f(p.lit, 1.0f);
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D_ARRAY, pictures_);
+                glUniform1i(p.pictures, 2);
+            }
             glBindVertexArray(cellMeshes_[record.item].vao);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(group.firstIndex * sizeof(std::uint32_t)));
@@ -889,7 +999,7 @@ void GlRenderer::uploadCells() {
     for (std::size_t c = 0; c < cells.size(); ++c) {
         if (cellVersions_[c] == cells[c].version) continue;
         release(cellMeshes_[c]);
-        if (!cells[c].mesh.indices.empty()) cellMeshes_[c] = upload(cells[c].mesh);
+        if (!cells[c].indices.empty()) cellMeshes_[c] = upload(cells[c].vertices, cells[c].indices);
         cellVersions_[c] = cells[c].version;
     }
 }
@@ -900,8 +1010,17 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     const Camera* passCamera = pass.camera.get();
     passMask_ = passCamera ? passCamera->cullingMask() : ~0u;
     if (staticBatching_) {
-        batches_->update(system, pass, passMask_, frame_);
+        batches_->update(system, pass, passMask_, frame_,
+                         [this](const Material& material) { return pictureLayer(material); });
         uploadCells();
+        if (picturesChanged_) buildPictures();
+        if (pictures_ && picturesAnisotropy_ != profile_.anisotropy &&
+            (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46)) {
+            glBindTexture(GL_TEXTURE_2D_ARRAY, pictures_);
+            glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, profile_.anisotropy);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+            picturesAnisotropy_ = profile_.anisotropy;
+        }
     }
     // The sun's shadows are drawn for the first screen pass and serve the whole frame; reflections drawn
     // with pixel lights off have none.
@@ -972,7 +1091,7 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     }
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
     glBindTexture(GL_TEXTURE_2D, lighting.shadowCascades > 0 ? shadowTexture_ : noShadowTexture_);
-    for (const Program* p : {&lit_, &mirror_}) {
+    for (const Program* p : {&lit_, &mirror_, &merged_}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
         p->lighting.set(lighting);

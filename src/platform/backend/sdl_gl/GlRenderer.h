@@ -16,6 +16,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,7 +114,7 @@ class GlRenderer : public RenderBackend {
         GLuint id = 0;
         GLint viewProj = -1, model = -1, normalMatrix = -1, color = -1, lit = -1, projMatrix = -1,
               localScale = -1, reflection = -1, rotation = -1, tint = -1, exposure = -1, sunDir = -1,
-              meshSize = -1, tile = -1, textured = -1, mainTex = -1;
+              meshSize = -1, tile = -1, textured = -1, mainTex = -1, pictures = -1;
         LightingUniforms lighting;
     };
     struct Target {
@@ -134,8 +135,21 @@ class GlRenderer : public RenderBackend {
         bool merged = false;
     };
 
-    bool buildProgram(Program& program, const char* name, const char* vertex, const char* fragment, bool lit);
+    bool buildProgram(Program& program, const char* name, const char* vertex, const char* fragment, bool lit,
+                      const char* defines = "");
+    struct VertexAttribute {
+        GLuint index;
+        GLint size; ///< floats
+        std::size_t offset;
+    };
+    // Buffers of interleaved vertices `stride` bytes apart and their triangles.
+    static GpuMesh upload(const void* vertices, std::size_t vertexBytes, GLsizei stride,
+                          const std::vector<std::uint32_t>& indices,
+                          std::initializer_list<VertexAttribute> attributes);
     GpuMesh upload(const MeshData& data);
+    GpuMesh upload(const std::vector<MergedVertex>& vertices, const std::vector<std::uint32_t>& indices);
+    int pictureLayer(const Material& material);
+    void buildPictures();
     static void release(GpuMesh& mesh);
     const GpuMesh* meshFor(const Renderer& renderer);
     Target* targetFor(const std::shared_ptr<RenderTexture>& texture);
@@ -156,7 +170,7 @@ class GlRenderer : public RenderBackend {
     bool ready_ = false;
     SkinnedMeshDraw skinned_;
     SkinnedMeshDraw::View skinnedView_; ///< the current colour pass's, for the characters it draws
-    Program lit_, mirror_, sky_, lines_, depth_;
+    Program lit_, mirror_, merged_, sky_, lines_, depth_;
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
     std::unordered_map<const Renderer*, TriangleMesh> triangleMeshes_;
@@ -164,6 +178,13 @@ class GlRenderer : public RenderBackend {
     std::vector<GpuMesh> cellMeshes_; // by cell, as of the version beside it
     std::vector<std::uint64_t> cellVersions_;
     bool staticBatching_ = true;
+    // The merged pieces' pictures, all of one size, in one array texture: layer 0 is white, layer k + 1
+    // is pictureSources_[k]. Built again when a picture joins.
+    std::vector<std::weak_ptr<ImageTexture>> pictureSources_;
+    GLuint pictures_ = 0;
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    bool picturesChanged_ = false;
+    float picturesAnisotropy_ = 0;
     std::uint32_t passMask_ = ~0u; // the current pass's camera's culling mask
     std::unordered_map<const Texture*, Target> targets_;
     GlTextures textures_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/backend/sdl_gl/GlLighting.h"
 #include "platform/backend/sdl_gl/StaticMerge.h"
 #include "platform/core/Object.h"
 #include "platform/render/Frustum.h"
@@ -23,6 +24,10 @@ Mat4 modelOf(const Mat4& localToWorld, const Mesh& mesh) {
 std::uint64_t cellKey(int x, int z, int layer, bool large) {
     const auto u = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v) & 0xFFFFFu); };
     return u(x) | u(z) << 20 | static_cast<std::uint64_t>(layer) << 40 | (large ? 1ull << 48 : 0);
+}
+
+Color colourOf(const Material& material) {
+    return material.isSet("_Color", ShaderPropertyType::Color) ? material.getColor("_Color") : Color{};
 }
 
 Vec2 tileOf(const Material& material) {
@@ -47,7 +52,8 @@ bool StaticBatches::same(const Member& m, const DrawItem& item, const Material& 
     return std::memcmp(m.localToWorld.m, item.localToWorld.m, sizeof m.localToWorld.m) == 0 &&
            m.kind == mesh.kind && m.size == mesh.size && m.vertexData == mesh.vertices.data() &&
            m.vertexCount == mesh.vertices.size() && m.indexCount == mesh.indices.size() &&
-           m.material == &material && m.layer == r->object().layer();
+           m.material == &material && m.colour == colourOf(material) &&
+           m.texture == material.getTexture("_MainTex").get() && m.layer == r->object().layer();
 }
 
 int StaticBatches::cellFor(Vec3 at, float radius, int layer) {
@@ -74,7 +80,7 @@ void StaticBatches::markAround(const Cell& cell) {
 }
 
 void StaticBatches::update(const RenderSystem& system, const RenderPass& pass, std::uint32_t cullingMask,
-                           std::uint64_t frame) {
+                           std::uint64_t frame, const PictureLayer& pictureLayer) {
     ++pass_;
     const auto& items = system.drawItems();
     const auto& materials = system.drawMaterials();
@@ -98,6 +104,9 @@ void StaticBatches::update(const RenderSystem& system, const RenderPass& pass, s
             m.vertexCount = mesh.vertices.size();
             m.indexCount = mesh.indices.size();
             m.material = &material;
+            m.colour = colourOf(material);
+            m.texture = material.getTexture("_MainTex").get();
+            m.picture = pictureLayer(material);
             m.materialRef = materials[item.firstMaterial];
             m.layer = r->object().layer();
             if (!mergeable(item, material)) continue; // on its own from the start
@@ -176,7 +185,11 @@ void StaticBatches::place(const std::vector<Member*>& pieces) {
         PlacedPiece placed =
             placePiece(cube ? unitCube : local, cube, modelOf(m->localToWorld, mesh),
                        scaled ? mesh.size : Vec3::one(), tileOf(*m->material), field, m->box);
-        m->vertices = std::move(placed.vertices);
+        const Vec3 tint = toLinear(colourOf(*m->material));
+        m->vertices.clear();
+        m->vertices.reserve(placed.vertices.size());
+        for (const MeshVertex& v : placed.vertices)
+            m->vertices.push_back({v, tint, static_cast<float>(m->picture)});
         m->indices = std::move(placed.indices);
         cells_[static_cast<std::size_t>(m->cell)].dirty = true;
     }
@@ -187,32 +200,36 @@ void StaticBatches::merge(Cell& cell) {
     std::vector<const Member*> drawn;
     for (const Renderer* r : cell.members)
         if (const Member& m = members_.at(r); m.drawn && !m.indices.empty()) drawn.push_back(&m);
-    // By material (by name, so the order is the same every run), single-sided first.
-    std::stable_sort(drawn.begin(), drawn.end(), [](const Member* a, const Member* b) {
+    // Single-sided first, the layered group first, then by material (by name, so the order is the same
+    // every run).
+    const auto groupOf = [](const Member* m) { return m->picture >= 0 ? nullptr : m->material; };
+    std::stable_sort(drawn.begin(), drawn.end(), [&](const Member* a, const Member* b) {
         const bool ta = a->kind == PrimitiveKind::Triangles, tb = b->kind == PrimitiveKind::Triangles;
-        if (a->material != b->material) {
-            const int order = a->material->name().compare(b->material->name());
-            if (order != 0) return order < 0;
-            return a->material < b->material;
-        }
-        return ta < tb;
+        if (ta != tb) return tb;
+        const Material *ga = groupOf(a), *gb = groupOf(b);
+        if (ga == gb) return false;
+        if (!ga || !gb) return !ga;
+        const int order = ga->name().compare(gb->name());
+        return order != 0 ? order < 0 : ga < gb;
     });
-    cell.mesh.vertices.clear();
-    cell.mesh.indices.clear();
+    cell.vertices.clear();
+    cell.indices.clear();
     cell.groups.clear();
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (const Member* m : drawn) {
         const bool twoSided = m->kind == PrimitiveKind::Triangles;
-        if (cell.groups.empty() || cell.groups.back().material.get() != m->material ||
+        const Material* group = groupOf(m);
+        if (cell.groups.empty() || cell.groups.back().material.get() != group ||
             cell.groups.back().twoSided != twoSided)
-            cell.groups.push_back(
-                {m->materialRef, twoSided, static_cast<std::uint32_t>(cell.mesh.indices.size()), 0});
-        const auto base = static_cast<std::uint32_t>(cell.mesh.vertices.size());
-        cell.mesh.vertices.insert(cell.mesh.vertices.end(), m->vertices.begin(), m->vertices.end());
+            cell.groups.push_back({group ? m->materialRef : nullptr, twoSided,
+                                   static_cast<std::uint32_t>(cell.indices.size()), 0});
+        const auto base = static_cast<std::uint32_t>(cell.vertices.size());
+        cell.vertices.insert(cell.vertices.end(), m->vertices.begin(), m->vertices.end());
         for (std::uint32_t i : m->indices)
-            cell.mesh.indices.push_back(base + i);
+            cell.indices.push_back(base + i);
         cell.groups.back().indexCount += static_cast<std::uint32_t>(m->indices.size());
-        for (const MeshVertex& v : m->vertices) {
+        for (const MergedVertex& mv : m->vertices) {
+            const MeshVertex& v = mv.surface;
             lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
             hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
         }
@@ -246,7 +263,7 @@ void StaticBatches::forget(std::uint64_t frame, std::uint64_t keepFrames) {
 std::size_t StaticBatches::vertexCount() const {
     std::size_t n = 0;
     for (const Cell& c : cells_)
-        n += c.mesh.vertices.size();
+        n += c.vertices.size();
     return n;
 }
 

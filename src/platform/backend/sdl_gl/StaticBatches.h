@@ -2,16 +2,19 @@
 // The city's static pieces merged for drawing. Renderers marked static (Renderer::isStatic) with one
 // solid material are gathered, as the passes first list them, into cells of a square grid per layer
 // (pieces wider than a cell in one cell of their layer's own); each cell's pieces become one buffer of
-// triangles in world space (StaticMerge.h: occlusion baked in), grouped by material and by whether they
-// are drawn from both sides: one draw per group in the colour passes, one draw of the whole cell in the
-// sun's shadow map.
+// triangles in world space (StaticMerge.h: occlusion baked in), grouped by whether they are drawn from
+// both sides and by material, where materials whose pictures lie in one array texture (their layer and
+// colour carried by each vertex) share a group: one draw per group in the colour passes, one draw of
+// the whole cell in the sun's shadow map.
 //
 // A cell follows its pieces, pass by pass: a piece missing from a pass whose camera sees its layer
 // (destroyed, disabled, on an inactive object) leaves the cell's buffer until it is back; a piece that
-// moved, changed its mesh or material, or became see-through leaves for good and is drawn on its own.
+// moved, changed its mesh, its material or that material's colour or picture, or became see-through
+// leaves for good and is drawn on its own.
 // When pieces leave, the cell and the ones round it are merged again with the occlusion and hidden faces
 // of the pieces that are left. What no pass has listed for a few seconds is forgotten.
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,12 +24,20 @@
 
 namespace gw::gl {
 
+// A merged vertex: the surface's, with the linear colour of its material and the layer of its picture in
+// the array texture (-1: the group's material gives both).
+struct MergedVertex {
+    MeshVertex surface;
+    Vec3 tint{1, 1, 1};
+    float picture = -1;
+};
+
 class StaticBatches {
   public:
     static constexpr float kCellSize = 24; // metres
 
     struct Group {
-        MaterialPtr material;
+        MaterialPtr material; ///< null: the layered group (colours and pictures in the vertices)
         bool twoSided = false;
         std::uint32_t firstIndex = 0, indexCount = 0;
     };
@@ -34,8 +45,9 @@ class StaticBatches {
         int x = 0, z = 0, layer = 0;
         bool large = false; ///< holds the layer's pieces wider than a cell
         std::vector<const Renderer*> members;
-        MeshData mesh;             ///< world space; the groups' triangles one after another
-        std::vector<Group> groups; ///< empty: nothing to draw
+        std::vector<MergedVertex> vertices; ///< world space
+        std::vector<std::uint32_t> indices; ///< the groups' triangles one after another
+        std::vector<Group> groups;          ///< empty: nothing to draw
         Vec3 centre;
         float radius = 0;
         std::uint64_t version = 0; ///< counts the merges, so the GPU copy knows when to follow
@@ -45,10 +57,14 @@ class StaticBatches {
     // The shaders whose materials are never merged (mirrors, glows).
     StaticBatches(const Shader* mirror, const Shader* particle) : mirror_(mirror), particle_(particle) {}
 
+    // The layer of a material's picture in the array texture, or -1 when it has none there (then the
+    // material draws its own group).
+    using PictureLayer = std::function<int(const Material&)>;
+
     // Sorts the pass's items into merged and single ones and brings the cells of the layers in
     // `cullingMask` up to date. `frame` counts the window's frames.
     void update(const RenderSystem& system, const RenderPass& pass, std::uint32_t cullingMask,
-                std::uint64_t frame);
+                std::uint64_t frame, const PictureLayer& pictureLayer);
     // Whether the pass's item (an index into RenderSystem::drawItems()) is drawn by its cell.
     bool merged(std::uint32_t item) const {
         return item >= first_ && item - first_ < merged_.size() && merged_[item - first_] != 0;
@@ -73,14 +89,17 @@ class StaticBatches {
         const void* vertexData = nullptr;
         std::size_t vertexCount = 0, indexCount = 0;
         const Material* material = nullptr;
+        Color colour;
+        const Texture* texture = nullptr;
         int layer = 0;
+        int picture = -1;
         int cell = kOnItsOwn;
         bool drawn = false; ///< in its cell's buffer
         std::uint64_t seenPass = 0, seenFrame = 0;
         const Renderer* renderer = nullptr; ///< valid only during the pass that saw it
         MaterialPtr materialRef;
-        int box = -1;                     ///< its box in the occlusion field being baked with, if a cube
-        std::vector<MeshVertex> vertices; ///< placed, world space
+        int box = -1;                       ///< its box in the occlusion field being baked with, if a cube
+        std::vector<MergedVertex> vertices; ///< placed, world space
         std::vector<std::uint32_t> indices;
     };
 
