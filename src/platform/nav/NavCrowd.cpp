@@ -60,6 +60,7 @@ NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius) : mesh_(me
     }
     slots_.resize(static_cast<std::size_t>(capacity));
     held_.reserve(slots_.size() + 1); // and the avoided body
+    walked_.reserve(slots_.size());
     freeIds_.reserve(slots_.size());
     for (int id = capacity - 1; id >= 0; --id)
         freeIds_.push_back(id);
@@ -327,14 +328,18 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     // target, not a whisker of speed left): stepping them would only look for their neighbours and
     // walls and move them nowhere; walkers still steer round them, and no longer shove them.
     held_.clear();
+    walked_.clear();
     for (std::size_t i = 0; i < slotsInUse_; ++i) {
-        const Slot& s = slots_[i];
+        Slot& s = slots_[i];
         if (!s.used || s.crowdIndex < 0) continue;
         dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
         if (agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
         const bool atRest = !s.steering && agent->targetState == DT_CROWDAGENT_TARGET_NONE &&
                             agent->vel[0] == 0 && agent->vel[1] == 0 && agent->vel[2] == 0;
-        if (!atRest && stepped(static_cast<int>(i), s)) continue;
+        if (!atRest && stepped(static_cast<int>(i), s)) {
+            walked_.push_back(static_cast<int>(i));
+            continue;
+        }
         agent->state = DT_CROWDAGENT_STATE_OFFMESH;
         held_.push_back(s.crowdIndex);
     }
@@ -346,6 +351,37 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     crowd_->update(dt, nullptr);
     for (int index : held_)
         crowd_->getEditableAgent(index)->state = DT_CROWDAGENT_STATE_WALKING;
+    // Arrivals are judged on the corners this very step gave: one that sat it out still has the corners
+    // of before, which after a new destination lead to the old end.
+    for (int id : walked_)
+        noteArrival(slots_[static_cast<std::size_t>(id)]);
+}
+
+void NavCrowd::noteArrival(Slot& s) {
+    if (!s.moving) return;
+    const dtCrowdAgent* agent = crowd_->getAgent(s.crowdIndex);
+    if (agent->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        setMoving(s, false);
+        return;
+    }
+    if (agent->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    // The crowd's own look-ahead corners reach the end only near it; that is when arrival can happen.
+    const int corners = agent->ncorners;
+    if (corners > 0 && !(agent->cornerFlags[corners - 1] & DT_STRAIGHTPATH_END)) return;
+    float left = 0;
+    Vec3 from = toVec(agent->npos);
+    for (int i = 0; i < corners; ++i) {
+        const Vec3 corner = toVec(&agent->cornerVerts[i * 3]);
+        left += distance(from, corner);
+        from = corner;
+    }
+    // Brake early enough to come to rest at the stopping distance rather than past it.
+    const float speed = toVec(agent->vel).length();
+    const float braking = s.params.acceleration > 0 ? speed * speed / (2 * s.params.acceleration) : 0;
+    if (left <= std::max(s.params.stoppingDistance, arrivalTolerance) + braking) {
+        crowd_->resetMoveTarget(s.crowdIndex);
+        setMoving(s, false);
+    }
 }
 
 void NavCrowd::update(float dt) {
@@ -363,33 +399,6 @@ void NavCrowd::update(float dt) {
     lowRateTime_[turn] = 0;
     for (std::size_t i = turn; i < slotsInUse_; i += lowRateStride)
         slots_[i].lowRate = slots_[i].wantLowRate;
-    for (std::size_t i = 0; i < slotsInUse_; ++i) {
-        Slot& s = slots_[i];
-        if (!s.used || !s.moving || s.crowdIndex < 0) continue;
-        const dtCrowdAgent* agent = crowd_->getAgent(s.crowdIndex);
-        if (agent->targetState == DT_CROWDAGENT_TARGET_FAILED) {
-            setMoving(s, false);
-            continue;
-        }
-        if (agent->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
-        // The crowd's own look-ahead corners reach the end only near it; that is when arrival can happen.
-        const int corners = agent->ncorners;
-        if (corners > 0 && !(agent->cornerFlags[corners - 1] & DT_STRAIGHTPATH_END)) continue;
-        float left = 0;
-        Vec3 from = toVec(agent->npos);
-        for (int i = 0; i < corners; ++i) {
-            const Vec3 corner = toVec(&agent->cornerVerts[i * 3]);
-            left += distance(from, corner);
-            from = corner;
-        }
-        // Brake early enough to come to rest at the stopping distance rather than past it.
-        const float speed = toVec(agent->vel).length();
-        const float braking = s.params.acceleration > 0 ? speed * speed / (2 * s.params.acceleration) : 0;
-        if (left <= std::max(s.params.stoppingDistance, arrivalTolerance) + braking) {
-            crowd_->resetMoveTarget(s.crowdIndex);
-            setMoving(s, false);
-        }
-    }
 }
 
 } // namespace gw

@@ -121,6 +121,8 @@ class NavCrowd {
     float pathLength(const Slot& s) const;
     // One Detour step of `dt` for the agents `stepped` says; the others stand as obstacles meanwhile.
     template <class Stepped> void step(float dt, Stepped stepped);
+    // After a step that walked it: arrived (or its path failed), it stops heading for the destination.
+    void noteArrival(Slot& s);
 
     NavMesh& mesh_;
     dtCrowd* crowd_ = nullptr;
@@ -132,6 +134,7 @@ class NavCrowd {
     std::uint64_t updates_ = 0;
     std::array<float, lowRateStride> lowRateTime_{}; // per turn: the time since its agents last stepped
     std::vector<int> held_;                          // Detour indices standing out the current step
+    std::vector<int> walked_;                        // agent ids walked by the current step
     // Corner buffers for path lengths, sized to the longest corridor once.
     std::unique_ptr<float[]> cornerVerts_;
     std::unique_ptr<unsigned char[]> cornerFlags_;

@@ -157,6 +157,37 @@ TEST_F(NavCrowdTest, LowRateAgentsStepOnTheirTurnAndKeepTime) {
     }
 }
 
+// A route of waypoints, as a traffic car drives it: each next one is given once the agent is within 3 m
+// of the last, while it is still braking for it. At either rate the new destination holds and the agent
+// drives the whole route (a low-rate agent that sat the path's arrival out must not arrive on corners
+// left over from its old path).
+TEST_F(NavCrowdTest, ANewDestinationGivenWhileBrakingForTheOldOneHoldsAtEitherRate) {
+    const Vec3 route[] = {{-15, 0, -12}, {15, 0, -12}, {15, 0, 12}, {-15, 0, 12}};
+    for (const bool low : {false, true}) {
+        SCOPED_TRACE(low ? "low rate" : "full rate");
+        crowd = std::make_unique<NavCrowd>(*mesh, 16);
+        NavAgentParams car;
+        car.radius = 1.2f;
+        car.speed = 7;
+        car.acceleration = 6;
+        car.stoppingDistance = 0.5f;
+        const int id = crowd->addAgent(route[0], car);
+        crowd->setLowRate(id, low);
+        std::size_t next = 1;
+        ASSERT_TRUE(crowd->setDestination(id, route[next]));
+        EXPECT_LT(run(40,
+                      [&] {
+                          if (distance(crowd->position(id), route[next]) > 3) return false;
+                          if (++next == std::size(route)) return true;
+                          EXPECT_TRUE(crowd->setDestination(id, route[next]));
+                          return false;
+                      }),
+                  40)
+            << "stuck on the way to waypoint " << next << " at " << crowd->position(id).x << ", "
+            << crowd->position(id).z;
+    }
+}
+
 // Walkers meeting head-on, at the low rate or not, still steer round each other and get through.
 TEST_F(NavCrowdTest, HeadOnWalkersPassWhateverTheirRate) {
     struct Case {
