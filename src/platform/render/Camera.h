@@ -112,6 +112,7 @@ class Camera : public Component {
     std::optional<Mat4> view_;
     std::optional<Mat4> projection_;
     RenderSystem* system_ = nullptr; // set while registered
+    std::size_t systemSlot_ = 0;     // its place in the system's list while registered
 };
 
 } // namespace gw

@@ -76,6 +76,7 @@ class ParticleSystem : public Component {
     std::vector<Object*> hitScratch_; // objects hit this step, each once
     float emitDebt_ = 0;              // fraction of a particle owed by the emission rate
     RenderSystem* system_ = nullptr;
+    std::size_t systemSlot_ = 0; // its place in the system's list while registered
 };
 
 } // namespace gw

@@ -28,6 +28,8 @@ RenderSystem::~RenderSystem() {
 
 template <class T> void RenderSystem::compact(std::vector<T*>& list) {
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->systemSlot_ = i;
 }
 
 void RenderSystem::frameStart() {

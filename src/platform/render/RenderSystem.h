@@ -143,13 +143,14 @@ class RenderSystem : public EngineSystem {
 template <class T> void RenderSystem::add(std::vector<T*>& list, T& item) {
     if (item.system_) return;
     item.system_ = this;
+    item.systemSlot_ = list.size();
     list.push_back(&item);
 }
 
-// Nulls the entry so a walk in progress keeps its indices.
+// Nulls the entry so a walk in progress keeps its indices. The item knows its place: a scene's end
+// takes out every renderer, which a search of the list made quadratic.
 template <class T> void RenderSystem::remove(std::vector<T*>& list, T& item) {
-    for (T*& entry : list)
-        if (entry == &item) entry = nullptr;
+    if (item.systemSlot_ < list.size() && list[item.systemSlot_] == &item) list[item.systemSlot_] = nullptr;
     item.system_ = nullptr;
 }
 

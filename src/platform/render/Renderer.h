@@ -131,6 +131,7 @@ class Renderer : public Component {
     Mesh mesh_;
     std::vector<MaterialPtr> materials_;
     RenderSystem* system_ = nullptr; // set while registered
+    std::size_t systemSlot_ = 0;     // its place in the system's list while registered
     // Whether some component of the object is a RenderCallbackReceiver, as of `scannedComponents_`
     // components: adding or removing one changes the count, so a changed count means look again.
     std::size_t scannedComponents_ = static_cast<std::size_t>(-1);
