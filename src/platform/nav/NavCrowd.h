@@ -92,6 +92,10 @@ class NavCrowd {
     static constexpr int lowRateStride = 4;
     void setLowRate(int id, bool low);
     bool isLowRate(int id) const; // stepped at the low rate now
+    // Whether the next update is the agent's turn, the one that reads what setLowRate asked last.
+    bool turnComesNext(int id) const {
+        return id % lowRateStride == static_cast<int>(updates_ % lowRateStride);
+    }
 
     // Steps every enabled agent by `dt` seconds (the low-rate ones on their turn) and notes arrivals.
     void update(float dt);

@@ -147,8 +147,9 @@ void NavSystem::beforeUpdate(float dt) {
     for (NavAgent* agent : agents_) {
         if (agent->crowdId_ < 0) continue;
         if (agent->isActiveAndEnabled() && crowd_->isOnMesh(agent->crowdId_)) follow(*agent, dt);
-        // Where it stands now decides its rate from its next turn on.
-        crowd_->setLowRate(agent->crowdId_, !foci_.empty() && !watched(agent->transform().position()));
+        // Where it stands just before its turn decides its rate from then on.
+        if (crowd_->turnComesNext(agent->crowdId_))
+            crowd_->setLowRate(agent->crowdId_, !foci_.empty() && !watched(agent->transform().position()));
     }
 }
 
