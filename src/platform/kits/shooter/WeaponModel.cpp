@@ -1,5 +1,6 @@
 #include "platform/kits/shooter/WeaponModel.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -14,6 +15,24 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace gw {
+
+namespace {
+
+// The arms' clips for a weapon: its four states bound to PREFIX_idle, _fire, _reload and _switch.
+std::shared_ptr<const CharacterClipSet> armsClipsFor(const char* prefix) {
+    auto set = std::make_shared<CharacterClipSet>();
+    const std::string p = prefix;
+    set->states = {{"Idle", p + "_idle", true, 0.15f},
+                   {"Fire", p + "_fire", false, 0.03f},
+                   {"Reload", p + "_reload", false, 0.12f},
+                   {"Switch", p + "_switch", false, 0}};
+    set->otherwise = set->states.front();
+    set->deathClips.clear();
+    set->aimBones.clear();
+    return set;
+}
+
+} // namespace
 
 void WeaponModel::start() {
     link_ = object().getComponentInParent<PlayerCameraLink>();
@@ -52,19 +71,6 @@ void WeaponModel::armsCues(CharacterCues& cues) const {
         cues.state = "Idle";
         cues.stateTime = now;
     }
-}
-
-std::shared_ptr<const CharacterClipSet> armsClipsFor(const char* prefix) {
-    auto set = std::make_shared<CharacterClipSet>();
-    const std::string p = prefix;
-    set->states = {{"Idle", p + "_idle", true, 0.15f},
-                   {"Fire", p + "_fire", false, 0.03f},
-                   {"Reload", p + "_reload", false, 0.12f},
-                   {"Switch", p + "_switch", false, 0}};
-    set->otherwise = set->states.front();
-    set->deathClips.clear();
-    set->aimBones.clear();
-    return set;
 }
 
 SkinnedMeshRenderer& buildWeaponLook(Object& parent, const WeaponLook& look,

@@ -8,7 +8,6 @@
 // When the weapon's file cannot be loaded its stand-in shows instead: a few primitive parts, which are
 // also what the layout of the view was made for; without the arms' file the weapon stays at rest, with
 // no hands. Either gives one error line naming the file. Headless runs load neither.
-#include <memory>
 #include <span>
 
 #include "platform/core/Behaviour.h"
@@ -67,9 +66,6 @@ class WeaponModel : public Behaviour {
     Handle<ShooterPlayer> player_;
     Handle<WeaponInventory> inventory_;
 };
-
-// The arms' clips for a weapon: its four states bound to PREFIX_idle, _fire, _reload and _switch.
-std::shared_ptr<const struct CharacterClipSet> armsClipsFor(const char* prefix);
 
 // The weapon's model on a child "Weapon Look" of `parent`: its renderer (drawn in front when `inFront`)
 // and, under it, the stand-in parts; with `holder`, all are held by the holder's "weapon" socket by the
