@@ -43,7 +43,9 @@ float sunShadow(vec3 world, vec3 n) {
     if (inside <= 0.0 || p.z >= 1.0) return 1.0;
     p.x = (p.x + index) / uShadowCascades;
     float lit;
-    if (uShadowTaps > 1.5) {
+    // Softened by four taps in the nearer cascade only: farther off, the filter is not seen and costs as
+    // much per pixel.
+    if (uShadowTaps > 1.5 && index < 0.5) {
         vec2 o = vec2(uShadowTexel * 0.75 / uShadowCascades, uShadowTexel * 0.75);
         lit = 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
                       texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));

@@ -35,7 +35,7 @@ struct FrameLighting {
     Mat4 shadowMatrix[2];           ///< world to each cascade's own texture space (0..1 in x, y and depth)
     float shadowOffset[2] = {0, 0}; ///< metres a lookup moves off the surface, per cascade
     float shadowTexel = 0;          ///< one texel of a cascade in its texture space
-    int shadowTaps = 1;             ///< filtered lookups per fragment: 1 or 4
+    int shadowTaps = 1;             ///< filtered lookups per fragment in the nearer cascade: 1 or 4
     float shadowFade = 0;           ///< share of the last cascade's edge over which shadows fade out
     int pointLights = 0;            ///< lights in use, up to kMaxPointLights
     Vec3 pointPosition[kMaxPointLights];

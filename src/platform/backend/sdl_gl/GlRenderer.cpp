@@ -309,7 +309,6 @@ QualityProfile qualityProfile(QualityLevel level) {
         p.shadowDistance[0] = 25;
         p.shadowDistance[1] = 110;
         p.shadowTaps = 4;
-        p.anisotropy = 2;
         p.flashLights = kMaxPointLights;
         break;
     }
@@ -470,7 +469,6 @@ void GlRenderer::buildPictures() {
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    picturesAnisotropy_ = 0;
 }
 
 void GlRenderer::release(GpuMesh& m) {
@@ -582,7 +580,6 @@ void GlRenderer::beginFrame(int width, int height, const QualitySettings& qualit
     shadowsDrawn_ = false;
     quality_ = quality;
     profile_ = qualityProfile(quality.level);
-    textures_.setAnisotropy(profile_.anisotropy);
     screenWidth_ = width > 0 ? width : 1;
     screenHeight_ = height > 0 ? height : 1;
     const float scale = math::clamp(quality.renderScale, 0.5f, 1.0f);
@@ -1014,13 +1011,6 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
                          [this](const Material& material) { return pictureLayer(material); });
         uploadCells();
         if (picturesChanged_) buildPictures();
-        if (pictures_ && picturesAnisotropy_ != profile_.anisotropy &&
-            (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46)) {
-            glBindTexture(GL_TEXTURE_2D_ARRAY, pictures_);
-            glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, profile_.anisotropy);
-            glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-            picturesAnisotropy_ = profile_.anisotropy;
-        }
     }
     // The sun's shadows are drawn for the first screen pass and serve the whole frame; reflections drawn
     // with pixel lights off have none.

@@ -49,9 +49,8 @@ struct QualityProfile {
     int shadowCascades = 0;           ///< 0: no sun shadows
     int shadowSize = 0;               ///< texels per cascade side
     float shadowDistance[2] = {0, 0}; ///< metres of view each cascade covers
-    int shadowTaps = 1;
-    float anisotropy = 1;
-    float effects = 1;   ///< share of particles emitted
+    int shadowTaps = 1;               ///< in the nearer cascade; the farther one is looked up once
+    float effects = 1;                ///< share of particles emitted
     int flashLights = 0; ///< muzzle flashes that light their surroundings, nearest the camera first
 };
 QualityProfile qualityProfile(QualityLevel level);
@@ -184,7 +183,6 @@ class GlRenderer : public RenderBackend {
     GLuint pictures_ = 0;
     int pictureWidth_ = 0, pictureHeight_ = 0;
     bool picturesChanged_ = false;
-    float picturesAnisotropy_ = 0;
     std::uint32_t passMask_ = ~0u; // the current pass's camera's culling mask
     std::unordered_map<const Texture*, Target> targets_;
     GlTextures textures_;

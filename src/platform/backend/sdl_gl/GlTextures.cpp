@@ -55,20 +55,6 @@ GLuint GlTextures::checker() {
     return checker_;
 }
 
-void GlTextures::applyFilter(GLuint id) const {
-    if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") && epoxy_gl_version() < 46) return;
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-void GlTextures::setAnisotropy(float level) {
-    if (level == anisotropy_) return;
-    anisotropy_ = level < 1 ? 1 : level;
-    for (auto& [key, e] : entries_)
-        if (e.id && e.id != checker_) applyFilter(e.id);
-}
-
 GLuint GlTextures::get(const std::shared_ptr<ImageTexture>& texture) {
     Entry& e = entries_[texture.get()];
     if (e.id && e.texture.lock() == texture) return e.id;
@@ -77,7 +63,6 @@ GLuint GlTextures::get(const std::shared_ptr<ImageTexture>& texture) {
     // The loader names the file in its one error line when it cannot read it.
     if (const std::optional<PixelImage> pixels = loadPng(assetPath(texture->assetPath()))) {
         e.id = upload(pixels->width, pixels->height, pixels->rgba.data());
-        applyFilter(e.id);
         texture->setLoadedSize(pixels->width, pixels->height);
     } else {
         e.id = checker();

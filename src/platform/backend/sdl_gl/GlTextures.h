@@ -26,8 +26,6 @@ class GlTextures {
     GLuint get(const std::shared_ptr<ImageTexture>& texture);
     // Lets go of the textures nobody holds any more.
     void collect();
-    // Anisotropic filtering of the repeated surfaces (1 = off), applied to loaded and later textures.
-    void setAnisotropy(float level);
 
   private:
     struct Entry {
@@ -35,11 +33,9 @@ class GlTextures {
         GLuint id = 0;
     };
     GLuint checker();
-    void applyFilter(GLuint id) const;
 
     std::unordered_map<const ImageTexture*, Entry> entries_;
     GLuint checker_ = 0;
-    float anisotropy_ = 1;
 };
 
 } // namespace gw::gl
