@@ -148,42 +148,74 @@ constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The dome turns its direction into the sky's own frame (turned by "_Rotation") at its vertices.
 constexpr const char* kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
+uniform vec2 uTurn; // cos and sin of the rotation
 out vec3 vDir;
+out vec3 vSky;
 void main() {
     vDir = aPos;
+    vSky = vec3(uTurn.x * aPos.x - uTurn.y * aPos.z, aPos.y, uTurn.y * aPos.x + uTurn.x * aPos.z);
     gl_Position = (uViewProj * vec4(aPos, 1.0)).xyww;
 }
 )";
 
-// The gradient is the same everywhere round; the sun and the cloud bands show the rotation. Drawn after
-// the solid items, only where they left the far plane.
+// The gradient is the same everywhere round; the sun and the cloud bands show the rotation. The gradient
+// and the clouds, in the sky's own frame, are drawn once into a cube map (what they cost a pixel was a
+// fifth of a frame); what a pixel adds is the sun, where the clouds leave it (the map's alpha). Drawn
+// after the solid items, only where they left the far plane.
 constexpr const char* kSkyFragment = R"(#version 330 core
 in vec3 vDir;
-uniform float uRotation;
+in vec3 vSky;
+uniform samplerCube uSky;
 uniform vec4 uTint;
 uniform float uExposure;
 uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(vDir);
-    float a = radians(uRotation);
-    float c = cos(a), s = sin(a);
-    vec3 r = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
-    float h = d.y;
+    vec4 sky = texture(uSky, vSky);
+    float sun = max(dot(normalize(vDir), uSunDir), 0.0);
+    vec3 col = sky.rgb + vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 4.0 + pow(sun, 8.0) * 0.25) * sky.a;
+    fragColor = vec4(col * uTint.rgb * 2.0 * uExposure, 1.0);
+}
+)";
+
+// One face of the sky's cube map (uFace: +X, -X, +Y, -Y, +Z, -Z) over a triangle covering it.
+constexpr const char* kSkyBakeVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyBakeFragment = R"(#version 330 core
+uniform int uFace;
+uniform float uSide;
+out vec4 fragColor;
+void main() {
+    vec2 st = gl_FragCoord.xy / uSide * 2.0 - 1.0; // the face's s and t, -1..1
+    vec3 r;
+    if (uFace == 0) r = vec3(1.0, -st.y, -st.x);
+    else if (uFace == 1) r = vec3(-1.0, -st.y, st.x);
+    else if (uFace == 2) r = vec3(st.x, 1.0, st.y);
+    else if (uFace == 3) r = vec3(st.x, -1.0, -st.y);
+    else if (uFace == 4) r = vec3(st.x, -st.y, 1.0);
+    else r = vec3(-st.x, -st.y, -1.0);
+    r = normalize(r);
+    float h = r.y;
     vec3 zenith = vec3(0.20, 0.40, 0.78), horizon = vec3(0.74, 0.82, 0.92), ground = vec3(0.36, 0.34, 0.31);
     vec3 col = h >= 0.0 ? mix(horizon, zenith, pow(h, 0.6)) : mix(horizon, ground, pow(-h, 0.4));
-    float sun = max(dot(d, uSunDir), 0.0);
-    col += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 4.0 + pow(sun, 8.0) * 0.25);
+    float cover = 0.0;
     if (h > 0.0) {
         float az = atan(r.z, r.x);
         float band = sin(az * 5.0 + sin(az * 3.0) * 1.5) * sin(h * 18.0 + az * 2.0);
         float cloud = smoothstep(0.35, 0.8, band) * smoothstep(0.0, 0.15, h) * (1.0 - smoothstep(0.45, 0.8, h));
-        col = mix(col, vec3(0.95), cloud * 0.6);
+        cover = cloud * 0.6;
+        col = mix(col, vec3(0.95), cover);
     }
-    fragColor = vec4(col * uTint.rgb * 2.0 * uExposure, 1.0);
+    fragColor = vec4(col, 1.0 - cover);
 }
 )";
 
@@ -335,11 +367,12 @@ GlRenderer::~GlRenderer() {
         release(m);
     for (auto& [key, t] : targets_)
         release(t);
-    for (Program* p : {&lit_, &mirror_, &merged_, &sky_, &lines_, &depth_})
+    for (Program* p : {&lit_, &mirror_, &merged_, &sky_, &skyBake_, &lines_, &depth_})
         if (p->id) glDeleteProgram(p->id);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
-    for (GLuint t : {blackTexture_, whiteTexture_, sceneColor_, shadowTexture_, noShadowTexture_, pictures_})
+    for (GLuint t :
+         {blackTexture_, whiteTexture_, sceneColor_, shadowTexture_, noShadowTexture_, pictures_, skyCube_})
         if (t) glDeleteTextures(1, &t);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     for (GLuint f : {sceneFbo_, shadowFbo_})
@@ -361,7 +394,8 @@ bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, 
     p.projMatrix = at("uProjMatrix");
     p.localScale = at("uLocalScale");
     p.reflection = at("uReflection");
-    p.rotation = at("uRotation");
+    p.turn = at("uTurn");
+    p.sky = at("uSky");
     p.tint = at("uTint");
     p.exposure = at("uExposure");
     p.sunDir = at("uSunDir");
@@ -498,6 +532,7 @@ bool GlRenderer::init() {
              buildProgram(mirror_, "mirror", kMeshVertex, kMirrorFragmentMain, true) &&
              buildProgram(merged_, "merged", kMeshVertex, kLitFragmentMain, true, "#define MERGED\n") &&
              buildProgram(sky_, "sky", kSkyVertex, kSkyFragment, false) &&
+             buildProgram(skyBake_, "sky map", kSkyBakeVertex, kSkyBakeFragment, false) &&
              buildProgram(lines_, "line", kLineVertex, kLineFragment, false) &&
              buildProgram(depth_, "shadow", kDepthVertex, kDepthFragment, false) && skinned_.init();
     if (!ready_) return false;
@@ -709,13 +744,60 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const Renderer& renderer) {
     return &primitives_[static_cast<int>(mesh.kind)];
 }
 
+// The sky's gradient and clouds into the cube map, once.
+void GlRenderer::bakeSky() {
+    constexpr int kSide = 256;
+    GLint previousFbo = 0, viewport[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGenTextures(1, &skyCube_);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+    for (int f = 0; f < 6; ++f)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    GLuint fbo = 0, vao = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenVertexArrays(1, &vao);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glBindVertexArray(vao);
+    glUseProgram(skyBake_.id);
+    glUniform1f(glGetUniformLocation(skyBake_.id, "uSide"), static_cast<float>(kSide));
+    const GLint face = glGetUniformLocation(skyBake_.id, "uFace");
+    glViewport(0, 0, kSide, kSide);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    for (int f = 0; f < 6; ++f) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f,
+                               skyCube_, 0);
+        glUniform1i(face, f);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+    glDeleteFramebuffers(1, &fbo);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glUseProgram(sky_.id);
+}
+
 void GlRenderer::drawSky(const RenderPass& pass, const Material* sky) {
     Mat4 view = pass.worldToCamera;
     view.at(0, 3) = view.at(1, 3) = view.at(2, 3) = 0; // the dome moves with the camera
     const Mat4 viewProj = pass.projection * view;
     glUseProgram(sky_.id);
     glUniformMatrix4fv(sky_.viewProj, 1, GL_FALSE, viewProj.m);
-    glUniform1f(sky_.rotation, sky->getFloat("_Rotation"));
+    if (!skyCube_) bakeSky();
+    const float turn = sky->getFloat("_Rotation") * math::kPi / 180.0f;
+    glUniform2f(sky_.turn, std::cos(turn), std::sin(turn));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+    glUniform1i(sky_.sky, 0);
     const Color tint = skyTint(*sky);
     glUniform4f(sky_.tint, tint.r, tint.g, tint.b, tint.a);
     glUniform1f(sky_.exposure, skyExposure(*sky));

@@ -112,7 +112,7 @@ class GlRenderer : public RenderBackend {
     struct Program {
         GLuint id = 0;
         GLint viewProj = -1, model = -1, normalMatrix = -1, color = -1, lit = -1, projMatrix = -1,
-              localScale = -1, reflection = -1, rotation = -1, tint = -1, exposure = -1, sunDir = -1,
+              localScale = -1, reflection = -1, turn = -1, sky = -1, tint = -1, exposure = -1, sunDir = -1,
               meshSize = -1, tile = -1, textured = -1, mainTex = -1, pictures = -1;
         LightingUniforms lighting;
     };
@@ -159,6 +159,7 @@ class GlRenderer : public RenderBackend {
     void ensureShadowMap(int size, int cascades);
     void drawShadows(const RenderSystem& system, const RenderPass& pass);
     void drawSky(const RenderPass& pass, const Material* sky);
+    void bakeSky();
     Mat4 modelOf(const DrawItem& item) const;
     void collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye);
     void drawDepth(const RenderSystem& system, const std::vector<DrawRecord>& list, const Mat4& viewProj);
@@ -170,7 +171,8 @@ class GlRenderer : public RenderBackend {
     bool ready_ = false;
     SkinnedMeshDraw skinned_;
     SkinnedMeshDraw::View skinnedView_; ///< the current colour pass's, for the characters it draws
-    Program lit_, mirror_, merged_, sky_, lines_, depth_;
+    Program lit_, mirror_, merged_, sky_, skyBake_, lines_, depth_;
+    GLuint skyCube_ = 0;    ///< the sky's gradient and clouds in its own frame, drawn once
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
     std::unordered_map<const Renderer*, TriangleMesh> triangleMeshes_;
