@@ -109,7 +109,12 @@ GameApp::GameApp(LaunchOptions options, std::optional<Recording> replay)
     if (!dataFolder.empty()) synth::useClipCache(dataFolder);
     engine_->system<ads::AdsSystem>();
     engine_->system<PhysicsSystem>();
-    if (!dataFolder.empty()) engine_->system<NavSystem>().setCacheFolder((dataFolder / "navcache").string());
+    // A navigation mesh depends on the city alone: a machine bakes each once, for all its data folders.
+    const std::filesystem::path cacheFolder = resolveCacheFolder();
+    const std::filesystem::path navCache = !cacheFolder.empty()  ? cacheFolder / "navcache"
+                                           : !dataFolder.empty() ? dataFolder / "navcache"
+                                                                 : std::filesystem::path();
+    if (!navCache.empty()) engine_->system<NavSystem>().setCacheFolder(navCache.string());
     engine_->system<AnimationSystem>();
     engine_->system<TweenSystem>();
     // Nobody hears a headless run: its voices only move on (exactly as rendered ones would), unless a

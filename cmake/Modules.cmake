@@ -30,5 +30,7 @@ function(gw_test_folder NAME DIR)
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} gw_test_support GTest::gtest_main)
   gtest_discover_tests(${NAME} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" LABELS "${_labels}")
+    # The machine's cache (navigation meshes) in the build tree: tests never touch the user's.
+    PROPERTIES ENVIRONMENT "GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
+    ENVIRONMENT_MODIFICATION "XDG_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache" LABELS "${_labels}")
 endfunction()

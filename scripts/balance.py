@@ -98,7 +98,7 @@ def parse_args(argv):
 
 
 def city_map(game, scratch):
-    """The city's plan from the game; its data folder keeps the navigation mesh it baked."""
+    """The city's plan from the game (which bakes its navigation mesh into the machine's cache for every game after)."""
     script = os.path.join(scratch, "map.txt")
     with open(script, "w") as f:
         f.write("0 map\n0 quit\n")
@@ -115,9 +115,6 @@ def play(game, seed, levels, scratch):
     """One game: the bot's level lines joined with what the trace says about each level."""
     data = os.path.join(scratch, f"seed-{seed}")
     trace = data + ".trace"
-    warm = os.path.join(scratch, "warm", "navcache")
-    if os.path.isdir(warm):  # the baked mesh: every game would bake the same one otherwise
-        shutil.copytree(warm, os.path.join(data, "navcache"))
     args = [game, "--headless", "--autoplay", ",".join(map(str, levels)), "--seed", str(seed),
             "--data-dir", data, "--trace", trace]
     if levels[0] > 1:  # a run that starts past level 1 finds its levels unlocked

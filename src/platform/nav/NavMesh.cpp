@@ -8,7 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <type_traits>
+
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 
@@ -137,8 +140,9 @@ bool NavMesh::save(const std::string& path, std::uint64_t key) const {
     header.key = key;
     header.params = *mesh->getParams();
     header.tileCount = tileCount();
-    // Written beside the target and renamed, so a reader never sees half a file.
-    const std::string temporary = path + ".tmp";
+    // Written beside the target and renamed, so a reader never sees half a file; named by the process,
+    // as games running side by side share the machine's cache and may write the same mesh at once.
+    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);

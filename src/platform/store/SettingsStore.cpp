@@ -181,17 +181,33 @@ bool copyDatabase(const fs::path& file, sqlite3* target) {
 
 } // namespace
 
+namespace {
+
+// An XDG base folder's gatewatch folder: $VARIABLE/gatewatch, else $HOME/`underHome`/gatewatch.
+fs::path xdgFolder(const char* variable, const char* home, const fs::path& underHome) {
+    // Relative XDG paths are invalid by the XDG rules and are ignored.
+    if (variable && *variable && fs::path(variable).is_absolute()) return fs::path(variable) / "gatewatch";
+    if (home && *home) return fs::path(home) / underHome / "gatewatch";
+    return {};
+}
+
+} // namespace
+
 fs::path resolveDataFolder(std::string_view dataDirOption, const char* xdgDataHome, const char* home) {
     if (!dataDirOption.empty()) return fs::path(dataDirOption);
-    // Relative XDG paths are invalid by the XDG rules and are ignored.
-    if (xdgDataHome && *xdgDataHome && fs::path(xdgDataHome).is_absolute())
-        return fs::path(xdgDataHome) / "gatewatch";
-    if (home && *home) return fs::path(home) / ".local" / "share" / "gatewatch";
-    return {};
+    return xdgFolder(xdgDataHome, home, fs::path(".local") / "share");
 }
 
 fs::path resolveDataFolder(std::string_view dataDirOption) {
     return resolveDataFolder(dataDirOption, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+fs::path resolveCacheFolder(const char* xdgCacheHome, const char* home) {
+    return xdgFolder(xdgCacheHome, home, ".cache");
+}
+
+fs::path resolveCacheFolder() {
+    return resolveCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
 }
 
 SettingsStore::SettingsStore(const fs::path& folder) { open(folder); }

@@ -41,6 +41,10 @@ std::filesystem::path resolveDataFolder(std::string_view dataDirOption);
 // The same rule with the environment passed in (null for an unset variable).
 std::filesystem::path resolveDataFolder(std::string_view dataDirOption, const char* xdgDataHome,
                                         const char* home);
+// The machine's cache folder for what the game can always make again (navigation meshes):
+// $XDG_CACHE_HOME/gatewatch (absolute, non-empty), else $HOME/.cache/gatewatch; empty when neither applies.
+std::filesystem::path resolveCacheFolder();
+std::filesystem::path resolveCacheFolder(const char* xdgCacheHome, const char* home);
 
 class SettingsStore {
   public:

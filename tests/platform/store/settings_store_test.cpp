@@ -459,6 +459,24 @@ TEST_F(StoreTest, DataFolderRule) {
             << c.option << " | " << (c.xdg ? c.xdg : "unset") << " | " << (c.home ? c.home : "unset");
 }
 
+TEST_F(StoreTest, CacheFolderRule) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/xdg-cache", "/home/p", "/xdg-cache/gatewatch"},
+        {"", "/home/p", "/home/p/.cache/gatewatch"},
+        {"not/absolute", "/home/p", "/home/p/.cache/gatewatch"},
+        {nullptr, "/home/p", "/home/p/.cache/gatewatch"},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolveCacheFolder(c.xdg, c.home), fs::path(c.expected))
+            << (c.xdg ? c.xdg : "unset") << " | " << (c.home ? c.home : "unset");
+}
+
 TEST_F(StoreTest, SafeFromSeveralThreads) {
     SettingsStore store(folder_);
     std::vector<std::thread> threads;
