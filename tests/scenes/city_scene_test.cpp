@@ -39,6 +39,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture.h"
@@ -362,6 +363,29 @@ TEST_F(CitySceneTest, ThirdPersonShowsThePlayersBodyReloadingWithTheWeaponAndFir
     engine.input().tap("view");
     stepSeconds(1.5f);
     EXPECT_FALSE(body.activeSelf());
+}
+
+// A headless fight loads no model and poses nobody: shots, flashes and tracers leave from the gameplay
+// points, and nothing else reads a socket. (Passes are not recorded, as in the headless game.)
+TEST_F(CitySceneTest, AHeadlessFightAsksForNoModel) {
+    engine.system<RenderSystem>().setRecordWithoutBackend(false);
+    loadCity(4);
+    stepSeconds(1);
+    std::string error;
+    ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+    const auto& inventory = *named("Weapon Holder").getComponent<WeaponInventory>();
+    const int shotsBefore = inventory.current().shotsFired;
+    for (int i = 0; i < 40; ++i) {
+        engine.input().tap("fire");
+        stepSeconds(0.25f);
+    }
+    EXPECT_GT(inventory.current().shotsFired, shotsBefore);
+    std::vector<SkinnedMeshRenderer*> models;
+    for (const auto& object : engine.activeScene().objects())
+        object->getComponents(models);
+    ASSERT_GT(models.size(), 20u);
+    for (const SkinnedMeshRenderer* m : models)
+        EXPECT_FALSE(m->modelRequested()) << m->object().name() << " " << m->modelPath();
 }
 
 // The third-person body holds the current weapon's model by its grip in the right hand (the others'

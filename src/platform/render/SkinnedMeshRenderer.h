@@ -32,6 +32,8 @@ class SkinnedMeshRenderer : public Renderer {
 
     // The model, loaded at the first call; null when it cannot be (one error line names the file).
     const ModelAsset* model() const;
+    // Whether anything has asked for the model yet (a window drawing it; headless runs never do).
+    bool modelRequested() const { return loaded_; }
     // This frame's skinning matrices, one per bone, evaluated at the first call of the frame; empty
     // without a model.
     std::span<const Mat4> skinning() const;
