@@ -39,19 +39,23 @@ void TrafficLookout::update() {
     const float dt = engine().time().deltaTime;
     if (dt <= 0) return;
 
+    // The path is the line to the waypoint the car drives to (the route's legs are straight), not where
+    // the bonnet points: a car steering round someone keeps them in its path and keeps braking.
     const gw::Transform& t = transform();
-    gw::Vec3 forward = t.forward();
+    const gw::Vec3 centre = t.position();
+    gw::Vec3 forward = agent->destination() - centre;
     forward.y = 0;
+    if (forward.length() < 1) forward = {t.forward().x, 0, t.forward().z};
     if (forward.length() < 1e-4f) return;
     forward = forward.normalized();
     const gw::Vec3 right{forward.z, 0, -forward.x};
-    const gw::Vec3 centre = t.position();
     const float lane = halfWidth + kPersonRadius + clearance * 0.5f; // a person's centre inside: in the way
     const float reach = (lookAhead + halfLength) * 0.5f;
     gw::Physics::overlapSphere(centre + forward * ((lookAhead - halfLength) * 0.5f), reach + lane,
                                kPeopleMask, near_);
 
-    // The nearest gap to anyone in the path, or about to be, ahead of the bumper (negative: alongside).
+    // The nearest gap to anyone in the path, or about to be, ahead of the bumper (negative: at it). Those
+    // beside the flanks or behind are not in the way of a car driving on.
     float gap = INFINITY;
     seenNow_.clear();
     for (gw::Collider* c : near_) {
@@ -61,7 +65,7 @@ void TrafficLookout::update() {
         seenNow_.push_back({who, at});
         const gw::Vec3 from = at - centre;
         const float ahead = gw::dot(from, forward), side = gw::dot(from, right);
-        if (ahead < -halfLength || ahead > lookAhead) continue;
+        if (ahead + kPersonRadius < halfLength || ahead > lookAhead) continue;
         bool inTheWay = std::fabs(side) <= lane;
         if (!inTheWay) {
             const gw::Vec3 moved = at - lastPositionOf(who, at);

@@ -1,9 +1,10 @@
 #pragma once
-// A traffic car's eyes on the road ahead: it slows for a person in its path, or beside the path and
-// walking into it, early enough to stop short of them at its agent's acceleration, and drives on at its
-// own speed when the way is clear. People are whatever stands on the player's and the NPCs' layers
-// (civilians too, whom the car's trigger volume does not stop for); how fast they walk is read from how
-// far they moved since the last frame. A car tagged "enemycar" stops for nobody and is left alone.
+// A traffic car's eyes on the road ahead (along the line to its next waypoint): it slows for a person
+// in its path, or beside the path and walking into it, early enough to stop short of them at its agent's
+// acceleration, and drives on at its own speed when the way is clear. People are whatever stands on the
+// player's and the NPCs' layers (civilians too, whom the car's trigger volume does not stop for); how fast
+// they walk is read from how far they moved since the last frame. A car tagged "enemycar" stops for nobody
+// and is left alone.
 #include <vector>
 
 #include "platform/core/Behaviour.h"

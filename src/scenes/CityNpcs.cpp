@@ -298,6 +298,8 @@ Object& buildTrafficCar(CityKit& kit, Object& parent, const std::string& name, O
     agent.setAcceleration(6);
     agent.setAngularSpeed(120);
     agent.setStoppingDistance(0.5f);
+    // A car keeps its lane: it brakes for people (its lookout, its volume) rather than swerving round them.
+    agent.setAvoidsOthers(false);
     // The volume it stops for: a box just ahead of the bumper, clear of the road.
     auto& volume = car.addComponent<BoxCollider>(Vec3{2.2f, 1.4f, 3});
     volume.setTrigger(true);

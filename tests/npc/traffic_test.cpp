@@ -313,7 +313,8 @@ TEST_F(TrafficTest, AWheelSpinsAboutItsOwnXAxisWithGameTime) {
 
 // The lookout on a car driving the loop's long side (+x along z = -20, 10 m/s): a civilian (whom the
 // trigger volume ignores) walks from `from` at `walk` m/s. The car must never touch her, slowing only
-// when she is in its path or walking into it, and it drives on once she is out of it; an "enemycar"
+// when she is in its path (ahead of its bumper) or walking into it, and it drives on once she is out of
+// it; an "enemycar"
 // stops for nobody (and drives through her).
 TEST_F(TrafficTest, TheLookoutSlowsAndStopsForSomeoneInOrSteppingIntoThePathOnly) {
     struct Case {
@@ -327,6 +328,7 @@ TEST_F(TrafficTest, TheLookoutSlowsAndStopsForSomeoneInOrSteppingIntoThePathOnly
         {"beside the path, walking across it", "Traffic", {-8, 0, -23.5f}, {0, 0, 1.4f}, true, true, false},
         {"beside the path, walking along it", "Traffic", {5, 0, -23.5f}, {1.4f, 0, 0}, false, false, false},
         {"beside the path, standing", "Traffic", {5, 0, -23}, {}, false, false, false},
+        {"beside its flank as it drives off", "Traffic", {-21.5f, 0, -18.5f}, {}, false, false, false},
         {"standing in the path of an enemycar", "enemycar", {10, 0, -20}, {}, false, false, true},
     };
     buildGround();
