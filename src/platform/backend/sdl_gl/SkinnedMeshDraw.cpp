@@ -1,5 +1,8 @@
 #include "platform/backend/sdl_gl/SkinnedMeshDraw.h"
 
+#include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/backend/sdl_gl/GlProgram.h"
@@ -10,23 +13,34 @@ namespace gw::gl {
 
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
+// Skinning in the vertex stage. Most vertices follow one bone or two: the other weights are 0 and their
+// bones are not fetched.
+constexpr const char* kSkin = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
 layout(location = 4) in uvec4 aJoints;
 layout(location = 5) in vec4 aWeights;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat4 uBones[64];
+mat4 skinning() {
+    mat4 skin = aWeights.x * uBones[aJoints.x];
+    if (aWeights.y > 0.0) skin += aWeights.y * uBones[aJoints.y];
+    if (aWeights.z > 0.0) skin += aWeights.z * uBones[aJoints.z];
+    if (aWeights.w > 0.0) skin += aWeights.w * uBones[aJoints.w];
+    return skin;
+}
+)";
+
+constexpr const char* kVertexMain = R"(
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
-    mat4 skin = aWeights.x * uBones[aJoints.x] + aWeights.y * uBones[aJoints.y] +
-                aWeights.z * uBones[aJoints.z] + aWeights.w * uBones[aJoints.w];
+    mat4 skin = skinning();
     vec4 world = uModel * (skin * vec4(aPos, 1.0));
     vWorld = world.xyz;
     vNormal = mat3(uModel) * (mat3(skin) * aNormal);
@@ -35,6 +49,14 @@ void main() {
     gl_Position = uViewProj * world;
 }
 )";
+
+// The sun's shadow map wants the depth alone.
+constexpr const char* kDepthVertexMain = R"(
+void main() {
+    gl_Position = uViewProj * (uModel * (skinning() * vec4(aPos, 1.0)));
+}
+)";
+constexpr const char* kDepthFragment = "#version 330 core\nvoid main() {}\n";
 
 // Lit by the one lighting model of the city (GlLighting.h); colours are display colours, squared to
 // linear as the city's are.
@@ -45,13 +67,8 @@ in vec4 vColor;
 in vec2 vUv;
 uniform vec4 uTint;
 uniform sampler2D uTexture;
-uniform float uShaded;
 out vec4 fragColor;
 void main() {
-    if (uShaded < 0.5) {
-        fragColor = vec4(1.0);
-        return;
-    }
     vec3 base = vColor.rgb * texture(uTexture, vUv).rgb * uTint.rgb;
     vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
     fragColor = finishColor(lightSurface(base * base, vWorld, n, 1.0), 1.0, vWorld);
@@ -66,6 +83,7 @@ struct GpuVertex {
     std::uint8_t joints[4];
     float weights[4];
 };
+static_assert(sizeof(GpuVertex) == 56, "no padding: vertices are told apart by their bytes");
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -86,7 +104,18 @@ SkinnedMeshDraw::~SkinnedMeshDraw() {
     for (auto& [model, gpu] : models_)
         release(gpu);
     if (white_) glDeleteTextures(1, &white_);
-    if (program_) glDeleteProgram(program_);
+    if (shaded_.id) glDeleteProgram(shaded_.id);
+    if (depth_.id) glDeleteProgram(depth_.id);
+}
+
+bool SkinnedMeshDraw::Program::build(const char* name, const char* vertexMain,
+                                     std::initializer_list<const char*> fragment) {
+    id = linkProgram(name, {"#version 330 core\n", kSkin, vertexMain}, fragment);
+    if (!id) return false;
+    viewProj = glGetUniformLocation(id, "uViewProj");
+    model = glGetUniformLocation(id, "uModel");
+    bones = glGetUniformLocation(id, "uBones");
+    return true;
 }
 
 void SkinnedMeshDraw::release(GpuModel& m) {
@@ -98,15 +127,12 @@ void SkinnedMeshDraw::release(GpuModel& m) {
 }
 
 bool SkinnedMeshDraw::init() {
-    program_ = linkProgram("skinned", {kVertex}, {"#version 330 core\n", lightingSnippet(), kFragmentMain});
-    if (!program_) return false;
-    viewProj_ = glGetUniformLocation(program_, "uViewProj");
-    model_ = glGetUniformLocation(program_, "uModel");
-    bones_ = glGetUniformLocation(program_, "uBones");
-    tint_ = glGetUniformLocation(program_, "uTint");
-    texture_ = glGetUniformLocation(program_, "uTexture");
-    shaded_ = glGetUniformLocation(program_, "uShaded");
-    lighting_.locate(program_);
+    if (!shaded_.build("skinned", kVertexMain, {"#version 330 core\n", lightingSnippet(), kFragmentMain}) ||
+        !depth_.build("skinned depth", kDepthVertexMain, {kDepthFragment}))
+        return false;
+    tint_ = glGetUniformLocation(shaded_.id, "uTint");
+    texture_ = glGetUniformLocation(shaded_.id, "uTexture");
+    lighting_.locate(shaded_.id);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -138,10 +164,23 @@ bool SkinnedMeshDraw::init() {
 
 SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
     GpuModel m;
+    // Corners alike in every attribute (the two triangles of a flat face, a cap's centre) become one
+    // vertex, so the vertex stage skins each once.
     std::vector<GpuVertex> vertices;
+    std::vector<std::uint32_t> indices;
     vertices.reserve(model.vertices.size());
-    for (const SkinnedVertex& v : model.vertices)
-        vertices.push_back(gpuVertex(v));
+    indices.reserve(model.indices.size());
+    std::unordered_map<std::string, std::uint32_t> seen;
+    std::vector<std::uint32_t> remap(model.vertices.size());
+    for (std::size_t i = 0; i < model.vertices.size(); ++i) {
+        const GpuVertex g = gpuVertex(model.vertices[i]);
+        const auto [it, added] = seen.try_emplace(std::string(reinterpret_cast<const char*>(&g), sizeof g),
+                                                  static_cast<std::uint32_t>(vertices.size()));
+        if (added) vertices.push_back(g);
+        remap[i] = it->second;
+    }
+    for (std::uint32_t i : model.indices)
+        indices.push_back(remap[i]);
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ebo);
@@ -150,9 +189,8 @@ SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
                  vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(model.indices.size() * sizeof(std::uint32_t)), model.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
     const GLsizei stride = sizeof(GpuVertex);
     glEnableVertexAttribArray(0);
@@ -184,7 +222,7 @@ SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
 
 void SkinnedMeshDraw::draw(const SkinnedMeshRenderer& character, const Mat4& localToWorld, const View& view,
                            Color fallbackColor) {
-    if (!program_) return;
+    if (!shaded_.id) return;
     const ModelAsset* model = character.model();
     if (!model && !character.plainFigureWhenMissing()) return;
     const GpuModel* gpu = &figure_;
@@ -199,15 +237,21 @@ void SkinnedMeshDraw::draw(const SkinnedMeshRenderer& character, const Mat4& loc
         bones = character.skinning();
     }
     if (!gpu->vao || bones.empty()) return;
-    glUseProgram(program_);
-    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, view.viewProj.m);
-    glUniformMatrix4fv(model_, 1, GL_FALSE, localToWorld.m);
-    glUniformMatrix4fv(bones_, static_cast<GLsizei>(std::min<std::size_t>(bones.size(), kMaxBonesPerModel)),
-                       GL_FALSE, bones.front().m);
-    glUniform4f(tint_, tint.r, tint.g, tint.b, 1);
-    glUniform1f(shaded_, view.depthOnly ? 0.0f : 1.0f);
+    const Program& program = view.depthOnly ? depth_ : shaded_;
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, view.viewProj.m);
+    glUniformMatrix4fv(program.model, 1, GL_FALSE, localToWorld.m);
+    glUniformMatrix4fv(program.bones,
+                       static_cast<GLsizei>(std::min<std::size_t>(bones.size(), kMaxBonesPerModel)), GL_FALSE,
+                       bones.front().m);
     if (!view.depthOnly) {
-        lighting_.set(view.lighting);
+        glUniform4f(tint_, tint.r, tint.g, tint.b, 1);
+        // A pass's lighting is the same for every character in it: set once (the program keeps it).
+        if (!lightingSet_ || std::memcmp(&lit_, &view.lighting, sizeof lit_) != 0) {
+            lighting_.set(view.lighting);
+            lit_ = view.lighting;
+            lightingSet_ = true;
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, gpu->texture ? gpu->texture : white_);
         glUniform1i(texture_, 1);

@@ -8,6 +8,7 @@
 // Needs the renderer's OpenGL context for its whole life.
 #include <epoxy/gl.h>
 
+#include <initializer_list>
 #include <unordered_map>
 
 #include "platform/backend/sdl_gl/GlLighting.h"
@@ -48,9 +49,16 @@ class SkinnedMeshDraw {
     GpuModel upload(const ModelAsset& model);
     static void release(GpuModel& model);
 
-    GLuint program_ = 0;
-    GLint viewProj_ = -1, model_ = -1, bones_ = -1, tint_ = -1, texture_ = -1, shaded_ = -1;
+    struct Program {
+        GLuint id = 0;
+        GLint viewProj = -1, model = -1, bones = -1;
+        bool build(const char* name, const char* vertexMain, std::initializer_list<const char*> fragment);
+    };
+    Program shaded_, depth_;
+    GLint tint_ = -1, texture_ = -1;
     LightingUniforms lighting_;
+    FrameLighting lit_; // what the shaded program's lighting uniforms hold
+    bool lightingSet_ = false;
     GLuint white_ = 0;
     GpuModel figure_;
     std::unordered_map<const ModelAsset*, GpuModel>
