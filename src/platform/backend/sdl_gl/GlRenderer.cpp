@@ -928,9 +928,7 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
             const Material& material = *materials[record.material];
             const Color color =
                 material.isSet("_Color", ShaderPropertyType::Color) ? material.getColor("_Color") : Color{};
-            skinned_.draw(*character, item.localToWorld, skinnedView_, color);
-            current = nullptr;
-            ++draws_;
+            skinned_.queue(*character, item.localToWorld, color);
             continue;
         }
         const Mesh& mesh = renderer->mesh();
@@ -974,6 +972,8 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++draws_;
     }
+    // The list's characters, a draw for each model.
+    draws_ += skinned_.flush(skinnedView_);
 }
 
 // The solid records' depth alone (the people, drawn in their own program, are left to the colour pass).
@@ -1072,9 +1072,12 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             const Renderer* renderer = item.renderer.get();
             if (!renderer || item.materialCount == 0 || isMerged(i)) continue;
             if (const auto* character = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
-                skinned_.draw(*character, item.localToWorld, {viewProj, {}, true}, {});
-                glUseProgram(depth_.id);
-                ++shadowDraws_;
+                const Vec3 at{item.localToWorld.at(0, 3), item.localToWorld.at(1, 3),
+                              item.localToWorld.at(2, 3)};
+                const float r = SkinnedMeshRenderer::kBoundingRadius / radius * 0.5f;
+                const Vec4 t = box * Vec4{at.x, at.y, at.z, 1};
+                if (t.x + r < 0 || t.x - r > 1 || t.y + r < 0 || t.y - r > 1) continue;
+                skinned_.queue(*character, item.localToWorld, {});
                 continue;
             }
             const Material& material = *materials[item.firstMaterial];
@@ -1093,6 +1096,10 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             glBindVertexArray(gpu->vao);
             glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
             ++shadowDraws_;
+        }
+        if (const int n = skinned_.flush({viewProj, {}, true})) {
+            shadowDraws_ += n;
+            glUseProgram(depth_.id);
         }
         if (!staticBatching_ || !batches_) continue;
         // Each cell of static pieces in one draw, whatever their materials.

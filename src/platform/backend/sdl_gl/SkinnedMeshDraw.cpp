@@ -1,7 +1,9 @@
 #include "platform/backend/sdl_gl/SkinnedMeshDraw.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -13,20 +15,28 @@ namespace gw::gl {
 
 namespace {
 
-// Skinning in the vertex stage. Most vertices follow one bone or two: the other weights are 0 and their
-// bones are not fetched.
+// Skinning in the vertex stage, every character of one model in one instanced draw: each instance's
+// model matrix and then its bones lie in a buffer texture, `uStride` matrices an instance from `uFirst`.
+// Most vertices follow one bone or two: the other weights are 0 and their bones are not fetched.
 constexpr const char* kSkin = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in uvec4 aJoints;
 layout(location = 5) in vec4 aWeights;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat4 uBones[64];
-mat4 skinning() {
-    mat4 skin = aWeights.x * uBones[aJoints.x];
-    if (aWeights.y > 0.0) skin += aWeights.y * uBones[aJoints.y];
-    if (aWeights.z > 0.0) skin += aWeights.z * uBones[aJoints.z];
-    if (aWeights.w > 0.0) skin += aWeights.w * uBones[aJoints.w];
+uniform samplerBuffer uInstances;
+uniform int uFirst;
+uniform int uStride;
+mat4 fetch(int m) {
+    int t = m * 4;
+    return mat4(texelFetch(uInstances, t), texelFetch(uInstances, t + 1), texelFetch(uInstances, t + 2),
+                texelFetch(uInstances, t + 3));
+}
+int instanceBase() { return uFirst + gl_InstanceID * uStride; }
+mat4 skinning(int base) {
+    mat4 skin = aWeights.x * fetch(base + 1 + int(aJoints.x));
+    if (aWeights.y > 0.0) skin += aWeights.y * fetch(base + 1 + int(aJoints.y));
+    if (aWeights.z > 0.0) skin += aWeights.z * fetch(base + 1 + int(aJoints.z));
+    if (aWeights.w > 0.0) skin += aWeights.w * fetch(base + 1 + int(aJoints.w));
     return skin;
 }
 )";
@@ -40,10 +50,12 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
-    mat4 skin = skinning();
-    vec4 world = uModel * (skin * vec4(aPos, 1.0));
+    int base = instanceBase();
+    mat4 model = fetch(base);
+    mat4 skin = skinning(base);
+    vec4 world = model * (skin * vec4(aPos, 1.0));
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * (mat3(skin) * aNormal);
+    vNormal = mat3(model) * (mat3(skin) * aNormal);
     vColor = aColor;
     vUv = aUv;
     gl_Position = uViewProj * world;
@@ -53,7 +65,8 @@ void main() {
 // The sun's shadow map wants the depth alone.
 constexpr const char* kDepthVertexMain = R"(
 void main() {
-    gl_Position = uViewProj * (uModel * (skinning() * vec4(aPos, 1.0)));
+    int base = instanceBase();
+    gl_Position = uViewProj * (fetch(base) * (skinning(base) * vec4(aPos, 1.0)));
 }
 )";
 constexpr const char* kDepthFragment = "#version 330 core\nvoid main() {}\n";
@@ -104,6 +117,8 @@ SkinnedMeshDraw::~SkinnedMeshDraw() {
     for (auto& [model, gpu] : models_)
         release(gpu);
     if (white_) glDeleteTextures(1, &white_);
+    if (instanceTexture_) glDeleteTextures(1, &instanceTexture_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (shaded_.id) glDeleteProgram(shaded_.id);
     if (depth_.id) glDeleteProgram(depth_.id);
 }
@@ -113,8 +128,9 @@ bool SkinnedMeshDraw::Program::build(const char* name, const char* vertexMain,
     id = linkProgram(name, {"#version 330 core\n", kSkin, vertexMain}, fragment);
     if (!id) return false;
     viewProj = glGetUniformLocation(id, "uViewProj");
-    model = glGetUniformLocation(id, "uModel");
-    bones = glGetUniformLocation(id, "uBones");
+    instances = glGetUniformLocation(id, "uInstances");
+    first = glGetUniformLocation(id, "uFirst");
+    stride = glGetUniformLocation(id, "uStride");
     return true;
 }
 
@@ -130,6 +146,8 @@ bool SkinnedMeshDraw::init() {
     if (!shaded_.build("skinned", kVertexMain, {"#version 330 core\n", lightingSnippet(), kFragmentMain}) ||
         !depth_.build("skinned depth", kDepthVertexMain, {kDepthFragment}))
         return false;
+    glGenBuffers(1, &instanceBuffer_);
+    glGenTextures(1, &instanceTexture_);
     tint_ = glGetUniformLocation(shaded_.id, "uTint");
     texture_ = glGetUniformLocation(shaded_.id, "uTexture");
     lighting_.locate(shaded_.id);
@@ -220,8 +238,8 @@ SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
     return m;
 }
 
-void SkinnedMeshDraw::draw(const SkinnedMeshRenderer& character, const Mat4& localToWorld, const View& view,
-                           Color fallbackColor) {
+void SkinnedMeshDraw::queue(const SkinnedMeshRenderer& character, const Mat4& localToWorld,
+                            Color fallbackColor) {
     if (!shaded_.id) return;
     const ModelAsset* model = character.model();
     if (!model && !character.plainFigureWhenMissing()) return;
@@ -237,29 +255,72 @@ void SkinnedMeshDraw::draw(const SkinnedMeshRenderer& character, const Mat4& loc
         bones = character.skinning();
     }
     if (!gpu->vao || bones.empty()) return;
+    const std::size_t count = std::min<std::size_t>(bones.size(), kMaxBonesPerModel);
+    queued_.push_back({gpu, tint, static_cast<int>(count), matrices_.size()});
+    matrices_.push_back(localToWorld);
+    matrices_.insert(matrices_.end(), bones.begin(), bones.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+int SkinnedMeshDraw::flush(const View& view) {
+    if (queued_.empty()) return 0;
+    // One draw for the characters of each model (and tint): their blocks laid out one after another.
+    std::stable_sort(queued_.begin(), queued_.end(), [](const Queued& a, const Queued& b) {
+        return std::tie(a.gpu, a.bones, a.tint.r, a.tint.g, a.tint.b) <
+               std::tie(b.gpu, b.bones, b.tint.r, b.tint.g, b.tint.b);
+    });
+    staging_.clear();
+    for (const Queued& q : queued_)
+        staging_.insert(staging_.end(), matrices_.begin() + static_cast<std::ptrdiff_t>(q.at),
+                        matrices_.begin() + static_cast<std::ptrdiff_t>(q.at + 1 + std::size_t(q.bones)));
+    glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer_);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Mat4)), staging_.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0 + kInstanceTextureUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, instanceTexture_);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer_);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+
     const Program& program = view.depthOnly ? depth_ : shaded_;
     glUseProgram(program.id);
     glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, view.viewProj.m);
-    glUniformMatrix4fv(program.model, 1, GL_FALSE, localToWorld.m);
-    glUniformMatrix4fv(program.bones,
-                       static_cast<GLsizei>(std::min<std::size_t>(bones.size(), kMaxBonesPerModel)), GL_FALSE,
-                       bones.front().m);
+    glUniform1i(program.instances, kInstanceTextureUnit);
     if (!view.depthOnly) {
-        glUniform4f(tint_, tint.r, tint.g, tint.b, 1);
         // A pass's lighting is the same for every character in it: set once (the program keeps it).
         if (!lightingSet_ || std::memcmp(&lit_, &view.lighting, sizeof lit_) != 0) {
             lighting_.set(view.lighting);
             lit_ = view.lighting;
             lightingSet_ = true;
         }
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, gpu->texture ? gpu->texture : white_);
         glUniform1i(texture_, 1);
         glEnable(GL_CULL_FACE);
     }
-    glBindVertexArray(gpu->vao);
-    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    int draws = 0, first = 0;
+    for (std::size_t i = 0; i < queued_.size();) {
+        const Queued& q = queued_[i];
+        std::size_t n = 1;
+        while (i + n < queued_.size() && queued_[i + n].gpu == q.gpu && queued_[i + n].bones == q.bones &&
+               queued_[i + n].tint == q.tint)
+            ++n;
+        const int stride = 1 + q.bones;
+        glUniform1i(program.first, first);
+        glUniform1i(program.stride, stride);
+        if (!view.depthOnly) {
+            glUniform4f(tint_, q.tint.r, q.tint.g, q.tint.b, 1);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, q.gpu->texture ? q.gpu->texture : white_);
+        }
+        glBindVertexArray(q.gpu->vao);
+        glDrawElementsInstanced(GL_TRIANGLES, q.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(n));
+        ++draws;
+        first += stride * static_cast<int>(n);
+        i += n;
+    }
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    queued_.clear();
+    matrices_.clear();
+    return draws;
 }
 
 } // namespace gw::gl

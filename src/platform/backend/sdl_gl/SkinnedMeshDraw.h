@@ -1,15 +1,17 @@
 #pragma once
 // The GPU side of skinned characters (platform/render/SkinnedMeshRenderer): each model's vertices with
 // their joints and weights in one buffer, shared by every character drawing it; the bone matrices of a
-// pose in a uniform array; skinning in the vertex stage. A character whose model cannot be loaded is
-// drawn as the plain figure (a capsule and a head) in its material's colour. The renderer's passes call
-// draw() for both shaded and depth-only drawing.
+// pose in a buffer texture; skinning in the vertex stage, one instanced draw for all the characters of a
+// model. A character whose model cannot be loaded is drawn as the plain figure (a capsule and a head) in
+// its material's colour. The renderer's passes queue() each character they draw and flush() at the end of
+// a list (or a shadow cascade), shaded or depth-only.
 //
 // Needs the renderer's OpenGL context for its whole life.
 #include <epoxy/gl.h>
 
 #include <initializer_list>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/backend/sdl_gl/GlLighting.h"
 #include "platform/math/Matrix.h"
@@ -37,9 +39,10 @@ class SkinnedMeshDraw {
         FrameLighting lighting; ///< the pass's (colour passes; the shadow map is bound by the renderer)
         bool depthOnly = false; ///< a shadow pass: depth only, and the culling left as the pass set it
     };
-    // Draws the character at `localToWorld`; `fallbackColor` paints the plain figure.
-    void draw(const SkinnedMeshRenderer& character, const Mat4& localToWorld, const View& view,
-              Color fallbackColor);
+    // Queues the character at `localToWorld` (its pose as of now); `fallbackColor` paints the plain figure.
+    void queue(const SkinnedMeshRenderer& character, const Mat4& localToWorld, Color fallbackColor);
+    // Draws what was queued, one instanced draw for the characters of each model; the number of draws.
+    int flush(const View& view);
 
   private:
     struct GpuModel {
@@ -51,7 +54,7 @@ class SkinnedMeshDraw {
 
     struct Program {
         GLuint id = 0;
-        GLint viewProj = -1, model = -1, bones = -1;
+        GLint viewProj = -1, instances = -1, first = -1, stride = -1;
         bool build(const char* name, const char* vertexMain, std::initializer_list<const char*> fragment);
     };
     Program shaded_, depth_;
@@ -59,6 +62,16 @@ class SkinnedMeshDraw {
     LightingUniforms lighting_;
     FrameLighting lit_; // what the shaded program's lighting uniforms hold
     bool lightingSet_ = false;
+    struct Queued {
+        const GpuModel* gpu;
+        Color tint;
+        int bones;
+        std::size_t at; ///< its model matrix in matrices_, its bones after it
+    };
+    std::vector<Queued> queued_;
+    std::vector<Mat4> matrices_, staging_;
+    GLuint instanceBuffer_ = 0, instanceTexture_ = 0;
+    static constexpr int kInstanceTextureUnit = 2;
     GLuint white_ = 0;
     GpuModel figure_;
     std::unordered_map<const ModelAsset*, GpuModel>
