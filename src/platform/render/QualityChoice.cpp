@@ -7,7 +7,7 @@ namespace gw {
 float presetRenderScale(QualityLevel level) {
     switch (level) {
     case QualityLevel::Low:
-        return 0.6f;
+        return 0.5f;
     case QualityLevel::Medium:
         return 0.85f;
     case QualityLevel::High:

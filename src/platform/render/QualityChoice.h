@@ -9,7 +9,7 @@
 namespace gw {
 
 // The share of the window's width and height each level draws the 3D view at, unless the 3D resolution
-// row names its own: Low 60%, Medium 85%, High 100%.
+// row names its own: Low 50% (the least the row offers: Low is for two cores), Medium 85%, High 100%.
 float presetRenderScale(QualityLevel level);
 
 // The quality the stored values ask for; `autoLevel` is the level Auto runs at now.

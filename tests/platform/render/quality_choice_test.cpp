@@ -15,7 +15,7 @@ TEST(QualityChoice, StoredValuesGiveTheLevelAndItsScaleUnlessTheRowNamesOne) {
         float renderScale;
     } cases[] = {
         {0, 0, QualityLevel::Medium, QualityLevel::Medium, 0.85f}, // Auto runs at what it found
-        {1, 0, QualityLevel::High, QualityLevel::Low, 0.6f},
+        {1, 0, QualityLevel::High, QualityLevel::Low, 0.5f},
         {2, 0, QualityLevel::Low, QualityLevel::Medium, 0.85f},
         {3, 0, QualityLevel::Low, QualityLevel::High, 1.0f},
         {3, 50, QualityLevel::Low, QualityLevel::High, 0.5f},
