@@ -449,28 +449,23 @@ void buildOpeningCutScenes(CityKit& kit, Object& canvas) {
         const char* name;
         Vec3 eye, at;
     };
+    // The shots frame the soldiers the level placed where they stand watch: they show themselves.
     struct Opening {
         const char* name;
         Shot shots[2];
-        std::vector<Vec3> people;
     };
     const float r = kBankRoof;
     const Opening openings[] = {
         {"Level2 Opening",
-         {{"Bank Roof", {-5, 30, 10}, {30, r, 26}}, {"From The Tower", {-44, 14, 30}, {28, r + 1, 26}}},
-         {kBank.point(3.5f, r, 18), kBank.point(24, r, 16), kBank.point(4, r, 8)}}, // the roof guards
+         {{"Bank Roof", {-5, 30, 10}, {30, r, 26}}, {"From The Tower", {-44, 14, 30}, {28, r + 1, 26}}}},
         {"Level3 Opening",
-         {{"Market", {30, 18, 2}, {30, 0, -30}}, {"Companion", {36, 2, -24}, {33, 1.4f, -28}}},
-         {{12, 0, -30}, {48, 0, -30}, {30, 0, -10}, {30, 0, -50}}},
+         {{"Market", {30, 18, 2}, {30, 0, -30}}, {"Companion", {36, 2, -24}, {33, 1.4f, -28}}}},
         {"Level7 Opening",
-         {{"Royal Gate", {-90, 4, 48}, {-90, 4, 70}}, {"The Boss", {-90, 2.5f, 66}, {-90, 1.6f, 79}}},
-         {{-95, 0, 64}, {-85, 0, 64}, {-90, 0, 70}, {-90, 0, 79}}},
+         {{"Royal Gate", {-90, 4, 48}, {-90, 4, 70}}, {"The Boss", {-90, 2.5f, 66}, {-90, 1.6f, 79}}}},
     };
     for (const Opening& o : openings) {
         Object& cutScene = kit.group(o.name, &root);
         cutScene.setActive(false);
-        for (Vec3 p : o.people)
-            figure(kit, cutScene, p, Surface::EnemyUniform);
         Object& first =
             shot(kit, cutScene, o.shots[0].name, o.shots[0].eye, o.shots[0].at, 4, {"endCutScene"});
         Object& second =
