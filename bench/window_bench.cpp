@@ -180,13 +180,15 @@ void timeCrowd(benchmark::State& state, gw::gl::GameWindow& window, gw::Engine& 
     viewer.transform().lookAt(kCrowdCentre + gw::Vec3{0, 1, 0});
     const Crowd crowd = buildCrowd(engine.activeScene());
     const char* ways[] = {"skinned", "plain", "none"};
-    std::vector<float> medians[3];
+    std::vector<float> medians[3], cpu[3];
     for (int round = 0; round < kCrowdRounds; ++round)
         for (int way = 0; way < 3; ++way) {
             crowd.skinned->setActive(way == 0);
             crowd.plain->setActive(way == 1);
             frames(window, 0.3);
-            medians[way].push_back(timeFrames(window, kViewFrames).median);
+            const Timing t = timeFrames(window, kViewFrames);
+            medians[way].push_back(t.median);
+            cpu[way].push_back(t.cpu);
             if (round == 0) {
                 state.counters[std::string("crowd_") + ways[way] + "_draws"] = window.renderer().drawCount();
                 if (shots) saveHalfSize(window, std::string(shots) + "/crowd_" + ways[way] + ".png");
@@ -194,7 +196,10 @@ void timeCrowd(benchmark::State& state, gw::gl::GameWindow& window, gw::Engine& 
         }
     for (int way = 0; way < 3; ++way) {
         std::sort(medians[way].begin(), medians[way].end());
+        std::sort(cpu[way].begin(), cpu[way].end());
         state.counters[std::string("crowd_") + ways[way] + "_median_ms"] = medians[way][kCrowdRounds / 2];
+        // The CPU time over every thread is the figure a busy machine skews least.
+        state.counters[std::string("crowd_") + ways[way] + "_cpu_ms"] = cpu[way][kCrowdRounds / 2];
     }
     crowd.skinned->setActive(false);
 }
