@@ -27,6 +27,7 @@
 #include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/nav/NavFocus.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
 #include "scenes/CityLayout.h"
@@ -87,12 +88,18 @@ Object& shot(CityKit& kit, Object& parent, const std::string& name, Vec3 eye, Ve
     return o;
 }
 
-// A figure that stands in for a person while a cut scene shows them.
-void figure(CityKit& kit, Object& parent, Vec3 feet, Surface clothes) {
-    kit.addDecor(parent, "Figure", feet + Vec3{0, 0.8f, 0}, {0.6f, 1.6f, 0.6f}, clothes,
-                 PrimitiveKind::Capsule);
-    kit.addDecor(parent, "Figure Head", feet + Vec3{0, 1.68f, 0}, {0.32f, 0.32f, 0.32f}, Surface::Skin,
-                 PrimitiveKind::Sphere);
+// The two the meeting cut scene shows face to face in their own models, idling: the player (whose view
+// has no body of its own in first person) and the companion (switched off while it plays).
+void meetingPeople(CityKit& kit, Object& cut) {
+    Object& player = kit.scene().createObject("Player In Cut Scene", cut);
+    player.transform().setPosition({-30, 0, -86});
+    player.transform().setEulerAngles({0, 180, 0});
+    player.addComponent<SkinnedMeshRenderer>("characters/player.gltf", npcClips())
+        .setSharedMaterial(kit.material(Surface::Tyre)); // the plain figure's colour, as the player's body
+    const NpcSpec mate{"Companion In Cut Scene", {-30, 0, -88.5f}, 0, NpcSide::Companion};
+    Object& companion = kit.scene().createObject(mate.name, cut);
+    companion.transform().setPosition(mate.position);
+    buildNpcBody(kit, companion, mate);
 }
 
 Object& spawnPoint(CityKit& kit, Object& parent, int index, Vec3 floor) {
@@ -150,8 +157,7 @@ void level1(CityKit& kit, Object& level, Object& cutScenes) {
 
     Object& cut = shot(kit, cutScenes, "Meeting Cut Scene", {-25, 2.2f, -79}, {-30, 1.5f, -90}, 6,
                        {"tutorialShow"}, false);
-    figure(kit, cut, {-30, 0, -86}, Surface::CompanionUniform);
-    figure(kit, cut, {-30, 0, -88.5f}, Surface::CompanionUniform);
+    meetingPeople(kit, cut);
     auto& end = cut.addComponent<cameraEnd1>();
     end.cutScene = cut;
     end.jasoos = jasoos;

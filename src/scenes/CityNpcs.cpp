@@ -191,6 +191,15 @@ std::shared_ptr<const AnimationGraph> npcAnimations() {
     return graph;
 }
 
+NpcBody buildNpcBody(CityKit& kit, Object& npc, const NpcSpec& spec) {
+    Object& model = kit.scene().createObject("Model", npc);
+    model.transform().setLocalPosition({0, 0, 0});
+    auto& body = model.addComponent<SkinnedMeshRenderer>(modelOf(spec), npcClips());
+    body.setSharedMaterial(kit.material(lookOf(spec.side).uniform)); // the plain figure's colour
+    if (spec.side == NpcSide::Civilian) return {body, nullptr};
+    return {body, &buildHeldWeapon(model, kNpcWeaponSlot, body)}; // the rifle in the right hand
+}
+
 AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     const SideLook look = lookOf(spec.side);
     const bool civilian = spec.side == NpcSide::Civilian;
@@ -216,20 +225,17 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     npc.addComponent<BodyRemoval>();
     npc.addComponent<MinimapItem>(look.marker);
 
-    Object& model = kit.scene().createObject("Model", npc);
-    model.transform().setLocalPosition({0, 0, 0});
-    auto& body = model.addComponent<SkinnedMeshRenderer>(modelOf(spec), npcClips());
-    body.setSharedMaterial(kit.material(look.uniform)); // the plain figure's colour
-    if (!civilian) {
+    const NpcBody body = buildNpcBody(kit, npc, spec);
+    if (body.weapon) {
         auto& attack = npc.addComponent<NpcAttack>();
         attack.damage = spec.damage;
         attack.hitMask = kSightMask; // NPCs shoot at what they can see
-        // The rifle in the right hand; its flash drawn on the rifle's muzzle (placed where the aim pose
-        // holds it, for a body without a model).
-        SkinnedMeshRenderer& rifle = buildHeldWeapon(model, kNpcWeaponSlot, body);
+        // The flash drawn on the rifle's muzzle (placed where the aim pose holds it, for a body without
+        // a model).
+        Object& model = body.body.object();
         Object& flash = kit.addDecor(model, "Muzzle Flash", npc.transform().transformPoint(kAimedMuzzle),
                                      {0.2f, 0.2f, 0.2f}, Surface::MuzzleFlash, PrimitiveKind::Sphere);
-        flash.getComponent<Renderer>()->attachTo(rifle, "muzzle");
+        flash.getComponent<Renderer>()->attachTo(*body.weapon, "muzzle");
         flash.setActive(false);
         attack.muzzleFlash = flash;
     }
@@ -252,7 +258,7 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     brain.shootAngle = 6;
     brain.shotDuration = 0.6f;
     giveVoice(brain, spec.side);
-    body.setCueSource(NpcCues{brain, damage, agent, static_cast<int>(nameHash(spec.name) % 2)});
+    body.body.setCueSource(NpcCues{brain, damage, agent, static_cast<int>(nameHash(spec.name) % 2)});
     return brain;
 }
 

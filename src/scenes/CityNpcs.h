@@ -20,6 +20,10 @@
 #include "platform/kits/shooter/WaypointGroup.h"
 #include "scenes/CityKit.h"
 
+namespace gw {
+class SkinnedMeshRenderer;
+}
+
 namespace gw::scenes {
 
 enum class NpcSide { Enemy, Companion, Civilian };
@@ -46,6 +50,15 @@ struct NpcSpec {
 std::shared_ptr<const AnimationGraph> npcAnimations();
 // The clips the NPCs' models play for its states.
 std::shared_ptr<const CharacterClipSet> npcClips();
+
+// The body someone of `spec` wears, as the child "Model" of `npc`: the side's model and, for the armed,
+// the rifle in the right hand. It stands still in the idle clip until something gives it cues (buildNpc
+// does; a cut scene's people just stand).
+struct NpcBody {
+    SkinnedMeshRenderer& body;
+    SkinnedMeshRenderer* weapon; ///< null for civilians
+};
+NpcBody buildNpcBody(CityKit& kit, Object& npc, const NpcSpec& spec);
 
 // Builds the NPC under `parent` (inactive parents keep it asleep until their level starts).
 AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec);
