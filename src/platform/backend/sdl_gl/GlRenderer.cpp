@@ -38,7 +38,6 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uProjMatrix;
 uniform vec3 uLocalScale;
-invariant gl_Position;
 uniform vec3 uMeshSize;
 uniform vec2 uTile;
 out vec3 vWorld;
@@ -76,8 +75,6 @@ void main() {
     gl_Position = uViewProj * world;
 }
 )";
-// The solid items' depth goes down first in the same arithmetic as the lit stage's (and as invariant), so
-// their colour is then worked out once a pixel, for the surface that shows.
 
 // Shared by the lit and the mirror fragment programs, after the lighting snippet.
 constexpr const char* kSurface = R"(
@@ -137,11 +134,7 @@ constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
-invariant gl_Position;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    gl_Position = uViewProj * world;
-}
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
 )";
 
 constexpr const char* kDepthFragment = R"(#version 330 core
@@ -976,44 +969,6 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
     draws_ += skinned_.flush(skinnedView_);
 }
 
-// The solid records' depth alone (the people, drawn in their own program, are left to the colour pass).
-void GlRenderer::drawDepth(const RenderSystem& system, const std::vector<DrawRecord>& list,
-                           const Mat4& viewProj) {
-    const auto& items = system.drawItems();
-    glUseProgram(depth_.id);
-    glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, viewProj.m);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthFunc(GL_LESS);
-    glUniformMatrix4fv(depth_.model, 1, GL_FALSE, Mat4::identity().m);
-    for (const DrawRecord& record : list) {
-        if (record.merged) {
-            const StaticBatches::Group& group = batches_->cells()[record.item].groups[record.material];
-            if (group.twoSided)
-                glDisable(GL_CULL_FACE);
-            else
-                glEnable(GL_CULL_FACE);
-            glBindVertexArray(cellMeshes_[record.item].vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(group.firstIndex * sizeof(std::uint32_t)));
-            continue;
-        }
-        const DrawItem& item = items[record.item];
-        const Renderer* renderer = item.renderer.get();
-        if (dynamic_cast<const SkinnedMeshRenderer*>(renderer)) continue;
-        const GpuMesh* gpu = meshFor(*renderer);
-        if (renderer->mesh().kind == PrimitiveKind::Triangles)
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
-        const Mat4 model = modelOf(item);
-        glUniformMatrix4fv(depth_.model, 1, GL_FALSE, model.m);
-        glBindVertexArray(gpu->vao);
-        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-        glUniformMatrix4fv(depth_.model, 1, GL_FALSE, Mat4::identity().m);
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-}
-
 // The material's colour and picture; `tiled`: the vertex stage lays the picture out by _TileWidth and
 // _TileHeight (merged pieces come with theirs laid out already).
 void GlRenderer::setSurface(const Program& p, const Material& material, bool particle, bool tiled) {
@@ -1230,10 +1185,6 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     glFrontFace(pass.invertCulling ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
     collect(system, pass, eye);
-    if (depth) {
-        drawDepth(system, opaque_, viewProj);
-        glDepthFunc(GL_LEQUAL);
-    }
     drawRecords(system, pass, opaque_);
     if (sky) {
         drawSky(pass, pass.sky.get());

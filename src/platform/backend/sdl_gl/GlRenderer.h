@@ -162,7 +162,6 @@ class GlRenderer : public RenderBackend {
     void bakeSky();
     Mat4 modelOf(const DrawItem& item) const;
     void collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye);
-    void drawDepth(const RenderSystem& system, const std::vector<DrawRecord>& list, const Mat4& viewProj);
     bool isMerged(std::uint32_t item) const { return staticBatching_ && batches_ && batches_->merged(item); }
     void uploadCells();
     void setSurface(const Program& p, const Material& material, bool particle, bool tiled);
