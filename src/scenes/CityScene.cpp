@@ -1,6 +1,9 @@
 #include "scenes/CityScene.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
 
 #include "camera/CameraControl.h"
 #include "camera/SkyRotation.h"
@@ -44,7 +47,13 @@ std::shared_ptr<const CharacterClipSet> playerClips() {
                        {"Walk", "walk", true, 0.2f, 1.45f},
                        {"Run", "run", true, 0.15f, 4.2f},
                        {"Crouch", "crouch", true, 0.2f, 1.0f},
-                       {"Aim", "aim", true, 0.15f}};
+                       {"Aim", "aim", true, 0.15f},
+                       // With a pistol: one hand on it, both out when aiming.
+                       {"Pistol Idle", "pistol_idle", true, 0.2f},
+                       {"Pistol Walk", "pistol_walk", true, 0.2f, 1.45f},
+                       {"Pistol Run", "pistol_run", true, 0.15f, 4.2f},
+                       {"Pistol Crouch", "pistol_crouch", true, 0.2f, 1.0f},
+                       {"Pistol Aim", "pistol_aim", true, 0.15f}};
         return set;
     }();
     return clips;
@@ -53,6 +62,7 @@ std::shared_ptr<const CharacterClipSet> playerClips() {
 struct PlayerBodyCues {
     Handle<PlayerWalker> walker;
     Handle<ShooterPlayer> player;
+    std::vector<Handle<Weapon>> pistols; ///< the weapons held as a pistol is
     struct Since {
         std::string_view state;
         double at = 0;
@@ -64,19 +74,23 @@ struct PlayerBodyCues {
         const ShooterPlayer* p = player.get();
         if (!w || !p) return;
         cues.speed = Vec2{w->velocity.x, w->velocity.z}.length();
-        cues.state = p->zoomed        ? "Aim"
-                     : w->crouched    ? "Crouch"
-                     : cues.speed > 3 ? "Run"
-                     : w->moving      ? "Walk"
-                                      : "Idle";
+        const WeaponInventory* inventory = p->inventory();
+        const Weapon* weapon = inventory ? inventory->currentWeapon.get() : nullptr;
+        const bool pistol = weapon && std::ranges::any_of(pistols, [weapon](const Handle<Weapon>& h) {
+                                return h.get() == weapon;
+                            });
+        constexpr std::array<std::string_view, 5> kStates{"Aim", "Crouch", "Run", "Walk", "Idle"};
+        constexpr std::array<std::string_view, 5> kPistolStates{"Pistol Aim", "Pistol Crouch", "Pistol Run",
+                                                                "Pistol Walk", "Pistol Idle"};
+        const int state = p->zoomed ? 0 : w->crouched ? 1 : cues.speed > 3 ? 2 : w->moving ? 3 : 4;
+        cues.state = (pistol ? kPistolStates : kStates)[std::size_t(state)];
         cues.aiming = p->zoomed;
         const double now = gameTime().time;
-        if (const WeaponInventory* inventory = p->inventory())
-            if (const Weapon* weapon = inventory->currentWeapon.get(); weapon && weapon->reloading) {
-                cues.gesture = "reload";
-                cues.gestureLength = std::max(weapon->reloadTime, 0.1f);
-                cues.gestureAge = cues.gestureLength - (weapon->reloadEndsAt() - static_cast<float>(now));
-            }
+        if (weapon && weapon->reloading) {
+            cues.gesture = "reload";
+            cues.gestureLength = std::max(weapon->reloadTime, 0.1f);
+            cues.gestureAge = cues.gestureLength - (weapon->reloadEndsAt() - static_cast<float>(now));
+        }
         if (cues.state != since->state) *since = {cues.state, now};
         cues.stateTime = static_cast<float>(now - since->at);
     }
@@ -117,10 +131,15 @@ void buildPlayerBody(CityKit& kit, const PlayerRig& rig) {
     body.transform().setLocalPosition({0, -1.02f, 0});
     auto& skin = body.addComponent<SkinnedMeshRenderer>("characters/player.gltf", playerClips());
     skin.setSharedMaterial(kit.material(Surface::Tyre)); // the plain figure's colour
-    skin.setCueSource(PlayerBodyCues{*rig.player->getComponent<PlayerWalker>(),
-                                     *rig.player->getComponent<ShooterPlayer>()});
-    for (int slot = 0; slot < static_cast<int>(rig.weapons.size()); ++slot)
-        buildHeldWeapon(rig.weapons[std::size_t(slot)]->object(), slot, skin);
+    PlayerBodyCues cues{
+        *rig.player->getComponent<PlayerWalker>(), *rig.player->getComponent<ShooterPlayer>(), {}};
+    for (int slot = 0; slot < static_cast<int>(rig.weapons.size()); ++slot) {
+        Weapon& weapon = *rig.weapons[std::size_t(slot)];
+        buildHeldWeapon(weapon.object(), slot, skin);
+        // Held as a pistol is: the weapons the arms in view hold with the pistol's clips.
+        if (std::string_view(weaponLook(slot).armsClips) == "pistol") cues.pistols.emplace_back(weapon);
+    }
+    skin.setCueSource(std::move(cues));
     auto& model = character.addComponent<CharacterModel>();
     model.model = body;
     model.cameraObj = *rig.camera;

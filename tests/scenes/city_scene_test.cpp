@@ -86,6 +86,14 @@ class CitySceneTest : public EngineFixture {
         engine.loadSceneNow(2);
         stepFrames(1);
     }
+    // Level 4 under way (its objective skipped) and the view in third person.
+    void playLevel4InThirdPerson() {
+        loadCity(4);
+        stepSeconds(1);
+        std::string error;
+        ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
+        engine.input().tap("view");
+    }
 
     Object& named(std::string_view name) {
         Object* o = engine.activeScene().find(name, true);
@@ -365,6 +373,29 @@ TEST_F(CitySceneTest, ThirdPersonShowsThePlayersBodyReloadingWithTheWeaponAndFir
     EXPECT_FALSE(body.activeSelf());
 }
 
+// The body holds the pistol in one hand and aims it with both (its own clips); the long guns as the rifle.
+TEST_F(CitySceneTest, ThePlayersBodyHoldsThePistolWithItsOwnClips) {
+    playLevel4InThirdPerson();
+    auto& inventory = *named("Weapon Holder").getComponent<WeaponInventory>();
+    const auto& skin = *named("PlayerBody").getComponent<SkinnedMeshRenderer>();
+    int tried = 0;
+    for (int slot = 0; slot < 4; ++slot) {
+        inventory.setOwned(slot, true);
+        ASSERT_TRUE(inventory.selectWeapon(slot));
+        stepSeconds(1);
+        SCOPED_TRACE(inventory.current().displayName);
+        const bool pistol = inventory.current().displayName == "Pistol";
+        tried += pistol;
+        EXPECT_EQ(skin.playing().clip, pistol ? "pistol_idle" : "idle");
+        engine.input().press("aim");
+        stepSeconds(0.5f);
+        EXPECT_EQ(skin.playing().clip, pistol ? "pistol_aim" : "aim");
+        engine.input().release("aim");
+        stepSeconds(0.5f);
+    }
+    EXPECT_EQ(tried, 1);
+}
+
 // A headless fight loads no model and poses nobody: shots, flashes and tracers leave from the gameplay
 // points, and nothing else reads a socket. (Passes are not recorded, as in the headless game.)
 TEST_F(CitySceneTest, AHeadlessFightAsksForNoModel) {
@@ -391,11 +422,7 @@ TEST_F(CitySceneTest, AHeadlessFightAsksForNoModel) {
 // The third-person body holds the current weapon's model by its grip in the right hand (the others'
 // are not drawn), and the model's eye sits where the game's eye is.
 TEST_F(CitySceneTest, ThePlayersBodyHoldsTheCurrentWeaponAndHasItsEyeAtTheViewsHeight) {
-    loadCity(4);
-    stepSeconds(1);
-    std::string error;
-    ASSERT_TRUE(engine.system<UiSystem>().pressButton("skipObjective", error)) << error;
-    engine.input().tap("view");
+    playLevel4InThirdPerson();
     stepSeconds(1);
     const auto& body = *named("PlayerBody").getComponent<SkinnedMeshRenderer>();
     const auto& inventory = *named("Weapon Holder").getComponent<WeaponInventory>();

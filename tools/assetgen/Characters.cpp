@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "AssetFamilies.h"
 #include "FigureMesh.h"
@@ -73,7 +76,9 @@ const BoneDef kBones[kBoneCount] = {
 Vec3 at(Bone b) { return kBones[b].world; }
 
 enum class Headgear { None, Helmet, PlumedHelmet, Cap, Hair };
-enum class Weapon { None, Rifle }; ///< the armed hold a weapon in the right hand (the game adds it)
+// The armed hold a weapon in the right hand (the game adds it); the player's body also has its clips for
+// a pistol, each the rifle's clip named with "pistol_" before it.
+enum class Weapon { None, Rifle, RifleOrPistol };
 
 struct Look {
     const char* name;
@@ -179,6 +184,21 @@ void holdRifle(Pose& p, float raise = 0) {
     p.euler[LowerArmR] += {fwd(70 - raise * 0.2f), 0, 0};
     p.euler[UpperArmL] += {fwd(35 + raise * 0.6f), 0, 22};
     p.euler[LowerArmL] += {fwd(70), -25, 0};
+}
+
+// Holding the pistol ready in the right hand, pointing down ahead; the left arm hangs free.
+void holdPistol(Pose& p, float raise = 0) {
+    p.euler[UpperArmR] += {fwd(15 + raise), 0, 2};
+    p.euler[LowerArmR] += {fwd(45), 0, 0};
+}
+
+// Aiming the pistol: both arms out level before the chest, the left hand cupping the right.
+void aimPistol(Pose& p) {
+    p.euler[UpperArmR] += {fwd(84), 0, -12};
+    p.euler[LowerArmR] += {fwd(6), 0, 0};
+    p.euler[UpperArmL] += {fwd(80), 0, 34};
+    p.euler[LowerArmL] += {fwd(12), -20, 0};
+    p.euler[Head] += {3, 0, 0};
 }
 
 // Aiming: the rifle up at the shoulder, the head down to the sights.
@@ -313,10 +333,15 @@ void stride(Pose& p, float phase, const Stride& g, float armSwing, float lean) {
 constexpr Stride kWalk{0.9f, 0.6f, 0.25f, 1.45f, 0.06f, 0.045f, 0.02f};
 constexpr Stride kRun{0.75f, 0.3f, 0.35f, 4.2f, 0.25f, 0.11f, -0.03f};
 
-std::vector<ClipDef> clipsFor(bool armed) {
-    const auto arms = [armed](Pose& p, float raise = 0) {
-        if (armed) holdRifle(p, raise);
+enum class Hold { None, Rifle, Pistol };
+
+std::vector<ClipDef> clipsFor(Hold hold) {
+    const bool armed = hold != Hold::None;
+    const auto arms = [hold](Pose& p, float raise = 0) {
+        if (hold == Hold::Rifle) holdRifle(p, raise);
+        if (hold == Hold::Pistol) holdPistol(p, raise);
     };
+    const auto aim = [hold](Pose& p) { hold == Hold::Pistol ? aimPistol(p) : aimRifle(p); };
     std::vector<ClipDef> clips;
     clips.push_back({"idle", 2.0f, true, [=](float t) {
                          Pose p;
@@ -369,7 +394,7 @@ std::vector<ClipDef> clipsFor(bool armed) {
                          p.euler[LowerLegL].x = 6;
                          p.euler[Hips].y = 10;
                          p.euler[Chest].y = -10;
-                         aimRifle(p);
+                         aim(p);
                          return p;
                      }});
     // The kick of one shot: the shoulder and the rifle thrown back, then settling.
@@ -504,13 +529,16 @@ GltfClip sampleClip(const ClipDef& def) {
     return clip;
 }
 
+// The player's body plays these with a pistol in hand (its other clips do for any weapon).
+const std::set<std::string_view> kPistolClips{"idle", "walk", "run", "crouch", "aim"};
+
 GltfModel character(const Look& look) {
     GltfModel model;
     model.name = look.name;
     for (const BoneDef& b : kBones)
         model.bones.push_back({b.name, b.parent, b.parent >= 0 ? b.world - kBones[b.parent].world : b.world});
     model.sockets.push_back({"eye", Head, -1, {0, 0.13f, 0.1f}, {}});
-    if (look.weapon == Weapon::Rifle) {
+    if (look.weapon != Weapon::None) {
         // Where a weapon's grip goes: in the rest pose the hand hangs with the barrel pointing down
         // and the weapon's top facing forward, so that raising the forearm brings it level.
         model.sockets.push_back({"weapon", HandR, -1, {0, -0.06f, 0.05f}, Quat::euler(90, 0, 0)});
@@ -518,8 +546,15 @@ GltfModel character(const Look& look) {
     Figure f;
     buildBody(f, look);
     model.vertices = std::move(f.vertices);
-    for (const ClipDef& def : clipsFor(look.weapon != Weapon::None))
+    for (const ClipDef& def : clipsFor(look.weapon != Weapon::None ? Hold::Rifle : Hold::None))
         model.clips.push_back(sampleClip(def));
+    if (look.weapon == Weapon::RifleOrPistol)
+        for (ClipDef& def : clipsFor(Hold::Pistol)) {
+            if (!kPistolClips.contains(def.name)) continue;
+            const std::string name = std::string("pistol_") + def.name;
+            def.name = name.c_str();
+            model.clips.push_back(sampleClip(def));
+        }
     return model;
 }
 
@@ -613,7 +648,7 @@ const Look kLooks[] = {
      rgb(28, 22, 18),
      {},
      Headgear::Hair,
-     Weapon::Rifle,
+     Weapon::RifleOrPistol,
      true,
      true,
      rgb(20, 20, 22),

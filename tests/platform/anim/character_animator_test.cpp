@@ -102,6 +102,32 @@ TEST_F(CharacterAnimatorTest, AChangeOfStateCrossFadesOverTheNewClipsBlendTime) 
     EXPECT_GT((midFoot - clipBone("walk", 0.1f, "foot.L")).length(), 1e-3f);
 }
 
+TEST_F(CharacterAnimatorTest, ThePlayersPistolClipsHoldItInTheRightHandAloneAndAimItWithBoth) {
+    model = loadModel(assetPath("characters/player.gltf"));
+    ASSERT_TRUE(model);
+    const auto hands = [&](const std::string& clip) {
+        return std::pair{clipBone(clip.c_str(), 0.3f, "hand.L"), clipBone(clip.c_str(), 0.3f, "hand.R")};
+    };
+    // Idling, walking, running and crouching the left hand is off the gun (well away from where the rifle
+    // has it, under the barrel), the right one holds it out in front.
+    for (const std::string clip : {"idle", "walk", "run", "crouch"}) {
+        SCOPED_TRACE(clip);
+        ASSERT_TRUE(model->findClip("pistol_" + clip));
+        const auto [rifleL, rifleR] = hands(clip);
+        const auto [pistolL, pistolR] = hands("pistol_" + clip);
+        EXPECT_GT((pistolL - rifleL).length(), 0.25f);
+        EXPECT_GT(pistolR.z, 0.25f);
+    }
+    // Aiming both hands meet on the pistol, out before the chest at shoulder height; on the rifle the left
+    // is out along the barrel.
+    const auto [pistolL, pistolR] = hands("pistol_aim");
+    EXPECT_LT((pistolL - pistolR).length(), 0.1f);
+    EXPECT_GT(pistolR.y, 1.3f);
+    EXPECT_GT(pistolR.z, 0.4f);
+    const auto [rifleL, rifleR] = hands("aim");
+    EXPECT_GT((rifleL - rifleR).length(), 0.2f);
+}
+
 TEST_F(CharacterAnimatorTest, AChangeInTheMiddleOfAFadeFadesOnFromThePoseShown) {
     // A soldier's shot: fire, the controller's one frame of idle at its end, then the aim again.
     CharacterAnimator a(clips);
