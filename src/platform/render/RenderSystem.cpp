@@ -157,6 +157,9 @@ void RenderSystem::recordPass(Camera& camera, const std::vector<Renderer*>& visi
     const std::uint32_t mask = camera.cullingMask();
     for (Renderer* r : visible) {
         if (!r->isVisibleTo(mask)) continue; // turned off by a callback of this pass
+        // What is drawn in front belongs to the view of the camera it hangs under (the arms and weapon in
+        // the player's view): another camera, a cut scene's, would see it floating where the player is.
+        if (r->drawnInFront() && !r->transform().isChildOf(camera.transform())) continue;
         Mat4 place;
         if (!r->placeForDrawing(place)) continue;
         const auto firstMaterial = static_cast<std::uint32_t>(materials_.size());

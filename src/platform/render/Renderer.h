@@ -89,6 +89,7 @@ class Renderer : public Component {
 
     // Drawn on a screen pass after everything else with a depth buffer of its own, so nothing of the
     // world hides it: the weapon in the player's hands, which would otherwise sink into a wall close by.
+    // Only the camera it hangs under draws it.
     bool drawnInFront() const { return inFront_; }
     void setDrawnInFront(bool inFront) { inFront_ = inFront; }
 

@@ -136,17 +136,24 @@ TEST_F(WindowRenderTest, TheCullingWindingDecidesWhichSideOfAPlaneShows) {
 
 // A wall 0.3 m ahead and a small box behind it (a weapon pushed into the wall): drawn in front, the box
 // shows over the wall.
-TEST_F(WindowRenderTest, AMeshDrawnInFrontIsNotHiddenByTheWorldOnTheScreen) {
-    makeCamera({0, 0, -0.3f}, {0, 0, 0}).setNearClipPlane(0.05f);
+// In front: the weapon in the player's hands, under the player's camera. Another camera (a cut scene's)
+// does not show it.
+TEST_F(WindowRenderTest, AMeshDrawnInFrontIsNotHiddenByTheWorldOnTheScreenOfItsOwnCamera) {
+    Camera& camera = makeCamera({0, 0, -0.3f}, {0, 0, 0});
+    camera.setNearClipPlane(0.05f);
     makeMesh(PrimitiveKind::Cube, {0, 0, 0.5f}, {10, 10, 1}, colored("Standard", {0, 1, 0, 1}));
     Renderer& held =
         makeMesh(PrimitiveKind::Cube, {0, 0, 0.3f}, {0.2f, 0.2f, 0.2f}, colored("Standard", {1, 0, 0, 1}));
+    held.transform().setParent(&camera.transform(), true);
     draw();
     EXPECT_FALSE(isRedDominant(at(0.5f, 0.5f))) << "an ordinary mesh behind the wall is hidden";
     held.setDrawnInFront(true);
     draw();
     EXPECT_TRUE(isRedDominant(at(0.5f, 0.5f)));
     EXPECT_FALSE(isRedDominant(at(0.05f, 0.05f)));
+    held.transform().setParent(nullptr, true);
+    draw();
+    EXPECT_FALSE(isRedDominant(at(0.5f, 0.5f))) << "not under this camera";
 }
 
 TEST_F(WindowRenderTest, MeshesOutsideTheViewAreLeftOutButNotOnesReachingIntoIt) {
