@@ -87,7 +87,7 @@ struct PlayerBodyCues {
         cues.aiming = p->zoomed;
         const double now = gameTime().time;
         if (weapon && weapon->reloading) {
-            cues.gesture = "reload";
+            cues.gesture = pistol ? "pistol_reload" : "reload";
             cues.gestureLength = std::max(weapon->reloadTime, 0.1f);
             cues.gestureAge = cues.gestureLength - (weapon->reloadEndsAt() - static_cast<float>(now));
         }

@@ -367,13 +367,14 @@ TEST_F(CitySceneTest, ThirdPersonShowsThePlayersBodyReloadingWithTheWeaponAndFir
     stepSeconds(0.5f);
     engine.input().tap("reload");
     stepSeconds(0.5f);
-    EXPECT_EQ(skin->gesture().clip, "reload");
+    EXPECT_TRUE(skin->gesture().clip.ends_with("reload")) << skin->gesture().clip; // the pistol has its own
     engine.input().tap("view");
     stepSeconds(1.5f);
     EXPECT_FALSE(body.activeSelf());
 }
 
-// The body holds the pistol in one hand and aims it with both (its own clips); the long guns as the rifle.
+// The body holds the pistol in one hand, aims it with both and reloads it (its own clips); the long guns
+// as the rifle.
 TEST_F(CitySceneTest, ThePlayersBodyHoldsThePistolWithItsOwnClips) {
     playLevel4InThirdPerson();
     auto& inventory = *named("Weapon Holder").getComponent<WeaponInventory>();
@@ -391,7 +392,11 @@ TEST_F(CitySceneTest, ThePlayersBodyHoldsThePistolWithItsOwnClips) {
         stepSeconds(0.5f);
         EXPECT_EQ(skin.playing().clip, pistol ? "pistol_aim" : "aim");
         engine.input().release("aim");
+        engine.input().tap("fire");
         stepSeconds(0.5f);
+        engine.input().tap("reload");
+        stepSeconds(0.5f);
+        EXPECT_EQ(skin.gesture().clip, pistol ? "pistol_reload" : "reload");
     }
     EXPECT_EQ(tried, 1);
 }

@@ -413,8 +413,20 @@ std::vector<ClipDef> clipsFor(Hold hold) {
     // Reload: the rifle tips down, the left hand goes to the belt and back with a magazine.
     clips.push_back({"reload", 1.5f, false, [=](float t) {
                          Pose p;
-                         holdRifle(p, 0);
                          const float down = smooth(0, 1, t / 0.2f) * (1 - smooth(0, 1, (t - 0.8f) / 0.2f));
+                         if (hold == Hold::Pistol) {
+                             // The pistol turns in; the left hand goes to the belt, then up to the grip
+                             // with the magazine, and hangs again.
+                             holdPistol(p);
+                             const float belt = std::sin(kPi * std::clamp((t - 0.1f) / 0.45f, 0.0f, 1.0f));
+                             const float grip = std::sin(kPi * std::clamp((t - 0.4f) / 0.5f, 0.0f, 1.0f));
+                             p.euler[UpperArmL] = {fwd(-10 * belt + 25 * grip), 0, -8 * belt + 30 * grip};
+                             p.euler[LowerArmL] = {fwd(40 * belt + 60 * grip), 0, 0};
+                             p.euler[UpperArmR].z -= 10 * down;
+                             p.euler[Head].x += 12 * down;
+                             return p;
+                         }
+                         holdRifle(p, 0);
                          p.euler[LowerArmR].x += fwd(-15 * down);
                          p.euler[UpperArmR].z += 10 * down;
                          const float reach = std::sin(kPi * std::clamp((t - 0.2f) / 0.5f, 0.0f, 1.0f));
@@ -530,7 +542,7 @@ GltfClip sampleClip(const ClipDef& def) {
 }
 
 // The player's body plays these with a pistol in hand (its other clips do for any weapon).
-const std::set<std::string_view> kPistolClips{"idle", "walk", "run", "crouch", "aim"};
+const std::set<std::string_view> kPistolClips{"idle", "walk", "run", "crouch", "aim", "reload"};
 
 GltfModel character(const Look& look) {
     GltfModel model;
