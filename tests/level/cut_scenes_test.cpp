@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/ProgressKeys.h"
+#include "cut_scene_rig.h"
 #include "level_scene.h"
 #include "platform/core/Trace.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/store/SettingsSystem.h"
-#include "scenes/CutScenes.h"
 #include "support/EngineFixture.h"
 
 namespace gw::test {
@@ -36,9 +36,9 @@ class TraceRecorder {
 };
 
 // Two one-second shots for each of levels 2, 3 and 7.
-std::array<std::vector<scenes::ShotSpec>, 3> openingShots() {
-    const std::vector<scenes::ShotSpec> two = {{{0, 10, -20}, {5, 10, -20}, {0, 0, 0}, 1},
-                                               {{20, 5, 0}, {20, 5, 0}, {0, 0, 0}, 1}};
+std::array<std::vector<ShotSpec>, 3> openingShots() {
+    const std::vector<ShotSpec> two = {{{0, 10, -20}, {5, 10, -20}, {0, 0, 0}, 1},
+                                       {{20, 5, 0}, {20, 5, 0}, {0, 0, 0}, 1}};
     return {two, two, two};
 }
 
@@ -48,11 +48,11 @@ class OpeningTest : public EngineFixture {
     void load(int level) {
         settings().setInt(kLevelNo, level);
         engine.setBuildList(
-            {{"Gameplay", [this](Scene& s) { built = scenes::buildOpeningCutScenes(s, openingShots()); }}});
+            {{"Gameplay", [this](Scene& s) { built = buildOpeningCutScenes(s, openingShots()); }}});
         engine.loadSceneNow(0);
     }
     bool shown(const Handle<Object>& o) const { return o && o->activeInHierarchy(); }
-    scenes::OpeningCutScenes built;
+    OpeningCutScenes built;
 };
 
 TEST_F(OpeningTest, TheFadeCoversForTwoSecondsAndOnlyLevels2_3And7OpenWithACutScene) {
@@ -179,7 +179,7 @@ TEST_F(LevelCutSceneTest, Level1MeetingCutSceneStopsThePlayerAndEndsInTheTutoria
     witness.setActive(false);
 
     const Vec3 meeting = spawnPosition(0) + Vec3{0, 0, 15};
-    scenes::MeetingCutSceneSetUp setUp;
+    MeetingCutSceneSetUp setUp;
     setUp.parent = loader().levels[0].get();
     setUp.zone = {meeting - Vec3{2, 1, 2}, meeting + Vec3{2, 2, 2}};
     setUp.playerPosition = meeting + Vec3{0, 0, 8};
@@ -187,7 +187,7 @@ TEST_F(LevelCutSceneTest, Level1MeetingCutSceneStopsThePlayerAndEndsInTheTutoria
     setUp.companion = companion;
     setUp.witness = witness;
     setUp.playerStop = {meeting - Vec3{6, 0, 6}, meeting + Vec3{-5, 3, 6}};
-    const scenes::MeetingCutScene built = scenes::buildMeetingCutScene(scene, setUp);
+    const MeetingCutScene built = buildMeetingCutScene(scene, setUp);
     run(0.2f);
     EXPECT_FALSE(shown(built.cutScene));
 
@@ -228,9 +228,9 @@ TEST_F(LevelCutSceneTest, Level1MeetingCutSceneStopsThePlayerAndEndsInTheTutoria
 TEST_F(LevelCutSceneTest, Level6ClosesWithItsCutSceneAndCompletesWhenTheLastShotEnds) {
     startLevel(6);
     press("skipObjective");
-    const std::vector<scenes::ShotSpec> shots = {{{0, 8, -10}, {0, 8, -5}, {0, 0, 0}, 1},
-                                                 {{10, 4, 10}, {10, 4, 10}, {0, 0, 0}, 1}};
-    Handle<Object> cutScene = scenes::buildClosingCutScene(engine.activeScene(), shots, manager());
+    const std::vector<ShotSpec> shots = {{{0, 8, -10}, {0, 8, -5}, {0, 0, 0}, 1},
+                                         {{10, 4, 10}, {10, 4, 10}, {0, 0, 0}, 1}};
+    Handle<Object> cutScene = buildClosingCutScene(engine.activeScene(), shots, manager());
     manager().lvl6CutScene = cutScene;
     Object& first = cutScene->transform().find("Shot6.1")->object();
     Object& last = cutScene->transform().find("Shot6.2")->object();

@@ -1,4 +1,4 @@
-#include "scenes/CutScenes.h"
+#include "cut_scene_rig.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Text.h"
 
-namespace gw::scenes {
+namespace gw::test {
 namespace {
 
 constexpr float kShotCameraDepth = 10; // over the player's camera
@@ -210,4 +210,4 @@ Handle<Object> buildClosingCutScene(Scene& scene, const std::vector<ShotSpec>& s
     return cutScene;
 }
 
-} // namespace gw::scenes
+} // namespace gw::test

@@ -1,5 +1,6 @@
 #pragma once
-// The cut scenes of the gameplay scene and the fades that join them:
+// A rig of cut scenes for the level-flow tests, built from the level's own classes in a bare scene
+// (the city builds the game's cut scenes in scenes/CityLevels.cpp, tested in tests/scenes):
 // - the opening: the full-screen fade, the cut-scene manager and the opening cut scenes of levels 2, 3
 //   and 7 (shots joined by the shot-change fade, ending on a loading panel that closes the cut scene);
 // - level 1's meeting: the trigger zone at the meeting place, the cut scene that ends in the tutorial;
@@ -20,7 +21,7 @@
 #include "platform/ui/Image.h"
 #include "scenes/CityKit.h"
 
-namespace gw::scenes {
+namespace gw::test {
 
 // One shot: the camera starts at `from` facing `lookAt` and glides to `to` during `seconds`.
 struct ShotSpec {
@@ -41,12 +42,12 @@ OpeningCutScenes buildOpeningCutScenes(Scene& scene, const std::array<std::vecto
 
 struct MeetingCutSceneSetUp {
     Object* parent = nullptr; ///< level 1's content, so the zone is armed in level 1 only
-    Box zone;                 ///< the meeting place
+    scenes::Box zone;         ///< the meeting place
     Vec3 playerPosition;      ///< where the player stands while it plays
     ShotSpec shot;
     Handle<Object> companion; ///< hidden with its minimap marker (it must carry a MinimapItem)
     Handle<Object> witness;   ///< shown when the cut scene ends (inactive before)
-    Box playerStop;           ///< a barrier around the meeting place, removed at the end
+    scenes::Box playerStop;   ///< a barrier around the meeting place, removed at the end
 };
 
 struct MeetingCutScene {
@@ -63,4 +64,4 @@ MeetingCutScene buildMeetingCutScene(Scene& scene, const MeetingCutSceneSetUp& s
 Handle<Object> buildClosingCutScene(Scene& scene, const std::vector<ShotSpec>& shots,
                                     Handle<GamePlaymanager> manager);
 
-} // namespace gw::scenes
+} // namespace gw::test
