@@ -19,6 +19,7 @@ struct NavBuildSettings {
     float cellSize = 0.3f;      ///< horizontal voxel size, metres  [Limit: > 0]
     float cellHeight = 0.2f;    ///< vertical voxel size, metres  [Limit: > 0]
     int tileSize = 128;         ///< tile edge in cells  [Limit: 16..1024]
+    bool operator==(const NavBuildSettings&) const = default;
 };
 
 // A solid volume: everything above `bottom` and below `top` inside the convex footprint is unwalkable.
@@ -26,6 +27,7 @@ struct NavObstacleVolume {
     std::vector<Vec2> footprint; // convex polygon in (x, z), counter-clockwise
     float bottom = 0;
     float top = 0;
+    bool operator==(const NavObstacleVolume&) const = default;
 };
 
 class NavGeometry {
@@ -53,6 +55,8 @@ class NavGeometry {
 
     // Stable 64-bit hash of the geometry and the settings: the cache key.
     std::uint64_t hash(const NavBuildSettings& settings) const;
+    // The same triangles, areas and volumes in the same order (a mesh of one serves the other).
+    bool operator==(const NavGeometry&) const = default;
 
   private:
     void addTriangles(std::span<const Vec3> vertices, std::span<const int> indices, NavArea area);

@@ -40,17 +40,17 @@ void NavSystem::buildNow(const Scene& scene) {
     finishBackgroundBuild();
     pendingScene_ = nullptr;
     pendingMesh_.reset();
-    NavGeometry geometry;
-    collectGeometry(scene, geometry);
-    lastFromCache_ = false;
+    pendingKept_ = false;
+    MadeMesh made{nullptr, {}, settings_};
+    collectGeometry(scene, made.geometry);
     // A scene without walkable colliders (a menu) simply has no mesh; its agents read off-mesh.
-    if (geometry.empty()) {
-        install(nullptr);
+    if (made.geometry.empty()) {
+        install(std::move(made), MeshSource::None);
         return;
     }
     NavMeshBuilder builder(settings_);
-    install(builder.build(geometry, cacheFolder_));
-    lastFromCache_ = builder.lastBuildFromCache();
+    made.mesh = builder.build(made.geometry, cacheFolder_);
+    install(std::move(made), builder.lastBuildFromCache() ? MeshSource::Cache : MeshSource::Baked);
 }
 
 void NavSystem::finishBackgroundBuild() {
@@ -64,7 +64,9 @@ void NavSystem::beginSceneLoad(Scene& staged) {
     collectGeometry(staged, pendingGeometry_);
     pendingScene_ = &staged;
     pendingBuilder_ = std::make_unique<NavMeshBuilder>(settings_);
-    if (pendingGeometry_.empty()) return;
+    pendingKept_ = !pendingGeometry_.empty() && (current_.madeFrom(pendingGeometry_, settings_) ||
+                                                 spare_.madeFrom(pendingGeometry_, settings_));
+    if (pendingGeometry_.empty() || pendingKept_) return;
     workerDone_ = false;
     auto work = [this, folder = cacheFolder_] {
         pendingMesh_ = pendingBuilder_->build(pendingGeometry_, folder);
@@ -89,14 +91,28 @@ void NavSystem::sceneActivated(Scene& scene) {
     }
     finishBackgroundBuild();
     pendingScene_ = nullptr;
-    lastFromCache_ = pendingBuilder_->lastBuildFromCache();
-    install(std::move(pendingMesh_));
+    if (pendingKept_) {
+        pendingKept_ = false;
+        MadeMesh kept =
+            current_.madeFrom(pendingGeometry_, settings_) ? std::move(current_) : std::move(spare_);
+        install(std::move(kept), MeshSource::Kept);
+        return;
+    }
+    const MeshSource source = pendingBuilder_->lastBuildFromCache() ? MeshSource::Cache : MeshSource::Baked;
+    install({std::move(pendingMesh_), std::move(pendingGeometry_), settings_}, source);
 }
 
-void NavSystem::install(std::unique_ptr<NavMesh> mesh) {
+void NavSystem::install(MadeMesh made, MeshSource source) {
     crowd_.reset();
-    mesh_ = std::move(mesh);
-    if (mesh_) crowd_ = std::make_unique<NavCrowd>(*mesh_, crowdCapacity_);
+    // A scene without a mesh keeps the last one aside for the scene after it; a new mesh replaces both.
+    if (!made.mesh) {
+        if (current_.mesh) spare_ = std::move(current_);
+    } else {
+        spare_ = {};
+    }
+    current_ = std::move(made);
+    lastSource_ = current_.mesh ? source : MeshSource::None; // a failed build has none
+    if (current_.mesh) crowd_ = std::make_unique<NavCrowd>(*current_.mesh, crowdCapacity_);
     // Agents kept across the load stand on the new mesh where their objects are.
     for (NavAgent* agent : agents_) {
         agent->crowdId_ = -1;

@@ -2,7 +2,8 @@
 // The engine's navigation: builds the mesh of each scene from its static colliders marked walkable or
 // obstacle (in the background while the scene loads, cached on disk), runs the crowd before the
 // per-frame calls and moves the agents' objects. With a focus in the scene (NavFocus), agents nobody
-// watches closely walk at the crowd's low rate.
+// watches closely walk at the crowd's low rate. The last mesh made is kept, through scenes without one
+// (the menus), for the next scene of the same geometry: a level loaded again reads and builds nothing.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -33,9 +34,11 @@ class NavSystem : public EngineSystem {
     void setCrowdCapacity(int capacity) { crowdCapacity_ = capacity; }
 
     // The current scene's mesh and crowd (null while the scene has no walkable geometry).
-    NavMesh* mesh() const { return mesh_.get(); }
+    NavMesh* mesh() const { return current_.mesh.get(); }
     NavCrowd* crowd() const { return crowd_.get(); }
-    bool lastBuildFromCache() const { return lastFromCache_; }
+    // Where the current scene's mesh came from.
+    enum class MeshSource { None, Baked, Cache, Kept };
+    MeshSource lastMeshSource() const { return lastSource_; }
 
     // Builds the active scene's mesh now, from its colliders as they are (tests, tools, changed levels).
     void rebuild();
@@ -56,19 +59,30 @@ class NavSystem : public EngineSystem {
     void unregisterFocus(NavFocus& focus);
     bool watched(Vec3 position) const; // close to a focus or in its sight
     void addToCrowd(NavAgent& agent);
+    // A mesh and what it was made from.
+    struct MadeMesh {
+        std::unique_ptr<NavMesh> mesh;
+        NavGeometry geometry;
+        NavBuildSettings settings;
+        bool madeFrom(const NavGeometry& g, const NavBuildSettings& s) const {
+            return mesh && settings == s && geometry == g;
+        }
+    };
     void buildNow(const Scene& scene);
-    void install(std::unique_ptr<NavMesh> mesh);
+    // The current scene's mesh from now on (null: none); the crowd starts afresh on it.
+    void install(MadeMesh made, MeshSource source);
     void finishBackgroundBuild();
     void follow(NavAgent& agent, float dt);
 
     std::string cacheFolder_;
     NavBuildSettings settings_;
     int crowdCapacity_ = NavCrowd::defaultCapacity;
-    std::unique_ptr<NavMesh> mesh_;
+    MadeMesh current_;
+    MadeMesh spare_; // the last mesh, set aside while a scene without one is active
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<NavAgent*> agents_; // every live agent that was ever enabled, in order
     std::vector<NavFocus*> foci_;   // the enabled foci
-    bool lastFromCache_ = false;
+    MeshSource lastSource_ = MeshSource::None;
 
     // The background build of a staged scene: the worker owns geometry and builder until it is done.
     const Scene* pendingScene_ = nullptr;
@@ -77,6 +91,7 @@ class NavSystem : public EngineSystem {
     NavGeometry pendingGeometry_;
     std::unique_ptr<NavMeshBuilder> pendingBuilder_;
     std::unique_ptr<NavMesh> pendingMesh_;
+    bool pendingKept_ = false; // the staged scene's geometry is that of the current or spare mesh
 };
 
 } // namespace gw

@@ -207,32 +207,53 @@ TEST_F(NavAgentTest, AgentWithoutMeshUnderItReportsOffMesh) {
     EXPECT_EQ(log.count(LogLevel::Error), 0) << log.dump();
 }
 
-TEST_F(NavAgentTest, SceneLoadBuildsInTheBackgroundAndCachesTheMesh) {
+// Loads in the background; a mesh is baked once, read from the cache when another mesh came between,
+// and kept (nothing read) for the next scene of the same geometry, also through a scene without one.
+TEST_F(NavAgentTest, SceneLoadsBakeCacheOrKeepTheMesh) {
     nav.setCacheFolder(test::freshTempDir("navcache"));
-    engine.setBuildList({{"City", [](Scene& s) {
-                              buildWorld(s);
-                              Object& soldier = s.createObject("Soldier");
-                              soldier.transform().setPosition({-15, 0, 0});
-                              soldier.addComponent<NavAgent>();
-                          }}});
-    for (const bool cached : {false, true}) {
-        SCOPED_TRACE(cached ? "second load" : "first load");
-        const SceneLoadProgress& load = engine.loadSceneInBackground(0);
+    const auto city = [](float bankX) {
+        return [bankX](Scene& s) {
+            buildWorld(s);
+            s.find("Bank")->transform().setPosition({bankX, 2, 0});
+            Object& soldier = s.createObject("Soldier");
+            soldier.transform().setPosition({-15, 0, 0});
+            soldier.addComponent<NavAgent>();
+        };
+    };
+    engine.setBuildList(
+        {{"City", city(0)}, {"Menu", [](Scene& s) { s.createObject("Panel"); }}, {"Moved bank", city(10)}});
+    using Source = NavSystem::MeshSource;
+    struct Load {
+        int scene;
+        Source source;
+    };
+    const Load loads[] = {{0, Source::Baked}, {0, Source::Kept}, {1, Source::None}, {0, Source::Kept},
+                          {2, Source::Baked}, {1, Source::None}, {0, Source::Cache}};
+    for (std::size_t i = 0; i < std::size(loads); ++i) {
+        const Load& l = loads[i];
+        SCOPED_TRACE(testing::Message() << "load " << i + 1 << " (scene " << l.scene << ")");
+        const SceneLoadProgress& load = engine.loadSceneInBackground(l.scene);
         // The build runs on other threads: give them time between frames (a guard, not a deadline).
-        int frames = 0;
-        for (; frames < 20000 && !load.done; ++frames) {
+        for (int frames = 0; frames < 20000 && !load.done; ++frames) {
             stepFrames(1);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ASSERT_TRUE(load.done) << load.progress;
-        EXPECT_EQ(engine.activeScene().name(), "City");
-        EXPECT_EQ(nav.lastBuildFromCache(), cached);
+        EXPECT_EQ(nav.lastMeshSource(), l.source);
+        if (l.scene == 1) {
+            EXPECT_FALSE(nav.mesh());
+            continue;
+        }
         NavAgent* agent = engine.findObjectOfType<NavAgent>();
         ASSERT_TRUE(agent);
         EXPECT_TRUE(agent->isOnNavMesh());
-        ASSERT_TRUE(agent->setDestination({15, 0, 0}));
+        // The bank stands where this scene put it: its old place is open ground, its new one is not.
+        const float bankX = l.scene == 0 ? 0 : 10;
+        EXPECT_FALSE(nav.mesh()->nearestPoint({bankX, 0, 0}, {1, 1, 1}));
+        EXPECT_TRUE(nav.mesh()->nearestPoint({10 - bankX, 0, 0}, {1, 1, 1}));
+        ASSERT_TRUE(agent->setDestination({15, 0, 8}));
         EXPECT_TRUE(stepUntil(30, [&] {
-            return distance(agent->transform().position(), {15, 0, 0}) < 0.4f;
+            return distance(agent->transform().position(), {15, 0, 8}) < 0.4f;
         }));
     }
 }
