@@ -8,6 +8,7 @@
 #include "platform/core/Trace.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void NavMeshTrafficAI::onDestroy() {
 }
 
 void NavMeshTrafficAI::start() {
+    ignoreOwnBody();
     const std::string who = "NavMeshTrafficAI on '" + object().name() + "': ";
     waypoints.clear();
     if (gw::Object* route = wpp.get()) {
@@ -81,8 +83,15 @@ void NavMeshTrafficAI::update() {
     }
 }
 
-bool NavMeshTrafficAI::ownCollider(const gw::Collider& other) const {
-    return other.transform().isChildOf(transform());
+void NavMeshTrafficAI::ignoreOwnBody() {
+    // The volume rides with the body, so the two touch always or never: the physics need not test them
+    // on every step, and the car never takes its own body for someone in the way.
+    std::vector<gw::Collider*> own;
+    object().getComponentsInChildren<gw::Collider>(own, true);
+    for (gw::Collider* volume : own)
+        if (volume->isTrigger() && &volume->object() == &object())
+            for (gw::Collider* part : own)
+                if (part != volume) gw::Physics::ignoreCollision(*volume, *part);
 }
 
 void NavMeshTrafficAI::setWheelsEnabled(bool enabled) {
@@ -104,7 +113,7 @@ void NavMeshTrafficAI::halt(const gw::Object& by) {
 }
 
 void NavMeshTrafficAI::onTriggerStay(gw::Collider& other) {
-    if (!routeReady_ || object().compareTag("enemycar") || ownCollider(other)) return;
+    if (!routeReady_ || object().compareTag("enemycar")) return;
     const gw::Object& body = other.object();
     if (isPerson(body)) {
         halt(body);
@@ -114,7 +123,7 @@ void NavMeshTrafficAI::onTriggerStay(gw::Collider& other) {
 }
 
 void NavMeshTrafficAI::onTriggerExit(gw::Collider& other) {
-    if (!routeReady_ || object().compareTag("enemycar") || ownCollider(other)) return;
+    if (!routeReady_ || object().compareTag("enemycar")) return;
     const gw::Object& body = other.object();
     if (!isPerson(body) && !body.compareTag("Traffic")) return;
     agent->setEnabled(true);

@@ -41,7 +41,7 @@ class NavMeshTrafficAI : public gw::Behaviour {
     void onDestroy() override;
 
   private:
-    bool ownCollider(const gw::Collider& other) const;
+    void ignoreOwnBody();
     void setWheelsEnabled(bool enabled);
     void halt(const gw::Object& by);
     void headFor(int index);
