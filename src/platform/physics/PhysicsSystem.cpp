@@ -126,7 +126,7 @@ void PhysicsSystem::syncTransforms() {
     // Each collider's own stamp tells whether its transform, a parent or its layer changed since it was
     // placed: one moved transform no longer has every collider's pose worked out again.
     for (Collider* c : moving_)
-        if (c->isActiveAndEnabled() && c->transform().worldStamp() != c->syncedStamp_) place(*c);
+        if (c->transform().worldStamp() != c->syncedStamp_ && c->isActiveAndEnabled()) place(*c);
     movingSyncedAt_ = changes;
     movingSynced_ = true;
 }

@@ -26,9 +26,14 @@ RenderSystem::~RenderSystem() {
         if (p) p->system_ = nullptr;
 }
 
+// Only the entries past the first gap move, so a frame with nothing removed writes no slot (a city holds
+// thousands of renderers).
 template <class T> void RenderSystem::compact(std::vector<T*>& list) {
-    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-    for (std::size_t i = 0; i < list.size(); ++i)
+    const auto gap = std::find(list.begin(), list.end(), nullptr);
+    if (gap == list.end()) return;
+    const auto first = static_cast<std::size_t>(gap - list.begin());
+    list.erase(std::remove(gap, list.end(), nullptr), list.end());
+    for (std::size_t i = first; i < list.size(); ++i)
         list[i]->systemSlot_ = i;
 }
 

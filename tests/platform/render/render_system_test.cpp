@@ -100,6 +100,30 @@ TEST_F(RenderSystemTest, VisibilityFollowsCullingMaskEnabledFlagActiveObjectAndM
     EXPECT_EQ(plain.seen.size(), 1u);
 }
 
+// Removal nulls a renderer's entry by the place it holds; the next frame closes the gaps and renumbers the
+// ones that moved, so a later removal still finds its own entry.
+TEST_F(RenderSystemTest, RenderersRemovedOverSeveralFramesLeaveTheOthersDrawnInOrder) {
+    camera("cam");
+    Renderer* r[6];
+    const char* names[6] = {"a", "b", "c", "d", "e", "f"};
+    for (int i = 0; i < 6; ++i)
+        r[i] = &renderer(names[i]);
+    stepFrames(1);
+    EXPECT_EQ(drawn(0), (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
+    engine.destroy(r[1]->object());
+    stepFrames(1);
+    EXPECT_EQ(drawn(0), (std::vector<std::string>{"a", "c", "d", "e", "f"}));
+    engine.destroy(r[3]->object()); // moved up by one when b's gap closed
+    r[2]->setEnabled(false);        // leaves and comes back at the end
+    stepFrames(1);
+    EXPECT_EQ(drawn(0), (std::vector<std::string>{"a", "e", "f"}));
+    r[2]->setEnabled(true);
+    engine.destroy(r[5]->object());
+    engine.destroy(r[0]->object());
+    stepFrames(2);
+    EXPECT_EQ(drawn(0), (std::vector<std::string>{"e", "c"}));
+}
+
 TEST_F(RenderSystemTest, NestedPassIsRecordedFirstAndCurrentCameraIsRestored) {
     Camera& main = camera("main");
     Camera& side = camera("side");
