@@ -38,9 +38,13 @@ template <class T> void RenderSystem::compact(std::vector<T*>& list) {
 }
 
 void RenderSystem::frameStart() {
-    compact(cameras_);
-    compact(renderers_);
-    compact(particles_);
+    // Only after a removal: a walk over a city's renderers each frame was a cost of its own.
+    if (holes_) {
+        compact(cameras_);
+        compact(renderers_);
+        compact(particles_);
+        holes_ = false;
+    }
     passes_.clear();
     items_.clear();
     materials_.clear();
