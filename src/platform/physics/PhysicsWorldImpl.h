@@ -97,7 +97,16 @@ struct PhysicsWorld::Impl {
         PhysicsBodyId other;
     };
 
-    btDefaultCollisionConfiguration configuration;
+    // Contacts are only ever tested a pair at a time (triggers, overlaps), so the few manifolds and
+    // algorithms alive at once fit small pools; Bullet's default 4,096 of each wrote several megabytes at
+    // every start (a miss would fall back to the heap).
+    static btDefaultCollisionConstructionInfo smallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 64;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{smallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     // No pair cache: nothing here needs broadphase pairs (triggers use contact tests), and an empty cache
     // keeps the broadphase from pairing hundreds of static boxes.
