@@ -1,5 +1,6 @@
 #include "platform/audio/ClipFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -11,43 +12,49 @@ namespace {
 constexpr char kMagic[8] = {'G', 'W', 'C', 'L', 'I', 'P', 'S', '2'};
 
 // FNV-1a's step over eight bytes at a time (then the last few one by one): enough to tell a damaged
-// file from a good one, at a few milliseconds for the whole clip set.
-std::uint64_t checksum(const char* data, std::size_t size) {
-    constexpr std::uint64_t kPrime = 1099511628211ULL;
-    std::uint64_t h = 1469598103934665603ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
-        h = (h ^ word) * kPrime;
-        h ^= h >> 29;
+// file from a good one, at a few milliseconds for the whole clip set. Fed in pieces of any size, it
+// sums the bytes exactly as one piece of them all would.
+class Checksum {
+  public:
+    void add(const char* data, std::size_t size) {
+        if (held_ > 0) {
+            const std::size_t take = std::min(size, sizeof buffer_ - held_);
+            std::memcpy(buffer_ + held_, data, take);
+            held_ += take;
+            data += take;
+            size -= take;
+            if (held_ < sizeof buffer_) return;
+            word(buffer_);
+            held_ = 0;
+        }
+        for (; size >= 8; data += 8, size -= 8)
+            word(data);
+        std::memcpy(buffer_, data, size);
+        held_ = size;
     }
-    for (; i < size; ++i)
-        h = (h ^ static_cast<unsigned char>(data[i])) * kPrime;
-    return h;
-}
+    std::uint64_t value() const {
+        std::uint64_t h = h_;
+        for (std::size_t i = 0; i < held_; ++i)
+            h = (h ^ static_cast<unsigned char>(buffer_[i])) * kPrime;
+        return h;
+    }
+
+  private:
+    static constexpr std::uint64_t kPrime = 1099511628211ULL;
+    void word(const char* data) {
+        std::uint64_t w;
+        std::memcpy(&w, data, sizeof w);
+        h_ = (h_ ^ w) * kPrime;
+        h_ ^= h_ >> 29;
+    }
+    std::uint64_t h_ = 1469598103934665603ULL;
+    char buffer_[8] = {};
+    std::size_t held_ = 0;
+};
 
 template <class T> void put(std::string& out, T value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
-
-// Reads from a byte range, failing once past its end.
-struct Reader {
-    const char* at;
-    const char* end;
-    template <class T> bool get(T& value) {
-        if (static_cast<std::size_t>(end - at) < sizeof value) return false;
-        std::memcpy(&value, at, sizeof value);
-        at += sizeof value;
-        return true;
-    }
-    bool bytes(void* out, std::size_t size) {
-        if (static_cast<std::size_t>(end - at) < size) return false;
-        std::memcpy(out, at, size);
-        at += size;
-        return true;
-    }
-};
 
 } // namespace
 
@@ -66,7 +73,9 @@ bool writeClipFile(const std::filesystem::path& file, std::uint64_t key,
         put(out, static_cast<std::uint64_t>(samples));
         out.append(reinterpret_cast<const char*>(clip->data()), samples * sizeof(float));
     }
-    put(out, checksum(out.data(), out.size()));
+    Checksum sum;
+    sum.add(out.data(), out.size());
+    put(out, sum.value());
 
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
@@ -84,41 +93,60 @@ bool writeClipFile(const std::filesystem::path& file, std::uint64_t key,
     return !error;
 }
 
+// Straight into each clip's samples, summing as it goes: a copy of the whole file first (several
+// megabytes of fresh memory) was most of a start.
 std::optional<std::vector<AudioClipPtr>> readClipFile(const std::filesystem::path& file, std::uint64_t key) {
     std::ifstream stream(file, std::ios::binary | std::ios::ate);
     if (!stream) return std::nullopt;
-    // In one read: a character at a time through a stream iterator took most of the start-up.
     const std::streamoff size = stream.tellg();
     if (size < 0 || !stream.seekg(0)) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!stream.read(bytes.data(), size)) return std::nullopt;
-    if (bytes.size() < sizeof kMagic + sizeof key + sizeof(std::uint32_t) + sizeof(std::uint64_t))
+    // The body is everything before the checksum at the end.
+    std::uint64_t left = static_cast<std::uint64_t>(size);
+    if (left < sizeof kMagic + sizeof key + sizeof(std::uint32_t) + sizeof(std::uint64_t))
         return std::nullopt;
-    const std::size_t body = bytes.size() - sizeof(std::uint64_t);
-    std::uint64_t stored = 0;
-    std::memcpy(&stored, bytes.data() + body, sizeof stored);
-    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 || stored != checksum(bytes.data(), body))
-        return std::nullopt;
-    Reader in{bytes.data() + sizeof kMagic, bytes.data() + body};
+    left -= sizeof(std::uint64_t);
+    Checksum sum;
+    const auto read = [&](void* out, std::uint64_t bytes) {
+        if (bytes > left || !stream.read(static_cast<char*>(out), static_cast<std::streamsize>(bytes)))
+            return false;
+        sum.add(static_cast<const char*>(out), static_cast<std::size_t>(bytes));
+        left -= bytes;
+        return true;
+    };
+    char magic[sizeof kMagic];
     std::uint64_t fileKey = 0;
     std::uint32_t count = 0;
-    if (!in.get(fileKey) || fileKey != key || !in.get(count)) return std::nullopt;
-    std::vector<AudioClipPtr> clips;
+    if (!read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
+        !read(&fileKey, sizeof fileKey) || fileKey != key || !read(&count, sizeof count))
+        return std::nullopt;
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> channels;
+    std::vector<std::vector<float>> samples;
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t nameSize = 0, channels = 0;
-        std::uint64_t samples = 0;
-        if (!in.get(nameSize) || nameSize > static_cast<std::size_t>(in.end - in.at)) return std::nullopt;
+        std::uint32_t nameSize = 0, clipChannels = 0;
+        std::uint64_t sampleCount = 0;
+        if (!read(&nameSize, sizeof nameSize) || nameSize > left) return std::nullopt;
         std::string name(nameSize, '\0');
-        if (!in.bytes(name.data(), nameSize) || !in.get(channels) || !in.get(samples) ||
-            samples > static_cast<std::size_t>(in.end - in.at) / sizeof(float))
+        if (!read(name.data(), nameSize) || !read(&clipChannels, sizeof clipChannels) ||
+            !read(&sampleCount, sizeof sampleCount) || sampleCount > left / sizeof(float))
             return std::nullopt;
-        std::vector<float> data(static_cast<std::size_t>(samples));
-        if (!in.bytes(data.data(), data.size() * sizeof(float))) return std::nullopt;
-        AudioClipPtr clip = AudioClip::create(std::move(name), static_cast<int>(channels), std::move(data));
+        std::vector<float> data(static_cast<std::size_t>(sampleCount));
+        if (!read(data.data(), data.size() * sizeof(float))) return std::nullopt;
+        names.push_back(std::move(name));
+        channels.push_back(clipChannels);
+        samples.push_back(std::move(data));
+    }
+    std::uint64_t stored = 0;
+    if (left != 0 || !stream.read(reinterpret_cast<char*>(&stored), sizeof stored) || stored != sum.value())
+        return std::nullopt;
+    // Only a file that is whole makes clips.
+    std::vector<AudioClipPtr> clips;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        AudioClipPtr clip =
+            AudioClip::create(std::move(names[i]), static_cast<int>(channels[i]), std::move(samples[i]));
         if (!clip) return std::nullopt;
         clips.push_back(std::move(clip));
     }
-    if (in.at != in.end) return std::nullopt;
     return clips;
 }
 
