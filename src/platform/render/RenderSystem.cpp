@@ -38,13 +38,9 @@ template <class T> void RenderSystem::compact(std::vector<T*>& list) {
 }
 
 void RenderSystem::frameStart() {
-    // Only after a removal: a walk over a city's renderers each frame was a cost of its own.
-    if (holes_) {
-        compact(cameras_);
-        compact(renderers_);
-        compact(particles_);
-        holes_ = false;
-    }
+    compact(cameras_);
+    compact(renderers_);
+    compact(particles_);
     passes_.clear();
     items_.clear();
     materials_.clear();
