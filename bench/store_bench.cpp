@@ -1,4 +1,5 @@
-// Settings store costs: a durable set (WAL, synchronous=FULL: one fsync per set) and a get.
+// Settings store costs: a durable set (WAL, synchronous=NORMAL: in the log when it returns, synced to the
+// disk by the store's writer thread right after) and a get.
 #include "platform/store/SettingsStore.h"
 
 #include <benchmark/benchmark.h>

@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -215,11 +218,13 @@ SettingsStore::SettingsStore(const fs::path& folder) { open(folder); }
 SettingsStore::SettingsStore() { openMemory(false); }
 
 SettingsStore::~SettingsStore() {
+    stopSyncing();
     std::lock_guard lock(mutex_);
     close();
 }
 
 void SettingsStore::open(const fs::path& folder) {
+    waitUntilSynced();
     std::lock_guard lock(mutex_);
     close();
     folder_ = folder;
@@ -299,8 +304,9 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& problem) const {
     } else if ((rc & 0xff) != SQLITE_BUSY) {
         return failure(rc);
     }
-    // FULL: a set survives power loss too, not only a killed process.
-    if ((rc = runOnce(db_, "PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return failure(rc);
+    // NORMAL: a commit is in the log (safe from a killed process) without waiting for the disk; the
+    // writer thread syncs the log right after (safe from a power cut), and checkpoints sync it first.
+    if ((rc = runOnce(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return failure(rc);
     rows.clear();
     // Opening reports no damage by itself: a cut-short file only shows up here.
     if ((rc = runOnce(db_, "PRAGMA quick_check", &rows)) != SQLITE_OK) return failure(rc);
@@ -421,7 +427,10 @@ template <class BindValue> bool SettingsStore::write(bool erase, std::string_vie
             if (!erase) bindValue(statement);
             rc = step(statement, problem);
         }
-        if (rc == SQLITE_DONE) return true;
+        if (rc == SQLITE_DONE) {
+            if (persistent_) requestSync();
+            return true;
+        }
         if (!recoverIfDamaged(rc, problem)) {
             Log::error(std::string(kLogPrefix) + "could not " + (erase ? "delete \"" : "write \"") +
                        std::string(key) + "\" (" + problem + ")");
@@ -538,7 +547,52 @@ void SettingsStore::remove(std::string_view key) {
     write(true, key, [](sqlite3_stmt*) {});
 }
 
+void SettingsStore::requestSync() {
+    {
+        std::lock_guard lock(syncMutex_);
+        syncedLog_ = withSuffix(file_, "-wal");
+        ++writesMade_;
+        if (!syncer_.joinable()) syncer_ = std::thread([this] { syncLog(); });
+    }
+    syncWake_.notify_one();
+}
+
+void SettingsStore::syncLog() {
+    std::unique_lock lock(syncMutex_);
+    for (;;) {
+        syncWake_.wait(lock, [this] { return stopSync_ || writesSynced_ < writesMade_; });
+        if (writesSynced_ == writesMade_) return; // stopping, nothing left
+        const std::uint64_t upTo = writesMade_;
+        const fs::path log = syncedLog_;
+        lock.unlock();
+        // Any handle on the file syncs what every handle wrote. A log that is gone was folded into the
+        // main file, which SQLite synced itself.
+        if (const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+        lock.lock();
+        writesSynced_ = upTo;
+        synced_.notify_all();
+    }
+}
+
+void SettingsStore::waitUntilSynced() {
+    std::unique_lock lock(syncMutex_);
+    synced_.wait(lock, [this] { return writesSynced_ == writesMade_; });
+}
+
+void SettingsStore::stopSyncing() {
+    {
+        std::lock_guard lock(syncMutex_);
+        stopSync_ = true;
+    }
+    syncWake_.notify_one();
+    if (syncer_.joinable()) syncer_.join();
+}
+
 void SettingsStore::save() {
+    waitUntilSynced();
     std::lock_guard lock(mutex_);
     if (!persistent_) return;
     const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

@@ -4,6 +4,8 @@
 //
 // Contract:
 // - A set is durable when it returns (the process may be killed right after and the value is there).
+//   The log reaches the disk itself (a power cut) a moment later: a writer thread syncs it after each
+//   set, so the game never waits for the disk; save(), open() and the end of the store wait for it.
 // - Integers and texts are kept apart: reading a key stored as the other type gives the default.
 // - A damaged file is never overwritten: it is moved aside (with its -wal/-shm) under a timestamped
 //   name, one error line names both paths, and the store goes on empty. Damage found during a write
@@ -14,6 +16,7 @@
 // - Every written set made on the thread that made the store is traced ("store write", key and value);
 //   the trace is that thread's alone, so sets from other threads are not.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -120,6 +123,13 @@ class SettingsStore {
     bool holds(std::string_view key, std::int32_t value) const;
     bool holds(std::string_view key, std::string_view value) const;
 
+    // The writer thread: syncs the log after sets, in order, from its own handle on the file.
+    void syncLog();
+    void requestSync();
+    // Returns once every set made so far is on the disk.
+    void waitUntilSynced();
+    void stopSyncing();
+
     mutable std::mutex mutex_;
     std::filesystem::path folder_;
     mutable std::filesystem::path file_;
@@ -128,6 +138,13 @@ class SettingsStore {
     mutable bool persistent_ = false;
     std::atomic<std::uint64_t> revision_{0};
     const std::thread::id owner_ = std::this_thread::get_id();
+
+    std::mutex syncMutex_; // guards what follows
+    std::condition_variable syncWake_, synced_;
+    std::filesystem::path syncedLog_; // the log file the writes went to
+    std::uint64_t writesMade_ = 0, writesSynced_ = 0;
+    bool stopSync_ = false;
+    std::thread syncer_; // started by the first set
 };
 
 } // namespace gw
