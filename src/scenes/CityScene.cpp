@@ -99,11 +99,15 @@ struct PlayerBodyCues {
 PlayerRig buildPlayer(Scene& scene, Vec3 start) {
     PlayerRig rig = buildLevelPlayer(scene, start);
     rig.player->addComponent<MinimapItem>(MinimapItemKind::Player);
-    // The close-range reaction: enemies that come within reach take the big blow.
+    // The close-range reaction: enemies that come within reach take the big blow. They stand on the NPC
+    // layer; the player's own body, the ground and the walls it is always touching are left out of its
+    // trigger tests.
     Object& reach = scene.createObject("Close Range", *rig.player);
     reach.setLayer(kPlayerLayer);
     reach.transform().setLocalPosition({0, 0, 0.6f});
-    reach.addComponent<SphereCollider>(1.2f).setTrigger(true);
+    auto& reachVolume = reach.addComponent<SphereCollider>(1.2f);
+    reachVolume.setTrigger(true);
+    reachVolume.setTriggerLayers(layerBitOf(kNpcLayer));
     reach.addComponent<AnimationController>();
     reach.addComponent<PlayerActivities>();
 

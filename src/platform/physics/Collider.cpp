@@ -22,6 +22,11 @@ void Collider::setTrigger(bool isTrigger) {
     if (system_) system_->flagsChanged(*this);
 }
 
+void Collider::setTriggerLayers(std::uint32_t layers) {
+    triggerLayers_ = layers;
+    if (system_) system_->world().setTriggerLayers(body_, layers);
+}
+
 void Collider::setStatic(bool isStatic) {
     if (isStatic_ == isStatic) return;
     isStatic_ = isStatic;

@@ -35,6 +35,10 @@ class Collider : public Component {
     ~Collider() override;
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool isTrigger);
+    // A trigger reports only colliders on these layers (a bit per layer; all by default). Two triggers
+    // report each other only when each is on the other's layers.
+    std::uint32_t triggerLayers() const { return triggerLayers_; }
+    void setTriggerLayers(std::uint32_t layers);
     bool isStatic() const { return isStatic_; }
     void setStatic(bool isStatic);
     Vec3 center() const { return center_; }
@@ -68,6 +72,7 @@ class Collider : public Component {
     Vec3 center_;
     NavArea navArea_ = NavArea::None;
     bool isTrigger_ = false;
+    std::uint32_t triggerLayers_ = kAllLayers;
     bool isStatic_ = false;
     bool needsPlacing_ = false; // a static collider not yet placed from its transform
     // The pose last handed to the world, to skip unchanged bodies.

@@ -37,6 +37,7 @@ PhysicsBodyId PhysicsSystem::ensureBody(Collider& c) {
     desc.scale = pose.scale;
     desc.layer = c.object().layer();
     desc.isTrigger = c.isTrigger_;
+    desc.triggerLayers = c.triggerLayers_;
     desc.isStatic = c.isStatic_;
     desc.enabled = c.isActiveAndEnabled();
     desc.owner = &c;

@@ -70,6 +70,7 @@ PhysicsBodyId PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     b.scale = desc.scale;
     b.layer = desc.layer;
     b.isTrigger = desc.isTrigger;
+    b.triggerLayers = desc.triggerLayers;
     b.isStatic = desc.isStatic;
     b.enabled = desc.enabled;
     b.owner = desc.owner;
@@ -163,6 +164,10 @@ void PhysicsWorld::setTrigger(PhysicsBodyId id, bool isTrigger) {
     impl_->syncTriggerList(id.index, isTrigger);
 }
 
+void PhysicsWorld::setTriggerLayers(PhysicsBodyId id, std::uint32_t layers) {
+    if (Impl::Body* b = impl_->find(id)) b->triggerLayers = layers;
+}
+
 void PhysicsWorld::setStatic(PhysicsBodyId id, bool isStatic) {
     Impl::Body* b = impl_->find(id);
     if (!b || b->isStatic == isStatic) return;
@@ -207,21 +212,24 @@ namespace {
 // Trigger pairing adds the static and ignore rules to the plain overlap test.
 struct TriggerContacts : TouchingBodies {
     const PhysicsWorld::Impl& impl;
-    bool selfStatic;
+    const PhysicsWorld::Impl::Body& selfBody;
     PhysicsBodyId selfId;
 
     TriggerContacts(const btCollisionObject* s, std::vector<const btCollisionObject*>& o,
                     const PhysicsWorld::Impl& i)
-        : TouchingBodies(s, kAllLayers, QueryTriggers::Collide, o), impl(i), selfStatic(i.bodyOf(s).isStatic),
-          selfId(i.idOf(s)) {}
+        : TouchingBodies(s, i.bodyOf(s).triggerLayers, QueryTriggers::Collide, o), impl(i),
+          selfBody(i.bodyOf(s)), selfId(i.idOf(s)) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!passesFilter(proxy, layerMask, QueryTriggers::Collide)) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto& other = impl.bodyOf(object);
-        if (selfStatic && other.isStatic) return false;
-        // Two triggers pair once: from the one with the lower index.
-        if (other.isTrigger && static_cast<std::uint32_t>(object->getUserIndex()) < selfId.index)
-            return false;
+        if (selfBody.isStatic && other.isStatic) return false;
+        if (other.isTrigger) {
+            if ((other.triggerLayers & (1u << selfBody.layer)) == 0) return false;
+            // Two triggers pair once: from the one with the lower index.
+            if (static_cast<std::uint32_t>(object->getUserIndex()) < selfId.index) return false;
+        }
         const PhysicsBodyId otherId = impl.idOf(object);
         return !std::binary_search(impl.ignoredPairs.begin(), impl.ignoredPairs.end(),
                                    unorderedPairKey(selfId, otherId));

@@ -60,7 +60,8 @@ struct PhysicsBodyDesc {
                               ///< radius by max(x, z) and height by y; meshes per axis.
     int layer = 0;            ///< [Limit: 0..31]
     bool isTrigger = false;
-    bool isStatic = false; ///< scene geometry: two static bodies never pair as triggers
+    std::uint32_t triggerLayers = kAllLayers; ///< a trigger pairs with bodies on these layers only
+    bool isStatic = false;                    ///< scene geometry: two static bodies never pair as triggers
     bool enabled = true;
     Collider* owner = nullptr; ///< handed back in hits and trigger events; never dereferenced here
 };
@@ -104,6 +105,9 @@ class PhysicsWorld {
     bool setShape(PhysicsBodyId id, const PhysicsShape& shape);
     void setLayer(PhysicsBodyId id, int layer);
     void setTrigger(PhysicsBodyId id, bool isTrigger);
+    // The layers a trigger pairs with; two triggers pair only when each is on the other's layers. A pair
+    // left out by a change ends (Exit) at the next stepTriggers.
+    void setTriggerLayers(PhysicsBodyId id, std::uint32_t layers);
     void setStatic(PhysicsBodyId id, bool isStatic);
     // A disabled body is out of every query; its trigger pairs end (Exit at the next stepTriggers).
     void setEnabled(PhysicsBodyId id, bool enabled);

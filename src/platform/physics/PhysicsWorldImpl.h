@@ -84,6 +84,7 @@ struct PhysicsWorld::Impl {
         Vec3 scale = Vec3::one();
         int layer = 0;
         bool isTrigger = false;
+        std::uint32_t triggerLayers = kAllLayers;
         bool isStatic = false;
         bool enabled = true;
         bool alive = false;

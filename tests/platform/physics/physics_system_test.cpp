@@ -246,6 +246,20 @@ TEST_F(PhysicsSystemTest, IgnoredPairsStaySilentButQueriesStillSeeThem) {
     EXPECT_EQ(stepOnce(), (Lines{"zone enter walker", "walker enter zone"}));
 }
 
+TEST_F(PhysicsSystemTest, ATriggersLayersAreKeptFromBeforeItJoinsAndFollowedAfter) {
+    Object& zone = create("zone");
+    zone.setActive(false);
+    auto& box = zone.addComponent<BoxCollider>(Vec3{4, 2, 4});
+    box.setTrigger(true);
+    box.setTriggerLayers(1u << 5); // before the collider has a body
+    zone.addComponent<TriggerRecorder>(lines);
+    zone.setActive(true);
+    walkerAt({1, 1, 0});
+    EXPECT_EQ(stepOnce(), Lines{});
+    box.setTriggerLayers(kAllLayers);
+    EXPECT_EQ(stepOnce(), (Lines{"zone enter walker", "walker enter zone"}));
+}
+
 TEST_F(PhysicsSystemTest, OverlapSphereAndAllHitsNameColliders) {
     Object& a = create("a");
     auto& boxA = a.addComponent<BoxCollider>();

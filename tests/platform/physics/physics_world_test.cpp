@@ -569,6 +569,46 @@ TEST_F(TriggerTest, PairingRules) {
     EXPECT_FALSE(world.isCollisionIgnored(carZone, player));
 }
 
+// A trigger's layers choose what it pairs with; two triggers pair only when each is on the other's layers,
+// whichever of the two is tested first. A pair a change leaves out ends with an Exit.
+TEST_F(TriggerTest, TriggerLayersChooseWhatATriggerPairsWith) {
+    const PhysicsBodyId before = box({0, 1, 0.5f}, {0.5f, 0.5f, 0.5f}, 1, true, false); // a lower index
+    const PhysicsBodyId zone = box({0, 1, 0}, {2, 1, 2}, 2, true, false);
+    const PhysicsBodyId after = box({0, 1, -0.5f}, {0.5f, 0.5f, 0.5f}, 1, true, false);
+    const PhysicsBodyId onOne = box({1, 1, 0}, {0.5f, 0.5f, 0.5f}, 1, false, false);
+    const PhysicsBodyId onZero = box({-1, 1, 0}, {0.5f, 0.5f, 0.5f}, 0, false, false);
+    auto pairs = [&](const std::vector<Seen>& seen, P phase) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+        for (const Seen& e : seen)
+            if (e.phase == phase && (e.trigger == zone || e.other == zone))
+                out.push_back(
+                    {std::min(e.trigger.index, e.other.index), std::max(e.trigger.index, e.other.index)});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    EXPECT_EQ(pairs(step(), P::Enter), (Pairs{{before.index, zone.index},
+                                              {zone.index, after.index},
+                                              {zone.index, onOne.index},
+                                              {zone.index, onZero.index}}));
+
+    world.setTriggerLayers(zone, 1u << 1);
+    auto seen = step();
+    EXPECT_EQ(pairs(seen, P::Exit), (Pairs{{zone.index, onZero.index}}));
+    EXPECT_EQ(pairs(seen, P::Stay).size(), 3u);
+
+    world.setTriggerLayers(before, 1u << 0);
+    world.setTriggerLayers(after, 1u << 0);
+    seen = step();
+    EXPECT_EQ(pairs(seen, P::Exit), (Pairs{{before.index, zone.index}, {zone.index, after.index}}));
+    EXPECT_EQ(pairs(seen, P::Stay), (Pairs{{zone.index, onOne.index}}));
+
+    world.setTriggerLayers(zone, 0);
+    EXPECT_EQ(pairs(step(), P::Exit), (Pairs{{zone.index, onOne.index}}));
+    world.setTriggerLayers(zone, kAllLayers);
+    EXPECT_EQ(pairs(step(), P::Enter), (Pairs{{zone.index, onOne.index}, {zone.index, onZero.index}}));
+}
+
 TEST_F(PhysicsWorldTest, BadInputIsRefusedWithAnErrorLine) {
     struct Case {
         PhysicsBodyDesc desc;
