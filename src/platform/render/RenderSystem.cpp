@@ -26,8 +26,7 @@ RenderSystem::~RenderSystem() {
         if (p) p->system_ = nullptr;
 }
 
-// Only the entries past the first gap move, so a frame with nothing removed writes no slot (a city holds
-// thousands of renderers).
+// Only the entries past the first gap move (a city holds thousands of renderers).
 template <class T> void RenderSystem::compact(std::vector<T*>& list) {
     const auto gap = std::find(list.begin(), list.end(), nullptr);
     if (gap == list.end()) return;
@@ -38,9 +37,12 @@ template <class T> void RenderSystem::compact(std::vector<T*>& list) {
 }
 
 void RenderSystem::frameStart() {
-    compact(cameras_);
-    compact(renderers_);
-    compact(particles_);
+    if (gaps_) {
+        compact(cameras_);
+        compact(renderers_);
+        compact(particles_);
+        gaps_ = false;
+    }
     passes_.clear();
     items_.clear();
     materials_.clear();

@@ -124,6 +124,7 @@ class RenderSystem : public EngineSystem {
     std::vector<Camera*> cameras_;     // null once gone; compacted when a frame starts
     std::vector<Renderer*> renderers_; // likewise
     std::vector<ParticleSystem*> particles_;
+    bool gaps_ = false; // an entry of the three lists was nulled since they were last compacted
     std::vector<Camera*> cameraOrder_;
     std::vector<std::vector<Renderer*>> visible_; // per nesting level, reserved once
     int nesting_ = 0;
@@ -150,7 +151,10 @@ template <class T> void RenderSystem::add(std::vector<T*>& list, T& item) {
 // Nulls the entry so a walk in progress keeps its indices. The item knows its place: a scene's end
 // takes out every renderer, which a search of the list made quadratic.
 template <class T> void RenderSystem::remove(std::vector<T*>& list, T& item) {
-    if (item.systemSlot_ < list.size() && list[item.systemSlot_] == &item) list[item.systemSlot_] = nullptr;
+    if (item.systemSlot_ < list.size() && list[item.systemSlot_] == &item) {
+        list[item.systemSlot_] = nullptr;
+        gaps_ = true;
+    }
     item.system_ = nullptr;
 }
 
