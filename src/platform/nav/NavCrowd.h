@@ -88,8 +88,9 @@ class NavCrowd {
     // rate: it is stepped on one update in `lowRateStride`, by all the time since its last step, and
     // stands where it is in between, still an obstacle the others steer round (moving as it last did).
     // The low-rate agents are spread over the updates by id. A change takes effect after the agent's
-    // next step, so it loses no time and counts none twice.
-    static constexpr int lowRateStride = 4;
+    // next step, so it loses no time and counts none twice. Eight: such agents are off screen or tiny,
+    // and each step of an agent walking costs the crowd alike whatever its length.
+    static constexpr int lowRateStride = 8;
     void setLowRate(int id, bool low);
     bool isLowRate(int id) const; // stepped at the low rate now
     // Whether the next update is the agent's turn, the one that reads what setLowRate asked last.

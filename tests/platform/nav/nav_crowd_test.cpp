@@ -122,7 +122,7 @@ TEST_F(NavCrowdTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotAvoid
     }
 }
 
-// A low-rate agent moves on one update in four by the time since its last step: it keeps pace with a
+// A low-rate agent moves on one update in lowRateStride by the time since its last step: it keeps pace with a
 // full-rate twin walking a parallel street, and back at full rate it moves every update again.
 TEST_F(NavCrowdTest, LowRateAgentsStepOnTheirTurnAndKeepTime) {
     const int full = crowd->addAgent({-15, 0, -12}, {});
@@ -131,7 +131,7 @@ TEST_F(NavCrowdTest, LowRateAgentsStepOnTheirTurnAndKeepTime) {
     ASSERT_TRUE(crowd->setDestination(low, {15, 0, 12}));
     crowd->setLowRate(low, true);
     int moves = 0, updates = 0;
-    for (; updates < 60; ++updates) { // the switch waits for the agent's turn (within four updates)
+    for (; updates < 60; ++updates) { // the switch waits for the agent's turn (within a stride)
         const Vec3 before = crowd->position(low);
         crowd->update(step);
         if (crowd->isLowRate(low))
@@ -140,7 +140,7 @@ TEST_F(NavCrowdTest, LowRateAgentsStepOnTheirTurnAndKeepTime) {
             EXPECT_NE(crowd->position(low), before) << "full rate until the switch, update " << updates;
     }
     EXPECT_TRUE(crowd->isLowRate(low));
-    EXPECT_NEAR(moves, 14, 1) << "one update in four once switched";
+    EXPECT_NEAR(moves, 60 / NavCrowd::lowRateStride, 1) << "one update in a stride once switched";
     EXPECT_NEAR(crowd->position(low).x, crowd->position(full).x, 0.2f);
     const float arrived = run(30, [&] { return !crowd->hasPath(full) && !crowd->hasPath(low); });
     EXPECT_LT(arrived, 30);
@@ -148,7 +148,7 @@ TEST_F(NavCrowdTest, LowRateAgentsStepOnTheirTurnAndKeepTime) {
 
     crowd->setLowRate(low, false);
     ASSERT_TRUE(crowd->setDestination(low, {-15, 0, 12}));
-    run(4 * step, [] { return false; });
+    run(NavCrowd::lowRateStride * step, [] { return false; });
     EXPECT_FALSE(crowd->isLowRate(low));
     for (int i = 0; i < 8; ++i) {
         const Vec3 before = crowd->position(low);
