@@ -336,7 +336,7 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
         if (agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
         const bool atRest = !s.steering && agent->targetState == DT_CROWDAGENT_TARGET_NONE &&
                             agent->vel[0] == 0 && agent->vel[1] == 0 && agent->vel[2] == 0;
-        if (!atRest && stepped(static_cast<int>(i), s)) {
+        if (!atRest && stepped(s)) {
             walked_.push_back(static_cast<int>(i));
             continue;
         }
@@ -386,18 +386,17 @@ void NavCrowd::noteArrival(Slot& s) {
 
 void NavCrowd::update(float dt) {
     if (!crowd_ || agentCount_ == 0) return;
-    const int turn = static_cast<int>(updates_++ % lowRateStride);
-    for (float& t : lowRateTime_)
-        t += dt;
-    bool anyOnTurn = false;
+    const bool turn = turnComesNext();
+    ++updates_;
+    lowRateTime_ += dt;
+    step(dt, [](const Slot& s) { return !s.lowRate; });
+    if (!turn) return;
+    bool anyLow = false;
     for (std::size_t i = 0; i < slotsInUse_; ++i)
-        anyOnTurn |= slots_[i].used && slots_[i].lowRate && static_cast<int>(i) % lowRateStride == turn;
-    step(dt, [](int, const Slot& s) { return !s.lowRate; });
-    if (anyOnTurn)
-        step(lowRateTime_[turn],
-             [turn](int id, const Slot& s) { return s.lowRate && id % lowRateStride == turn; });
-    lowRateTime_[turn] = 0;
-    for (std::size_t i = turn; i < slotsInUse_; i += lowRateStride)
+        anyLow |= slots_[i].used && slots_[i].lowRate;
+    if (anyLow) step(lowRateTime_, [](const Slot& s) { return s.lowRate; });
+    lowRateTime_ = 0;
+    for (std::size_t i = 0; i < slotsInUse_; ++i)
         slots_[i].lowRate = slots_[i].wantLowRate;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Agents walking a navigation mesh together, steering around each other. The pool is sized once;
 // `update` allocates nothing. Agent ids stay valid across disable/enable and warps until removed.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -87,16 +86,16 @@ class NavCrowd {
     // An agent nobody watches closely (far from the player and out of its sight) may walk at a low
     // rate: it is stepped on one update in `lowRateStride`, by all the time since its last step, and
     // stands where it is in between, still an obstacle the others steer round (moving as it last did).
-    // The low-rate agents are spread over the updates by id. A change takes effect after the agent's
-    // next step, so it loses no time and counts none twice. Eight: such agents are off screen or tiny,
-    // and each step of an agent walking costs the crowd alike whatever its length.
+    // The low-rate agents all take their turn on the same update, so the crowd's own cost of an update
+    // (its walks over the pool, the neighbour grid) is paid once for them, and the other updates step the
+    // full-rate agents alone. A change takes effect after the turn, so an agent loses no time and counts
+    // none twice. Eight: such agents are off screen or tiny, and each step of an agent walking costs the
+    // crowd alike whatever its length.
     static constexpr int lowRateStride = 8;
     void setLowRate(int id, bool low);
     bool isLowRate(int id) const; // stepped at the low rate now
-    // Whether the next update is the agent's turn, the one that reads what setLowRate asked last.
-    bool turnComesNext(int id) const {
-        return id % lowRateStride == static_cast<int>(updates_ % lowRateStride);
-    }
+    // Whether the next update is the low-rate turn, the one that reads what setLowRate asked last.
+    bool turnComesNext() const { return updates_ % lowRateStride == 0; }
 
     // Steps every enabled agent by `dt` seconds (the low-rate ones on their turn) and notes arrivals.
     void update(float dt);
@@ -137,9 +136,9 @@ class NavCrowd {
     int avoidedIndex_ = -1;      // Detour's index of the avoided body once it is placed
     std::size_t slotsInUse_ = 0; // no agent at or past this slot was ever added: the arrival walk stops here
     std::uint64_t updates_ = 0;
-    std::array<float, lowRateStride> lowRateTime_{}; // per turn: the time since its agents last stepped
-    std::vector<int> held_;                          // Detour indices standing out the current step
-    std::vector<int> walked_;                        // agent ids walked by the current step
+    float lowRateTime_ = 0;   // the time since the low-rate agents last stepped
+    std::vector<int> held_;   // Detour indices standing out the current step
+    std::vector<int> walked_; // agent ids walked by the current step
     // Corner buffers for path lengths, sized to the longest corridor once.
     std::unique_ptr<float[]> cornerVerts_;
     std::unique_ptr<unsigned char[]> cornerFlags_;

@@ -160,11 +160,12 @@ bool NavSystem::watched(Vec3 position) const {
 void NavSystem::beforeUpdate(float dt) {
     if (!crowd_ || dt <= 0) return;
     crowd_->update(dt);
+    // Where each agent stands just before the low-rate turn decides its rate from then on.
+    const bool turn = crowd_->turnComesNext();
     for (NavAgent* agent : agents_) {
         if (agent->crowdId_ < 0) continue;
         if (agent->isActiveAndEnabled() && crowd_->isOnMesh(agent->crowdId_)) follow(*agent, dt);
-        // Where it stands just before its turn decides its rate from then on.
-        if (crowd_->turnComesNext(agent->crowdId_))
+        if (turn)
             crowd_->setLowRate(agent->crowdId_, !foci_.empty() && !watched(agent->transform().position()));
     }
 }
