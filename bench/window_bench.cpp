@@ -14,7 +14,8 @@
 //   GW_BENCH_SHOTS=docs ...   also saves each view at Medium, half size, as docs/view_NAME.png
 //   GW_BENCH_FRAMES=100 ...   fewer frames timed at each stop (600 by default)
 //   GW_BENCH_MERGE=0 ...      static pieces drawn each on its own (not merged per cell)
-//   GW_BENCH_VIEW=clock ...   the presets timed at this view rather than at the costliest
+//   GW_BENCH_MERGE=turns ...  each preset timed merged and each piece on its own, in turns
+//   GW_BENCH_VIEW=clock ...   the presets timed at this view rather than at the costliest (no tour)
 //   ... --benchmark_filter=SkinnedCrowd   the crowd alone (a minute or two)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -204,6 +205,43 @@ void timeCrowd(benchmark::State& state, gw::gl::GameWindow& window, gw::Engine& 
     crowd.skinned->setActive(false);
 }
 
+// What the frame just timed sent to be drawn: draw calls and mesh triangles, in the colour passes and in
+// the shadow map.
+void countDrawing(benchmark::State& state, gw::gl::GameWindow& window, const std::string& prefix) {
+    const gw::gl::GlRenderer& r = window.renderer();
+    state.counters[prefix + "_draws"] = r.drawCount();
+    state.counters[prefix + "_shadow_draws"] = r.shadowDrawCount();
+    state.counters[prefix + "_triangles"] = static_cast<double>(r.triangleCount());
+    state.counters[prefix + "_shadow_triangles"] = static_cast<double>(r.shadowTriangleCount());
+}
+
+// The same view with the static pieces merged per cell and each on its own, in turns (so a busy machine
+// weighs on both alike): medians of the rounds' medians and p95s.
+void timeMergedAndSingle(benchmark::State& state, gw::gl::GameWindow& window, const std::string& prefix) {
+    constexpr int kRounds = 5;
+    const char* ways[] = {"merged", "single"};
+    std::vector<float> median[2], p95[2], cpu[2];
+    for (int round = 0; round < kRounds; ++round)
+        for (int way = 0; way < 2; ++way) {
+            window.renderer().setStaticBatching(way == 0);
+            frames(window, 0.2);
+            const Timing t = timeFrames(window, kViewFrames);
+            median[way].push_back(t.median);
+            p95[way].push_back(t.p95);
+            cpu[way].push_back(t.cpu);
+            if (round == 0) countDrawing(state, window, prefix + "_" + ways[way]);
+        }
+    window.renderer().setStaticBatching(true);
+    for (int way = 0; way < 2; ++way) {
+        const std::string name = prefix + "_" + ways[way];
+        for (auto* figures : {&median[way], &p95[way], &cpu[way]})
+            std::sort(figures->begin(), figures->end());
+        state.counters[name + "_median_ms"] = median[way][kRounds / 2];
+        state.counters[name + "_p95_ms"] = p95[way][kRounds / 2];
+        state.counters[name + "_cpu_ms"] = cpu[way][kRounds / 2];
+    }
+}
+
 // `crowdOnly`: straight to the crowd in level 4, without the stops, views and presets.
 void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -228,8 +266,9 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
         return;
     }
     window.attachConsole(console);
-    if (const char* merge = std::getenv("GW_BENCH_MERGE"); merge && std::string(merge) == "0")
-        window.renderer().setStaticBatching(false);
+    const char* merge = std::getenv("GW_BENCH_MERGE");
+    if (merge && std::string(merge) == "0") window.renderer().setStaticBatching(false);
+    const bool mergeTurns = merge && std::string(merge) == "turns";
     auto scene = [&](const char* name) {
         return [&engine, name] { return engine.activeScene().name() == name; };
     };
@@ -286,8 +325,9 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
         quality.renderScale = gw::presetRenderScale(quality.level);
         const View* costliest = &kViews[0];
         float costliestP95 = 0;
+        const char* chosen = std::getenv("GW_BENCH_VIEW");
         for (const View& view : kViews) {
-            if (level != 4) break; // level 1 is timed at its start
+            if (level != 4 || chosen) break; // level 1 is timed at its start
             show(view);
             frames(window, 0.5);
             const Timing t = timeFrames(window, kViewFrames);
@@ -299,7 +339,6 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
             }
             if (shots) saveHalfSize(window, std::string(shots) + "/view_" + view.name + ".png");
         }
-        const char* chosen = std::getenv("GW_BENCH_VIEW");
         for (const View& view : kViews)
             if (chosen && std::string(chosen) == view.name) costliest = &view;
         show(*costliest);
@@ -311,11 +350,16 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
             quality.level = level;
             quality.renderScale = gw::presetRenderScale(level);
             frames(window, 1);
-            const Timing gameplay = timeFrames(window);
             const std::string prefix = std::string("gameplay_") + name;
+            if (mergeTurns) {
+                timeMergedAndSingle(state, window, prefix);
+                continue;
+            }
+            const Timing gameplay = timeFrames(window);
             state.counters[prefix + "_median_ms"] = gameplay.median;
             state.counters[prefix + "_p95_ms"] = gameplay.p95;
             state.counters[prefix + "_cpu_ms"] = gameplay.cpu;
+            countDrawing(state, window, prefix);
         }
         state.counters["gameplay_passes"] = window.renderer().passCount();
         state.counters["gameplay_draws"] = window.renderer().drawCount();

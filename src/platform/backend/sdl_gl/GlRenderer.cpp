@@ -30,7 +30,7 @@ layout(location = 3) in float aOcclusion;
 #ifdef MERGED
 layout(location = 4) in vec3 aTint;
 layout(location = 5) in float aPicture;
-out vec3 vTint;
+flat out vec3 vTint;
 flat out float vPicture;
 #endif
 uniform mat4 uViewProj;
@@ -93,7 +93,7 @@ vec3 surfaceNormal() {
     return gl_FrontFacing ? n : -n;
 }
 #ifdef MERGED
-in vec3 vTint;
+flat in vec3 vTint;
 flat in float vPicture;
 uniform sampler2DArray uPictures;
 vec4 albedo() {
@@ -356,8 +356,10 @@ GlRenderer::~GlRenderer() {
         release(m);
     for (auto& [key, m] : triangleMeshes_)
         release(m.gpu);
-    for (GpuMesh& m : cellMeshes_)
-        release(m);
+    for (CellMesh& m : cellMeshes_) {
+        release(m.surface);
+        release(m.casters);
+    }
     for (auto& [key, t] : targets_)
         release(t);
     for (Program* p : {&lit_, &mirror_, &merged_, &sky_, &skyBake_, &lines_, &depth_})
@@ -611,6 +613,7 @@ void GlRenderer::ensureShadowMap(int size, int cascades) {
 void GlRenderer::beginFrame(int width, int height, const QualitySettings& quality) {
     ++frame_;
     passes_ = draws_ = shadowDraws_ = culled_ = spritesDrawn_ = 0;
+    triangles_ = shadowTriangles_ = 0;
     hadScreenPass_ = false;
     shadowsDrawn_ = false;
     quality_ = quality;
@@ -813,6 +816,9 @@ Mat4 GlRenderer::modelOf(const DrawItem& item) const {
     return scaled ? item.localToWorld * Mat4::scaling(mesh.size) : item.localToWorld;
 }
 
+// The distance from the eye that one draw of a cell's pieces in view spans at most.
+constexpr float kMergedDepthSpan = 16;
+
 // The pass's items in view, solid ones nearest first (what is hidden costs the rasterizer little) and
 // see-through ones farthest first.
 void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye) {
@@ -857,7 +863,9 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
             (inFront ? inFront_ : color.a < 0.999f ? transparent_ : opaque_).push_back({distance, i, k});
         }
     }
+    ranges_.clear();
     if (staticBatching_ && batches_) {
+        // Each group of a cell as one record of its pieces in view, nearest first, as near as its nearest.
         const auto& cells = batches_->cells();
         for (std::uint32_t c = 0; c < cells.size(); ++c) {
             const StaticBatches::Cell& cell = cells[c];
@@ -866,9 +874,30 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
                 ++culled_;
                 continue;
             }
-            const float distance = (cell.centre - eye).length();
-            for (std::uint32_t g = 0; g < cell.groups.size(); ++g)
-                opaque_.push_back({distance, c, g, true});
+            for (std::uint32_t g = 0; g < cell.groups.size(); ++g) {
+                const StaticBatches::Group& group = cell.groups[g];
+                pieces_.clear();
+                StaticBatches::visiblePieces(
+                    cell, group.firstPiece, group.firstPiece + group.pieceCount,
+                    [&](Vec3 centre, float radius) { return frustum_.reaches(centre, radius); }, pieces_);
+                if (pieces_.empty()) continue;
+                StaticBatches::nearestFirst(cell, pieces_, eye);
+                // A draw for each stretch of distance, so pieces far apart (the large cell's) take their
+                // turn among the other cells' as single pieces would.
+                std::size_t from = 0;
+                while (from < pieces_.size()) {
+                    const float nearest = (cell.pieces[pieces_[from]].centre - eye).length();
+                    std::size_t to = from + 1;
+                    while (to < pieces_.size() &&
+                           (cell.pieces[pieces_[to]].centre - eye).length() < nearest + kMergedDepthSpan)
+                        ++to;
+                    const auto first = static_cast<std::uint32_t>(ranges_.size());
+                    StaticBatches::join(cell, std::span(pieces_).subspan(from, to - from), false, ranges_);
+                    opaque_.push_back(
+                        {nearest, c, g, true, first, static_cast<std::uint32_t>(ranges_.size()) - first});
+                    from = to;
+                }
+            }
         }
     }
     const auto nearest = [](const DrawRecord& a, const DrawRecord& b) { return a.distance < b.distance; };
@@ -909,9 +938,8 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
                 glBindTexture(GL_TEXTURE_2D_ARRAY, pictures_);
                 glUniform1i(p.pictures, 2);
             }
-            glBindVertexArray(cellMeshes_[record.item].vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(group.firstIndex * sizeof(std::uint32_t)));
+            glBindVertexArray(cellMeshes_[record.item].surface.vao);
+            triangles_ += drawRanges(std::span(ranges_).subspan(record.firstRange, record.rangeCount));
             ++draws_;
             continue;
         }
@@ -964,6 +992,7 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         glBindVertexArray(gpu->vao);
         glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++draws_;
+        triangles_ += gpu->indexCount / 3;
     }
     // The list's characters, a draw for each model.
     draws_ += skinned_.flush(skinnedView_);
@@ -1051,23 +1080,34 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             glBindVertexArray(gpu->vao);
             glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
             ++shadowDraws_;
+            shadowTriangles_ += gpu->indexCount / 3;
         }
         if (const int n = skinned_.flush({viewProj, {}, true})) {
             shadowDraws_ += n;
             glUseProgram(depth_.id);
         }
         if (!staticBatching_ || !batches_) continue;
-        // Each cell of static pieces in one draw, whatever their materials.
+        // Each cell's casters inside the cascade's square in one draw, whatever their materials.
         glUniformMatrix4fv(depth_.model, 1, GL_FALSE, Mat4::identity().m);
+        const auto inside = [&](Vec3 centre, float r) {
+            const Vec4 t = box * Vec4{centre.x, centre.y, centre.z, 1};
+            r *= 0.5f / radius;
+            return !(t.x + r < 0 || t.x - r > 1 || t.y + r < 0 || t.y - r > 1);
+        };
         const auto& cells = batches_->cells();
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const StaticBatches::Cell& cell = cells[k];
-            if (cell.groups.empty() || !StaticBatches::seenBy(cell, passMask_)) continue;
-            const float r = cell.radius / radius * 0.5f;
-            const Vec4 t = box * Vec4{cell.centre.x, cell.centre.y, cell.centre.z, 1};
-            if (t.x + r < 0 || t.x - r > 1 || t.y + r < 0 || t.y - r > 1) continue;
-            glBindVertexArray(cellMeshes_[k].vao);
-            glDrawElements(GL_TRIANGLES, cellMeshes_[k].indexCount, GL_UNSIGNED_INT, nullptr);
+            if (cell.groups.empty() || !StaticBatches::seenBy(cell, passMask_) ||
+                !inside(cell.centre, cell.radius))
+                continue;
+            pieces_.clear();
+            StaticBatches::visiblePieces(cell, 0, static_cast<std::uint32_t>(cell.pieces.size()), inside,
+                                         pieces_);
+            if (pieces_.empty()) continue;
+            shadowRanges_.clear();
+            StaticBatches::join(cell, pieces_, true, shadowRanges_);
+            glBindVertexArray(cellMeshes_[k].casters.vao);
+            shadowTriangles_ += drawRanges(shadowRanges_);
             ++shadowDraws_;
         }
     }
@@ -1078,15 +1118,36 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
     lighting_.shadowFade = 0.08f;
 }
 
+long GlRenderer::drawRanges(std::span<const StaticBatches::IndexRange> ranges) {
+    rangeCounts_.clear();
+    rangeOffsets_.clear();
+    long triangles = 0;
+    for (const StaticBatches::IndexRange& r : ranges) {
+        rangeCounts_.push_back(static_cast<GLsizei>(r.count));
+        rangeOffsets_.push_back(
+            reinterpret_cast<const void*>(std::uintptr_t{r.first} * sizeof(std::uint32_t)));
+        triangles += r.count / 3;
+    }
+    glMultiDrawElements(GL_TRIANGLES, rangeCounts_.data(), GL_UNSIGNED_INT, rangeOffsets_.data(),
+                        static_cast<GLsizei>(ranges.size()));
+    return triangles;
+}
+
 void GlRenderer::uploadCells() {
     const auto& cells = batches_->cells();
     cellMeshes_.resize(cells.size());
     cellVersions_.resize(cells.size(), 0);
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (cellVersions_[c] == cells[c].version) continue;
-        release(cellMeshes_[c]);
-        if (!cells[c].indices.empty()) cellMeshes_[c] = upload(cells[c].vertices, cells[c].indices);
-        cellVersions_[c] = cells[c].version;
+        const StaticBatches::Cell& cell = cells[c];
+        if (cellVersions_[c] == cell.version) continue;
+        release(cellMeshes_[c].surface);
+        release(cellMeshes_[c].casters);
+        if (!cell.indices.empty()) {
+            cellMeshes_[c].surface = upload(cell.vertices, cell.indices);
+            cellMeshes_[c].casters = upload(cell.casters.data(), cell.casters.size() * sizeof(Vec3),
+                                            sizeof(Vec3), cell.casterIndices, {{0, 3, 0}});
+        }
+        cellVersions_[c] = cell.version;
     }
 }
 

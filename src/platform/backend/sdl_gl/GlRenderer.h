@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -84,6 +85,10 @@ class GlRenderer : public RenderBackend {
     int passCount() const { return passes_; }
     int drawCount() const { return draws_; }
     int shadowDrawCount() const { return shadowDraws_; }
+    // Triangles of meshes sent to be drawn so far this frame (the people's not counted), in the colour
+    // passes and in the shadow map.
+    long triangleCount() const { return triangles_; }
+    long shadowTriangleCount() const { return shadowTriangles_; }
     // Draw items left out this frame because they lie outside their camera's view.
     int culledCount() const { return culled_; }
     // The 3D view's size in pixels this frame.
@@ -127,11 +132,13 @@ class GlRenderer : public RenderBackend {
         std::uint64_t lastUsed = 0;
         GpuMesh gpu;
     };
-    // One material of one item, ready to draw; or, `merged`, one group of a cell of static pieces.
+    // One material of one item, ready to draw; or, `merged`, the pieces in view of one group of a cell
+    // of static pieces (ranges_[firstRange, firstRange + rangeCount)).
     struct DrawRecord {
         float distance;
         std::uint32_t item, material; ///< merged: the cell's and the group's index
         bool merged = false;
+        std::uint32_t firstRange = 0, rangeCount = 0;
     };
 
     bool buildProgram(Program& program, const char* name, const char* vertex, const char* fragment, bool lit,
@@ -164,6 +171,8 @@ class GlRenderer : public RenderBackend {
     void collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye);
     bool isMerged(std::uint32_t item) const { return staticBatching_ && batches_ && batches_->merged(item); }
     void uploadCells();
+    // Draws the stretches of the bound vertex array's indices in one call; the triangles drawn.
+    long drawRanges(std::span<const StaticBatches::IndexRange> ranges);
     void setSurface(const Program& p, const Material& material, bool particle, bool tiled);
     void drawRecords(const RenderSystem& system, const RenderPass& pass, const std::vector<DrawRecord>& list);
 
@@ -176,7 +185,16 @@ class GlRenderer : public RenderBackend {
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
     std::unordered_map<const Renderer*, TriangleMesh> triangleMeshes_;
     std::unique_ptr<StaticBatches> batches_;
-    std::vector<GpuMesh> cellMeshes_; // by cell, as of the version beside it
+    // By cell, as of the version beside it: its surfaces, and its casters' bare positions.
+    struct CellMesh {
+        GpuMesh surface, casters;
+    };
+    std::vector<CellMesh> cellMeshes_;
+    // The merged records' stretches of their cells' indices, and the same as glMultiDrawElements takes.
+    std::vector<StaticBatches::IndexRange> ranges_, shadowRanges_;
+    std::vector<std::uint32_t> pieces_; // a group's or a cell's pieces in view
+    std::vector<GLsizei> rangeCounts_;
+    std::vector<const void*> rangeOffsets_;
     std::vector<std::uint64_t> cellVersions_;
     bool staticBatching_ = true;
     // The merged pieces' pictures, all of one size, in one array texture: layer 0 is white, layer k + 1
@@ -219,6 +237,7 @@ class GlRenderer : public RenderBackend {
     Mat4 lastScreenViewProj_;
     std::uint64_t frame_ = 0;
     int passes_ = 0, draws_ = 0, shadowDraws_ = 0;
+    long triangles_ = 0, shadowTriangles_ = 0;
 };
 
 } // namespace gw::gl

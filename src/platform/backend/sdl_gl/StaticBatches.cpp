@@ -191,6 +191,8 @@ void StaticBatches::place(const std::vector<Member*>& pieces) {
         for (const MeshVertex& v : placed.vertices)
             m->vertices.push_back({v, tint, static_cast<float>(m->picture)});
         m->indices = std::move(placed.indices);
+        m->casters = std::move(placed.casters);
+        m->casterIndices = std::move(placed.casterIndices);
         cells_[static_cast<std::size_t>(m->cell)].dirty = true;
     }
     bakeSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -215,24 +217,44 @@ void StaticBatches::merge(Cell& cell) {
     cell.vertices.clear();
     cell.indices.clear();
     cell.groups.clear();
-    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    cell.pieces.clear();
+    cell.casters.clear();
+    cell.casterIndices.clear();
+    const auto size = [](const auto& v) { return static_cast<std::uint32_t>(v.size()); };
+    const auto widen = [](Vec3& lo, Vec3& hi, Vec3 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    };
+    constexpr Vec3 kNone{1e30f, 1e30f, 1e30f};
+    Vec3 lo = kNone, hi = -kNone;
     for (const Member* m : drawn) {
         const bool twoSided = m->kind == PrimitiveKind::Triangles;
         const Material* group = groupOf(m);
         if (cell.groups.empty() || cell.groups.back().material.get() != group ||
             cell.groups.back().twoSided != twoSided)
-            cell.groups.push_back({group ? m->materialRef : nullptr, twoSided,
-                                   static_cast<std::uint32_t>(cell.indices.size()), 0});
-        const auto base = static_cast<std::uint32_t>(cell.vertices.size());
+            cell.groups.push_back(
+                {group ? m->materialRef : nullptr, twoSided, size(cell.indices), 0, size(cell.pieces), 0});
+        Piece& piece = cell.pieces.emplace_back();
+        ++cell.groups.back().pieceCount;
+        piece.firstIndex = size(cell.indices);
+        piece.indexCount = size(m->indices);
+        piece.firstCaster = size(cell.casterIndices);
+        piece.casterCount = size(m->casterIndices);
+        const std::uint32_t base = size(cell.vertices), casterBase = size(cell.casters);
         cell.vertices.insert(cell.vertices.end(), m->vertices.begin(), m->vertices.end());
         for (std::uint32_t i : m->indices)
             cell.indices.push_back(base + i);
-        cell.groups.back().indexCount += static_cast<std::uint32_t>(m->indices.size());
-        for (const MergedVertex& mv : m->vertices) {
-            const MeshVertex& v = mv.surface;
-            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
-        }
+        cell.casters.insert(cell.casters.end(), m->casters.begin(), m->casters.end());
+        for (std::uint32_t i : m->casterIndices)
+            cell.casterIndices.push_back(casterBase + i);
+        cell.groups.back().indexCount += piece.indexCount;
+        Vec3 pieceLo = kNone, pieceHi = -kNone;
+        for (const Vec3& p : m->casters)
+            widen(pieceLo, pieceHi, p);
+        piece.centre = (pieceLo + pieceHi) * 0.5f;
+        piece.radius = (pieceHi - pieceLo).length() * 0.5f;
+        widen(lo, hi, pieceLo);
+        widen(lo, hi, pieceHi);
     }
     cell.centre = drawn.empty() ? Vec3::zero() : (lo + hi) * 0.5f;
     cell.radius = drawn.empty() ? 0 : (hi - lo).length() * 0.5f;
@@ -258,6 +280,26 @@ void StaticBatches::forget(std::uint64_t frame, std::uint64_t keepFrames) {
     if (!any) return;
     for (Cell& c : cells_)
         if (c.dirty) merge(c);
+}
+
+void StaticBatches::nearestFirst(const Cell& cell, std::span<std::uint32_t> pieces, Vec3 eye) {
+    const auto distance = [&](std::uint32_t k) { return (cell.pieces[k].centre - eye).sqrLength(); };
+    std::sort(pieces.begin(), pieces.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return distance(a) < distance(b); });
+}
+
+void StaticBatches::join(const Cell& cell, std::span<const std::uint32_t> pieces, bool casters,
+                         std::vector<IndexRange>& out) {
+    const std::size_t start = out.size();
+    for (std::uint32_t k : pieces) {
+        const Piece& piece = cell.pieces[k];
+        const std::uint32_t first = casters ? piece.firstCaster : piece.firstIndex;
+        const std::uint32_t count = casters ? piece.casterCount : piece.indexCount;
+        if (out.size() > start && out.back().first + out.back().count == first)
+            out.back().count += count;
+        else
+            out.push_back({first, count});
+    }
 }
 
 std::size_t StaticBatches::vertexCount() const {

@@ -4,8 +4,11 @@
 // (pieces wider than a cell in one cell of their layer's own); each cell's pieces become one buffer of
 // triangles in world space (StaticMerge.h: occlusion baked in), grouped by whether they are drawn from
 // both sides and by material, where materials whose pictures lie in one array texture (their layer and
-// colour carried by each vertex) share a group: one draw per group in the colour passes, one draw of
-// the whole cell in the sun's shadow map.
+// colour carried by each vertex) share a group. Each piece keeps its own stretch of its group's
+// triangles and its bounds, so a pass draws only the pieces in view: one draw per group, of the
+// stretches in view (neighbours joined into one). The sun's shadow map draws a cell's pieces from a
+// buffer of their bare positions (no occlusion rows, texture coordinates or normals), again only those
+// inside the cascade.
 //
 // A cell follows its pieces, pass by pass: a piece missing from a pass whose camera sees its layer
 // (destroyed, disabled, on an inactive object) leaves the cell's buffer until it is back; a piece that
@@ -15,6 +18,7 @@
 // of the pieces that are left. What no pass has listed for a few seconds is forgotten.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +44,18 @@ class StaticBatches {
         MaterialPtr material; ///< null: the layered group (colours and pictures in the vertices)
         bool twoSided = false;
         std::uint32_t firstIndex = 0, indexCount = 0;
+        std::uint32_t firstPiece = 0, pieceCount = 0; ///< its pieces in Cell::pieces
+    };
+    // One merged piece: its bounds and its stretches of the cell's triangles and of its casters'.
+    struct Piece {
+        Vec3 centre;
+        float radius = 0;
+        std::uint32_t firstIndex = 0, indexCount = 0;
+        std::uint32_t firstCaster = 0, casterCount = 0;
+    };
+    // A stretch of a cell's indices (first index and count).
+    struct IndexRange {
+        std::uint32_t first = 0, count = 0;
     };
     struct Cell {
         int x = 0, z = 0, layer = 0;
@@ -48,6 +64,9 @@ class StaticBatches {
         std::vector<MergedVertex> vertices; ///< world space
         std::vector<std::uint32_t> indices; ///< the groups' triangles one after another
         std::vector<Group> groups;          ///< empty: nothing to draw
+        std::vector<Piece> pieces;          ///< group by group, in the order of the indices
+        std::vector<Vec3> casters;          ///< the pieces' bare positions, for the shadow map
+        std::vector<std::uint32_t> casterIndices;
         Vec3 centre;
         float radius = 0;
         std::uint64_t version = 0; ///< counts the merges, so the GPU copy knows when to follow
@@ -73,6 +92,19 @@ class StaticBatches {
     static bool seenBy(const Cell& cell, std::uint32_t cullingMask) {
         return (cullingMask >> cell.layer & 1u) != 0;
     }
+    // Appends the cell's pieces among [from, to) for which `visible(centre, radius)` holds.
+    template <class Visible>
+    static void visiblePieces(const Cell& cell, std::uint32_t from, std::uint32_t to, Visible&& visible,
+                              std::vector<std::uint32_t>& out) {
+        for (std::uint32_t k = from; k < to; ++k)
+            if (visible(cell.pieces[k].centre, cell.pieces[k].radius)) out.push_back(k);
+    }
+    // Orders the pieces nearest `eye` first (what is hidden behind them then costs the rasterizer little).
+    static void nearestFirst(const Cell& cell, std::span<std::uint32_t> pieces, Vec3 eye);
+    // Appends the pieces' stretches of the cell's indices (of its casters' with `casters`), in their
+    // order, each joined to the one before where the two meet.
+    static void join(const Cell& cell, std::span<const std::uint32_t> pieces, bool casters,
+                     std::vector<IndexRange>& out);
     // Lets go of pieces no pass has listed since `frame - keepFrames`.
     void forget(std::uint64_t frame, std::uint64_t keepFrames);
     // Seconds spent placing pieces and baking their occlusion, all told; vertices in the cells now.
@@ -101,6 +133,8 @@ class StaticBatches {
         int box = -1;                       ///< its box in the occlusion field being baked with, if a cube
         std::vector<MergedVertex> vertices; ///< placed, world space
         std::vector<std::uint32_t> indices;
+        std::vector<Vec3> casters; ///< its bare positions, world space, and their triangles
+        std::vector<std::uint32_t> casterIndices;
     };
 
     bool mergeable(const DrawItem& item, const Material& material) const;

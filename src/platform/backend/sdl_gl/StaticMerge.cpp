@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "platform/math/MathUtil.h"
 
@@ -214,6 +216,18 @@ PlacedPiece placePiece(const MeshData& local, bool cube, const Mat4& model, Vec3
         if (mirrored) std::swap(b, c);
         out.indices.insert(out.indices.end(), {a, b, c});
     };
+    // The casters: each distinct corner once (the shadow map draws both sides, so winding is moot).
+    std::vector<std::uint32_t> corner(local.vertices.size());
+    std::map<std::tuple<float, float, float>, std::uint32_t> seen;
+    for (std::size_t i = 0; i < local.vertices.size(); ++i) {
+        const Vec3 p = model.transformPoint(local.vertices[i].position);
+        const auto [at, fresh] =
+            seen.try_emplace({p.x, p.y, p.z}, static_cast<std::uint32_t>(out.casters.size()));
+        if (fresh) out.casters.push_back(p);
+        corner[i] = at->second;
+    }
+    for (std::uint32_t i : local.indices)
+        out.casterIndices.push_back(corner[i]);
     if (!cube || local.vertices.size() != 24 || local.indices.size() != 36) {
         for (const MeshVertex& v : local.vertices)
             vertex(v.position, v.normal, v.uv);
@@ -244,15 +258,17 @@ PlacedPiece placePiece(const MeshData& local, bool cube, const Mat4& model, Vec3
             return false;
         };
         std::vector<float> s{0, 1}, t{0, 1};
-        auto grade = [](std::vector<float>& cuts, float length, bool low, bool high) {
-            if (length <= 0) return;
-            const float g = std::min(OcclusionField::kGrade, length / 3) / length;
-            if (low) cuts.push_back(g);
-            if (high) cuts.push_back(1 - g);
+        // Across a short side the corners' shades blend soon enough without a row of their own.
+        auto grade = [&](std::vector<float>& cuts, float length, Vec3 low0, Vec3 low1, Vec3 high0,
+                         Vec3 high1) {
+            if (length < OcclusionField::kGradedSide) return;
+            const float g = OcclusionField::kGrade / length;
+            if (darkened(low0, low1)) cuts.push_back(g);
+            if (darkened(high0, high1)) cuts.push_back(1 - g);
             std::sort(cuts.begin(), cuts.end());
         };
-        grade(s, lengthS, darkened(wa, wd), darkened(wb, wc));
-        grade(t, lengthT, darkened(wa, wb), darkened(wd, wc));
+        grade(s, lengthS, wa, wd, wb, wc);
+        grade(t, lengthT, wa, wb, wd, wc);
         // The original winding of the face's first triangle, kept for every cell.
         const bool forward = local.indices[6 * f + 1] == 4 * f + 1;
         const auto first = static_cast<std::uint32_t>(out.vertices.size());

@@ -7,7 +7,8 @@
 // metres, against the boxes of the static pieces near it; a ray stopped after t metres darkens the
 // vertex by (1 - t / kReach) / 8. A box's faces get an extra row of vertices kGrade metres in from each
 // edge along which they are darkened (a wall's foot on the ground, the corner of two walls), so the
-// darkening fades within a step of the contact instead of across the whole face. A face lying wholly
+// darkening fades within a step of the contact instead of across the whole face; across sides shorter
+// than kGradedSide the corners' shades are left to blend on their own. A face lying wholly
 // against another box (a building's floor on the ground, two walls back to back) cannot be seen and is
 // left out.
 #include <cstdint>
@@ -36,6 +37,7 @@ class OcclusionField {
   public:
     static constexpr float kReach = 2.5f;
     static constexpr float kGrade = 0.7f;
+    static constexpr float kGradedSide = 2; ///< a face's side at least this long gets the rows
 
     explicit OcclusionField(std::vector<OccluderBox> boxes);
     // 1 open, towards 0 hidden, at a point on a surface facing `normal`; box `self` (the surface's own,
@@ -61,10 +63,13 @@ class OcclusionField {
 // material's (metres per repeat across and up, from the piece's corner, `meshSize` being the
 // primitive's size); occlusion from `field`, leaving out the piece's own box `self`. `cube`: `local` is
 // the unit cube of buildPrimitive, whose faces are cut near their darkened edges and dropped when
-// hidden.
+// hidden. Its casters are the same triangles uncut, as bare positions (corners shared by several faces
+// once), for the sun's shadow map.
 struct PlacedPiece {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<Vec3> casters;
+    std::vector<std::uint32_t> casterIndices;
 };
 PlacedPiece placePiece(const MeshData& local, bool cube, const Mat4& model, Vec3 meshSize, Vec2 tile,
                        const OcclusionField& field, int self);

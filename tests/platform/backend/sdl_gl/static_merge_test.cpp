@@ -65,6 +65,15 @@ TEST(StaticMerge, APlacedWallDropsItsHiddenFacesAndGradesItsDarkEdges) {
     EXPECT_TRUE(row) << "a row of vertices just above the foot";
     EXPECT_LT(foot, 0.8f);
     EXPECT_GT(top, 0.97f);
+    for (const MeshVertex& v : wall.vertices)
+        if (v.normal.y > 0.5f) {
+            EXPECT_NEAR(std::fabs(v.position.z), 0.2f, 1e-4f) << "no row across the thin top";
+        }
+    // Its shadow casters: the box's eight corners and twelve triangles, uncut.
+    EXPECT_EQ(wall.casters.size(), 8u);
+    EXPECT_EQ(wall.casterIndices.size(), 36u);
+    for (const Vec3& p : wall.casters)
+        EXPECT_TRUE(OccluderBox::of(yard.wall).holds(p, 1e-4f));
     for (std::size_t i = 0; i + 2 < wall.indices.size(); i += 3) {
         const MeshVertex &a = wall.vertices[wall.indices[i]], &b = wall.vertices[wall.indices[i + 1]],
                          &c = wall.vertices[wall.indices[i + 2]];
