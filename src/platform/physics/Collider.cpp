@@ -1,6 +1,8 @@
 #include "platform/physics/Collider.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -71,6 +73,19 @@ void Collider::appendNavTriangles(std::vector<NavTriangle>& out) const {
     if (shape.kind == PhysicsShape::Kind::Sphere) half = {shape.radius, shape.radius, shape.radius};
     if (shape.kind == PhysicsShape::Kind::Capsule)
         half = {shape.radius, std::max(shape.height * 0.5f, shape.radius), shape.radius};
+    // A corner is shared by three faces: placed in the world once (the same local point, to the bit, gives
+    // the same world point).
+    struct Placed {
+        Vec3 local, world;
+    };
+    std::array<Placed, 24> placed;
+    std::size_t placedCount = 0;
+    auto corner = [&](Vec3 local) {
+        for (std::size_t i = 0; i < placedCount; ++i)
+            if (std::memcmp(&placed[i].local, &local, sizeof local) == 0) return placed[i].world;
+        placed[placedCount] = {local, world(local)};
+        return placed[placedCount++].world;
+    };
     // Each face as two triangles wound so that cross(b - a, c - a) = face normal.
     const Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
     for (int axis = 0; axis < 3; ++axis) {
@@ -80,8 +95,8 @@ void Collider::appendNavTriangles(std::vector<NavTriangle>& out) const {
             const Vec3 w = cross(n, u); // u x w = n
             const Vec3 c = scale(n, half);
             const Vec3 du = scale(u, half), dw = scale(w, half);
-            const Vec3 p00 = world(c - du - dw), p10 = world(c + du - dw), p11 = world(c + du + dw),
-                       p01 = world(c - du + dw);
+            const Vec3 p00 = corner(c - du - dw), p10 = corner(c + du - dw), p11 = corner(c + du + dw),
+                       p01 = corner(c - du + dw);
             out.push_back({p00, p10, p11, navArea_});
             out.push_back({p00, p11, p01, navArea_});
         }
