@@ -25,7 +25,7 @@ class Collider;
 
 class Behaviour : public Component {
   public:
-    Behaviour() = default;
+    Behaviour() { behaviour_ = true; }
     ~Behaviour() override;
     const char* typeName() const override { return "Behaviour"; }
 

@@ -50,8 +50,9 @@ class Component {
     bool awoken_ = false;
     bool enabledCalled_ = false; // onEnable delivered and not yet matched by onDisable
     bool destroyed_ = false;
-    bool started_ = false; // a behaviour's first run happened
-    bool runs_ = false;    // all three at once: started, enabled and not destroyed (the per-frame test)
+    bool started_ = false;   // a behaviour's first run happened
+    bool runs_ = false;      // all three at once: started, enabled and not destroyed (the per-frame test)
+    bool behaviour_ = false; // a Behaviour (set by its constructor)
     // The only writers of the three flags the per-frame test reads.
     void setEnabledCalled(bool called) {
         enabledCalled_ = called;

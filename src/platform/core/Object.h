@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -13,6 +14,7 @@ namespace gw {
 class Scene;
 class Engine;
 class Collider;
+class Behaviour;
 enum class TriggerPhase { Enter, Stay, Exit };
 
 class Object {
@@ -53,12 +55,12 @@ class Object {
     }
     template <class T> T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = as<T>(*c); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T> void getComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = as<T>(*c); t && !c->destroyed_) out.push_back(t);
     }
     // Self first, then children depth first; inactive children only when asked.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
@@ -89,6 +91,13 @@ class Object {
     void sendTriggerEvent(TriggerPhase phase, Collider& other);
 
   private:
+    // A look-up by a behaviour's type passes over the colliders, renderers and widgets (most of a city's
+    // components) without a dynamic cast each.
+    template <class T> static T* as(Component& c) {
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            if (!c.behaviour_) return nullptr;
+        return dynamic_cast<T*>(&c);
+    }
     friend class Scene;
     friend class Engine;
     friend class Transform;

@@ -219,6 +219,19 @@ TEST_F(LifecycleTest, FindByNameTagAndType) {
     child.setActive(false);
     EXPECT_EQ(engine.findObjectOfType<Recorder>(), nullptr);
     EXPECT_NE(engine.findObjectOfType<Recorder>(true), nullptr);
+
+    // By a base type: behaviours among other components, each found by what it is.
+    struct Plain : Component {};
+    Object& mixed = create("Mixed");
+    Plain& plain = mixed.addComponent<Plain>();
+    Recorder& recorder = mixed.addComponent<Recorder>("M");
+    recorder.logUpdates = false;
+    EXPECT_EQ(mixed.getComponent<Component>(), &plain);
+    EXPECT_EQ(mixed.getComponent<Behaviour>(), &recorder);
+    EXPECT_EQ(mixed.getComponent<Plain>(), &plain);
+    std::vector<Behaviour*> behaviours;
+    mixed.getComponents<Behaviour>(behaviours);
+    EXPECT_EQ(behaviours, std::vector<Behaviour*>{&recorder});
 }
 
 } // namespace
