@@ -26,6 +26,8 @@ class Collider;
 class Behaviour : public Component {
   public:
     Behaviour() { behaviour_ = true; }
+    // The component as a behaviour, or null: a flag read, where a dynamic cast walks the class tree.
+    static Behaviour* of(Component& c) { return c.behaviour_ ? static_cast<Behaviour*>(&c) : nullptr; }
     ~Behaviour() override;
     const char* typeName() const override { return "Behaviour"; }
 

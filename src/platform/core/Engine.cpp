@@ -277,7 +277,7 @@ void Engine::wakeAndEnable(Component& c) {
 
 void Engine::enable(Component& c) {
     c.setEnabledCalled(true);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = Behaviour::of(c)) {
         if (!b->registered_) {
             b->registered_ = true;
             b->updateSlot_ = behaviours_.size();
@@ -327,7 +327,7 @@ void Engine::endObject(Object& o) {
     for (auto& owned : o.components_) {
         Component& c = *owned;
         if (running) disable(c);
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (auto* b = Behaviour::of(c)) {
             routines_.stopAll(b);
             b->cancelInvoke();
         }
@@ -362,7 +362,7 @@ void Engine::destroyPending() {
             bool running = o.scene().isRunning();
             c->setDestroyed(false); // let the callbacks run, then mark for good
             if (running) disable(*c);
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = Behaviour::of(*c)) {
                 routines_.stopAll(b);
                 b->cancelInvoke();
             }

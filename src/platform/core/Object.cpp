@@ -49,7 +49,7 @@ void Object::refreshActiveInHierarchy(bool parentActive) {
                 e.wakeAndEnable(c);
             } else {
                 e.disable(c);
-                if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllRoutines();
+                if (auto* b = Behaviour::of(c)) b->stopAllRoutines();
             }
             if (activeInHierarchy_ != now) return; // a callback flipped us again; that call finished the job
         }
@@ -71,7 +71,7 @@ bool Object::sendMessage(std::string_view method) {
     bool any = false;
     Engine& e = engine();
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+        auto* b = Behaviour::of(*components_[i]);
         if (!b || b->isDestroyed() || !b->hasCall(method)) continue;
         any = true;
         e.guarded(b, "message", [&] { b->callByName(method); });
@@ -82,7 +82,7 @@ bool Object::sendMessage(std::string_view method) {
 void Object::sendTriggerEvent(TriggerPhase phase, Collider& other) {
     Engine& e = engine();
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+        auto* b = Behaviour::of(*components_[i]);
         if (!b || !b->isActiveAndEnabled()) continue;
         switch (phase) {
         case TriggerPhase::Enter:
