@@ -81,6 +81,7 @@ PhysicsBodyId PhysicsWorld::add(const PhysicsBodyDesc& desc) {
     impl_->applyFlags(b);
     if (b.enabled) impl_->insert(b);
     if (b.isTrigger) impl_->syncTriggerList(index, true);
+    impl_->moveLayer(index, -1, b.layer);
     return {index, generation};
 }
 
@@ -97,6 +98,7 @@ void PhysicsWorld::remove(PhysicsBodyId id) {
                   ignored.end());
     if (b->enabled) impl_->world.removeCollisionObject(&b->object);
     impl_->syncTriggerList(id.index, false);
+    impl_->moveLayer(id.index, b->layer, -1);
     b->alive = false;
     b->shape.reset();
     b->meshArray.reset();
@@ -151,6 +153,7 @@ void PhysicsWorld::setLayer(PhysicsBodyId id, int layer) {
                    std::to_string(b->layer));
         return;
     }
+    impl_->moveLayer(id.index, b->layer, layer);
     b->layer = layer;
     if (auto* proxy = b->object.getBroadphaseHandle())
         proxy->m_collisionFilterGroup = static_cast<int>(1u << layer);

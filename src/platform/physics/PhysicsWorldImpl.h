@@ -7,6 +7,7 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ namespace gw {
 inline constexpr float kScaleEpsilon = 1e-6f;
 // A sweep hit this close to the start means the sphere began inside that collider.
 inline constexpr float kStartOverlapDistance = 1e-4f;
+// An overlap query whose layers hold no more bodies than this tests them one by one.
+inline constexpr std::size_t kFewBodies = 64;
 
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -118,8 +121,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> triggerBodies;
-    std::vector<std::uint64_t> ignoredPairs; // sorted unordered pair keys
-    std::vector<Pair> pairs;                 // sorted by key: the overlaps of the last pass
+    std::array<std::vector<std::uint32_t>, 32> onLayer; // the live bodies of each layer, by index
+    std::vector<std::uint64_t> ignoredPairs;            // sorted unordered pair keys
+    std::vector<Pair> pairs;                            // sorted by key: the overlaps of the last pass
     std::vector<Pair> currentPairs;
     std::vector<TriggerEvent> endedPairs;
     std::vector<const btCollisionObject*> touching; // scratch of overlap and trigger tests
@@ -246,6 +250,14 @@ struct PhysicsWorld::Impl {
         // "something went wrong" path for large boxes.
         flags |= b.isStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
         b.object.setCollisionFlags(flags);
+    }
+
+    void moveLayer(std::uint32_t index, int from, int to) {
+        if (from >= 0) {
+            auto& list = onLayer[static_cast<std::size_t>(from)];
+            list.erase(std::find(list.begin(), list.end(), index));
+        }
+        if (to >= 0) onLayer[static_cast<std::size_t>(to)].push_back(index);
     }
 
     void syncTriggerList(std::uint32_t index, bool isTrigger) {

@@ -455,6 +455,52 @@ TEST_F(PhysicsWorldTest, OverlapSphereListsTouchedBodiesOnce) {
     EXPECT_EQ(sorted(found), sorted(expected));
 }
 
+// A query whose layers hold few bodies tests them one by one; one whose layers hold many walks the
+// broadphase tree. Both must name the same bodies: moved, rotated, disabled and relayered ones, triggers,
+// and bodies just clear of the sphere or just touching it.
+TEST_F(PhysicsWorldTest, OverlapSphereAnswersAlikeForFewAndManyBodiesOnItsLayers) {
+    for (int i = 0; i < 80; ++i) // the crowd on layer 2 that makes a query of layers 1 and 2 walk the tree
+        box({200.0f + 3 * static_cast<float>(i), 0.5f, 200}, {0.5f, 0.5f, 0.5f}, 2, false, i % 2 == 0);
+    ground();
+    std::vector<PhysicsBodyId> few;
+    for (int i = 0; i < 24; ++i) {
+        const float a = 0.7f * static_cast<float>(i);
+        const float r = 0.5f + 0.25f * static_cast<float>(i % 11);
+        PhysicsBodyDesc d;
+        d.shape = i % 3 == 0   ? PhysicsShape::capsule(0.4f, 1.8f)
+                  : i % 3 == 1 ? PhysicsShape::sphere(0.3f)
+                               : PhysicsShape::box({0.3f, 0.6f, 0.2f});
+        d.position = {r * std::cos(a), 0.9f, r * std::sin(a)};
+        d.rotation = Quat::euler(15.0f * static_cast<float>(i), 40.0f * static_cast<float>(i), 0);
+        d.layer = 1;
+        d.isTrigger = i % 7 == 3;
+        few.push_back(world.add(d));
+    }
+    world.setEnabled(few[4], false);
+    world.setLayer(few[5], 2);
+    world.setPose(few[6], {1.2f, 0.9f, 0.3f}, Quat::euler(0, 90, 0));
+    // One on the sphere's surface to the bit, one a hair outside (radius 2 about the origin at y 0.9).
+    world.setPose(few[7], {2.3f, 0.9f, 0}, Quat::identity());     // a sphere of 0.3: touching
+    world.setPose(few[8], {2.3f, 0.9f, 0.01f}, Quat::identity()); // a box 0.3 wide at x: just clear or in
+    auto onLayerOne = [&](std::vector<PhysicsBodyId> v) {
+        std::vector<std::uint32_t> out;
+        for (PhysicsBodyId id : v)
+            if (std::find(few.begin(), few.end(), id) != few.end() && id != few[5]) out.push_back(id.index);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (QueryTriggers triggers : {QueryTriggers::Ignore, QueryTriggers::Collide})
+        for (float radius : {0.5f, 1.0f, 2.0f, 3.5f}) {
+            std::vector<PhysicsBodyId> byOne, byTree;
+            world.overlapSphere({0, 0.9f, 0}, radius, 1u << 1, byOne, triggers);
+            world.overlapSphere({0, 0.9f, 0}, radius, (1u << 1) | (1u << 2), byTree, triggers);
+            SCOPED_TRACE(testing::Message() << "radius " << radius);
+            EXPECT_FALSE(byOne.empty());
+            EXPECT_EQ(onLayerOne(byOne), onLayerOne(byTree));
+            EXPECT_EQ(onLayerOne(byOne).size(), byOne.size()) << "nothing off the asked layer";
+        }
+}
+
 class TriggerTest : public PhysicsWorldTest {
   protected:
     struct Seen {
