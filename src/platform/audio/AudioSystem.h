@@ -60,10 +60,11 @@ class AudioSystem : public EngineSystem {
     Mixer mixer_;
     AudioCapture capture_;
     AudioOutput output_ = AudioOutput::Capture;
-    std::vector<AudioSource*> sources_;     // registered (woken, not destroyed)
-    std::vector<AudioListener*> listeners_; // enabled, in enable order
-    std::vector<float> scratch_;            // one render chunk, sized once
-    double pendingFrames_ = 0;              // fraction of a frame carried to the next engine frame
+    std::vector<AudioSource*> sources_;          // registered (woken, not destroyed)
+    std::vector<AudioListener*> listeners_;      // enabled, in enable order
+    std::vector<float> scratch_;                 // one render chunk, sized once
+    std::vector<MixerSourcePosition> positions_; // this frame's, handed to the mixer at once
+    double pendingFrames_ = 0;                   // fraction of a frame carried to the next engine frame
     struct Observer {
         PlayObserverId id;
         PlayObserver call;

@@ -127,6 +127,12 @@ void Mixer::setPosition(MixerSourceId id, Vec3 position) {
     if (Source* s = find(id)) s->position = position;
 }
 
+void Mixer::setPositions(std::span<const MixerSourcePosition> positions) {
+    std::lock_guard lock(mutex_);
+    for (const MixerSourcePosition& p : positions)
+        if (Source* s = find(p.id)) s->position = p.position;
+}
+
 void Mixer::setEnabled(MixerSourceId id, bool enabled) {
     std::lock_guard lock(mutex_);
     Source* s = find(id);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,11 @@ struct MixerSourceId {
     bool operator==(const MixerSourceId&) const = default;
 };
 
+struct MixerSourcePosition {
+    MixerSourceId id;
+    Vec3 position;
+};
+
 class Mixer {
   public:
     struct Limits {
@@ -78,6 +84,8 @@ class Mixer {
     // The clip that play() starts. A voice already playing keeps the clip it started with.
     void setClip(MixerSourceId id, AudioClipPtr clip);
     void setPosition(MixerSourceId id, Vec3 position);
+    // Many at once, under one lock (a frame's worth of moving sources).
+    void setPositions(std::span<const MixerSourcePosition> positions);
     // Disabling stops every voice of the source and makes it ignore play requests; enabling restarts
     // the current clip when playOnEnable is set.
     void setEnabled(MixerSourceId id, bool enabled);
