@@ -309,6 +309,8 @@ Object& buildTrafficCar(CityKit& kit, Object& parent, const std::string& name, O
     // The volume it stops for: a box just ahead of the bumper, clear of the road.
     auto& volume = car.addComponent<BoxCollider>(Vec3{2.2f, 1.4f, 3});
     volume.setTrigger(true);
+    // What it stops for is people and other cars; the road and the kerbs it always touches are left out.
+    volume.setTriggerLayers(layerBitOf(kPlayerLayer) | layerBitOf(kNpcLayer) | layerBitOf(kTrafficLayer));
     volume.setCenter({0, 1.1f, 3.8f});
     auto& traffic = car.addComponent<NavMeshTrafficAI>();
     traffic.wpp = route;

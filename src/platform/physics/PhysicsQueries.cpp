@@ -433,29 +433,7 @@ void PhysicsWorld::overlapSphere(Vec3 centre, float radius, std::uint32_t layerM
     auto& touching = m.touching;
     touching.clear();
     TouchingBodies cb(&m.querySphereObject, layerMask, triggers, touching);
-    std::size_t onMask = 0;
-    for (std::uint32_t layer = 0; layer < 32; ++layer)
-        if (layerMask & (1u << layer)) onMask += m.onLayer[layer].size();
-    if (onMask > kFewBodies) {
-        m.world.contactTest(&m.querySphereObject, cb);
-    } else {
-        // Few bodies on the asked layers (the people in a street, say): each is tested on its own rather
-        // than walking the broadphase tree, which holds the whole city. The bounds let through every body
-        // the tree would have; the test of each is the tree walk's, so the answer is the same.
-        btVector3 low, high;
-        m.querySphere.getAabb(m.querySphereObject.getWorldTransform(), low, high);
-        for (std::uint32_t layer = 0; layer < 32; ++layer) {
-            if ((layerMask & (1u << layer)) == 0) continue;
-            for (std::uint32_t index : m.onLayer[layer]) {
-                Impl::Body& b = *m.bodies[index];
-                btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
-                if (!b.enabled || !proxy || !cb.needsCollision(proxy) ||
-                    !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax))
-                    continue;
-                m.world.contactPairTest(&m.querySphereObject, &b.object, cb);
-            }
-        }
-    }
+    m.contactTest(m.querySphereObject, cb, layerMask);
     std::sort(touching.begin(), touching.end());
     touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
     for (const btCollisionObject* object : touching)

@@ -254,7 +254,7 @@ void PhysicsWorld::stepTriggers(std::vector<TriggerEvent>& events) {
         if (!trigger.enabled) continue;
         touching.clear();
         TriggerContacts cb(&trigger.object, touching, m);
-        m.world.contactTest(&trigger.object, cb);
+        m.contactTest(trigger.object, cb, trigger.triggerLayers);
         const PhysicsBodyId triggerId{index, trigger.generation};
         for (const btCollisionObject* object : touching) {
             const PhysicsBodyId otherId = m.idOf(object);

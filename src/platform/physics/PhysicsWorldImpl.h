@@ -252,6 +252,36 @@ struct PhysicsWorld::Impl {
         b.object.setCollisionFlags(flags);
     }
 
+    // Bullet's contact test of `object` against the world, for a callback that takes bodies on `layers`
+    // only. When those layers hold few bodies (the people in a street, say) each is tested on its own
+    // rather than walking the broadphase tree, which holds the whole city: the bounds let through every
+    // body the tree walk would test and each is tested as the walk does, so the callback sees the same
+    // bodies (in another order).
+    void contactTest(btCollisionObject& object, btCollisionWorld::ContactResultCallback& cb,
+                     std::uint32_t layers) {
+        std::size_t onLayers = 0;
+        for (std::uint32_t layer = 0; layer < 32; ++layer)
+            if (layers & (1u << layer)) onLayers += onLayer[layer].size();
+        if (onLayers > kFewBodies) {
+            world.contactTest(&object, cb);
+            return;
+        }
+        btVector3 low, high;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+        for (std::uint32_t layer = 0; layer < 32; ++layer) {
+            if ((layers & (1u << layer)) == 0) continue;
+            for (std::uint32_t index : onLayer[layer]) {
+                Body& b = *bodies[index];
+                btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
+                if (&b.object == &object || !b.enabled || !proxy ||
+                    !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
+                    !cb.needsCollision(proxy))
+                    continue;
+                world.contactPairTest(&object, &b.object, cb);
+            }
+        }
+    }
+
     void moveLayer(std::uint32_t index, int from, int to) {
         if (from >= 0) {
             auto& list = onLayer[static_cast<std::size_t>(from)];

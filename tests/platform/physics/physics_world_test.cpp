@@ -653,6 +653,10 @@ TEST_F(TriggerTest, TriggerLayersChooseWhatATriggerPairsWith) {
     EXPECT_EQ(pairs(step(), P::Exit), (Pairs{{zone.index, onOne.index}}));
     world.setTriggerLayers(zone, kAllLayers);
     EXPECT_EQ(pairs(step(), P::Enter), (Pairs{{zone.index, onOne.index}, {zone.index, onZero.index}}));
+    world.setTriggerLayers(zone, (1u << 1) | (1u << 2)); // its own layer among them: never itself
+    seen = step();
+    EXPECT_EQ(pairs(seen, P::Exit), (Pairs{{zone.index, onZero.index}}));
+    EXPECT_TRUE(pairs(seen, P::Enter).empty());
 }
 
 TEST_F(PhysicsWorldTest, BadInputIsRefusedWithAnErrorLine) {
