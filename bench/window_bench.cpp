@@ -170,39 +170,67 @@ Crowd buildCrowd(gw::Scene& scene) {
     return crowd;
 }
 
-// The crowd at Medium from `viewer`, the three ways in turns so a busy machine weighs on each alike.
+// The crowd at Medium from `viewer`, the four ways in turns so a busy machine weighs on each alike:
+// skinned, the same meshes unskinned in their bind pose, the plain figure, none. Beside each frame's
+// time, the CPU time the drawing thread spends in the people's draws: on llvmpipe their vertices are
+// shaded and binned there, so skinned minus bind pose is what skinning costs with little of the
+// frame's noise (their pixels are alike both ways and shaded on the rasterizer's threads).
+// The player's camera draws nothing meanwhile: one screen pass, as a player sees it.
 void timeCrowd(benchmark::State& state, gw::gl::GameWindow& window, gw::Engine& engine, gw::Object& viewer,
-               const char* shots) {
+               gw::Camera* playerCamera, const char* shots) {
     gw::QualitySettings& quality = engine.system<gw::RenderSystem>().quality();
     quality.level = gw::QualityLevel::Medium;
     quality.renderScale = gw::presetRenderScale(quality.level);
+    if (playerCamera) playerCamera->setEnabled(false);
     viewer.setActive(true);
     viewer.transform().setPosition(kCrowdEye);
     viewer.transform().lookAt(kCrowdCentre + gw::Vec3{0, 1, 0});
     const Crowd crowd = buildCrowd(engine.activeScene());
-    const char* ways[] = {"skinned", "plain", "none"};
-    std::vector<float> medians[3], cpu[3];
+    gw::gl::SkinnedMeshDraw& people = window.renderer().skinnedDraw();
+    enum Way { Skinned, BindPose, Plain, None, kWays };
+    const char* ways[] = {"skinned", "bindpose", "plain", "none"};
+    std::vector<float> medians[kWays], cpu[kWays], draw[kWays], skinning;
+    float characters = 0;
     for (int round = 0; round < kCrowdRounds; ++round)
-        for (int way = 0; way < 3; ++way) {
-            crowd.skinned->setActive(way == 0);
-            crowd.plain->setActive(way == 1);
+        for (int way = 0; way < kWays; ++way) {
+            crowd.skinned->setActive(way == Skinned || way == BindPose);
+            crowd.plain->setActive(way == Plain);
+            if (!people.setSkinning(way != BindPose)) {
+                state.SkipWithError("no unskinned program");
+                return;
+            }
             frames(window, 0.3);
+            const double drawStart = people.drawSeconds();
+            const std::uint64_t drawnStart = people.charactersDrawn();
             const Timing t = timeFrames(window, kViewFrames);
             medians[way].push_back(t.median);
             cpu[way].push_back(t.cpu);
+            draw[way].push_back(static_cast<float>((people.drawSeconds() - drawStart) * 1000 / kViewFrames));
+            if (way == Skinned)
+                characters = static_cast<float>(people.charactersDrawn() - drawnStart) / kViewFrames;
+            if (way == BindPose) skinning.push_back(draw[Skinned].back() - draw[BindPose].back());
             if (round == 0) {
                 state.counters[std::string("crowd_") + ways[way] + "_draws"] = window.renderer().drawCount();
                 if (shots) saveHalfSize(window, std::string(shots) + "/crowd_" + ways[way] + ".png");
             }
         }
-    for (int way = 0; way < 3; ++way) {
-        std::sort(medians[way].begin(), medians[way].end());
-        std::sort(cpu[way].begin(), cpu[way].end());
-        state.counters[std::string("crowd_") + ways[way] + "_median_ms"] = medians[way][kCrowdRounds / 2];
+    people.setSkinning(true);
+    const auto median = [](std::vector<float> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (int way = 0; way < kWays; ++way) {
+        state.counters[std::string("crowd_") + ways[way] + "_median_ms"] = median(medians[way]);
         // The CPU time over every thread is the figure a busy machine skews least.
-        state.counters[std::string("crowd_") + ways[way] + "_cpu_ms"] = cpu[way][kCrowdRounds / 2];
+        state.counters[std::string("crowd_") + ways[way] + "_cpu_ms"] = median(cpu[way]);
+        state.counters[std::string("crowd_") + ways[way] + "_people_draw_ms"] = median(draw[way]);
     }
+    // Characters drawn a frame, shadow map and screen together (the crowd, the bank's guards in view, the
+    // arms and weapon in the player's hands), and what skinning them costs the frame.
+    state.counters["crowd_characters_drawn"] = characters;
+    state.counters["skinning_ms"] = median(skinning);
     crowd.skinned->setActive(false);
+    if (playerCamera) playerCamera->setEnabled(true);
 }
 
 // What the frame just timed sent to be drawn: draw calls and mesh triangles, in the colour passes and in
@@ -315,7 +343,7 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
         };
         const char* shots = std::getenv("GW_BENCH_SHOTS");
         if (crowdOnly) {
-            timeCrowd(state, window, engine, viewer, shots);
+            timeCrowd(state, window, engine, viewer, playerCamera, shots);
             continue;
         }
         state.counters["start_median_ms"] = start.median;
@@ -371,7 +399,7 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
             state.counters["static_bake_ms"] = batches->bakeSeconds() * 1000;
             state.counters["static_vertices"] = static_cast<double>(batches->vertexCount());
         }
-        if (level == 4) timeCrowd(state, window, engine, viewer, shots);
+        if (level == 4) timeCrowd(state, window, engine, viewer, playerCamera, shots);
     }
 }
 

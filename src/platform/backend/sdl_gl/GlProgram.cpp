@@ -26,7 +26,7 @@ GLuint compileStage(GLenum type, std::initializer_list<const char*> sources, con
 } // namespace
 
 GLuint linkProgram(const char* name, std::initializer_list<const char*> vertex,
-                   std::initializer_list<const char*> fragment) {
+                   std::initializer_list<const char*> fragment, std::initializer_list<const char*> captured) {
     const GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, name);
     const GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, fragment, name) : 0;
     if (!fs) {
@@ -36,6 +36,9 @@ GLuint linkProgram(const char* name, std::initializer_list<const char*> vertex,
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (captured.size() > 0)
+        glTransformFeedbackVaryings(program, static_cast<GLsizei>(captured.size()), captured.begin(),
+                                    GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);

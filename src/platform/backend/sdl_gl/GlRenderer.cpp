@@ -612,6 +612,7 @@ void GlRenderer::ensureShadowMap(int size, int cascades) {
 
 void GlRenderer::beginFrame(int width, int height, const QualitySettings& quality) {
     ++frame_;
+    skinned_.beginFrame();
     passes_ = draws_ = shadowDraws_ = culled_ = spritesDrawn_ = 0;
     triangles_ = shadowTriangles_ = 0;
     hadScreenPass_ = false;

@@ -96,6 +96,8 @@ class GlRenderer : public RenderBackend {
     int sceneHeight() const { return sceneHeight_; }
 
     GlTextures& textures() { return textures_; }
+    // The characters' draws (skinned on the GPU), with what they cost the thread issuing them.
+    SkinnedMeshDraw& skinnedDraw() { return skinned_; }
     // The shots' effects drawn in screen passes; null: none.
     // drawn with the effects atlas's sprites.
     void setEffects(const EffectsSystem* effects, GlSprites* sprites) {

@@ -1,7 +1,12 @@
 #include "platform/backend/sdl_gl/SkinnedMeshDraw.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numeric>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -15,14 +20,13 @@ namespace gw::gl {
 
 namespace {
 
-// Skinning in the vertex stage, every character of one model in one instanced draw: each instance's
-// model matrix and then its bones lie in a buffer texture, `uStride` matrices an instance from `uFirst`.
-// Most vertices follow one bone or two: the other weights are 0 and their bones are not fetched.
-constexpr const char* kSkin = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 4) in uvec4 aJoints;
-layout(location = 5) in vec4 aWeights;
-uniform mat4 uViewProj;
+// Each character's bones in world space (its model matrix applied) lie in a buffer texture, `uStride`
+// matrices an instance from `uFirst`. The skinning pass runs each vertex of a model once per character
+// through them and transform feedback writes where it lands (position, normal) into the frame's skinned
+// vertices; the passes then read those by vertex. Most vertices follow one bone or two: the other
+// weights are 0 and their bones are not fetched (vertices are ordered by their bones at upload, so the
+// vertices shaded side by side mostly skip alike).
+constexpr const char* kInstances = R"(
 uniform samplerBuffer uInstances;
 uniform int uFirst;
 uniform int uStride;
@@ -32,47 +36,83 @@ mat4 fetch(int m) {
                 texelFetch(uInstances, t + 3));
 }
 int instanceBase() { return uFirst + gl_InstanceID * uStride; }
-mat4 skinning(int base) {
-    mat4 skin = aWeights.x * fetch(base + 1 + int(aJoints.x));
-    if (aWeights.y > 0.0) skin += aWeights.y * fetch(base + 1 + int(aJoints.y));
-    if (aWeights.z > 0.0) skin += aWeights.z * fetch(base + 1 + int(aJoints.z));
-    if (aWeights.w > 0.0) skin += aWeights.w * fetch(base + 1 + int(aJoints.w));
-    return skin;
+)";
+
+constexpr const char* kSkinMain = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 4) in uvec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+out vec4 tfPosition;
+out vec4 tfNormal;
+void main() {
+    int base = instanceBase();
+    mat4 skin = aWeights.x * fetch(base + int(aJoints.x));
+    if (aWeights.y > 0.0) skin += aWeights.y * fetch(base + int(aJoints.y));
+    if (aWeights.z > 0.0) skin += aWeights.z * fetch(base + int(aJoints.z));
+    if (aWeights.w > 0.0) skin += aWeights.w * fetch(base + int(aJoints.w));
+    tfPosition = skin * vec4(aPos, 1.0);
+    tfNormal = vec4(mat3(skin) * aNormal, 0.0);
+    gl_Position = tfPosition;
+}
+)";
+
+// Where a pass finds a vertex: among the frame's skinned vertices, from the instance's first one.
+constexpr const char* kSkinnedPlace = R"(
+uniform isamplerBuffer uSlots;
+uniform samplerBuffer uSkinned;
+uniform int uFirst;
+void place(out vec3 world, out vec3 normal) {
+    int v = 2 * (texelFetch(uSlots, uFirst + gl_InstanceID).x + gl_VertexID);
+    world = texelFetch(uSkinned, v).xyz;
+    normal = texelFetch(uSkinned, v + 1).xyz;
+}
+)";
+
+// Or, to tell skinning's cost apart, in the bind pose moved by the instance's model matrix.
+constexpr const char* kBindPosePlace = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+void place(out vec3 world, out vec3 normal) {
+    mat4 model = fetch(instanceBase());
+    world = (model * vec4(aPos, 1.0)).xyz;
+    normal = mat3(model) * aNormal;
 }
 )";
 
 constexpr const char* kVertexMain = R"(
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
-    int base = instanceBase();
-    mat4 model = fetch(base);
-    mat4 skin = skinning(base);
-    vec4 world = model * (skin * vec4(aPos, 1.0));
-    vWorld = world.xyz;
-    vNormal = mat3(model) * (mat3(skin) * aNormal);
+    vec3 world, normal;
+    place(world, normal);
+    vWorld = world;
+    vNormal = normal;
     vColor = aColor;
     vUv = aUv;
-    gl_Position = uViewProj * world;
+    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 // The sun's shadow map wants the depth alone.
 constexpr const char* kDepthVertexMain = R"(
+uniform mat4 uViewProj;
 void main() {
-    int base = instanceBase();
-    gl_Position = uViewProj * (fetch(base) * (skinning(base) * vec4(aPos, 1.0)));
+    vec3 world, normal;
+    place(world, normal);
+    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 constexpr const char* kDepthFragment = "#version 330 core\nvoid main() {}\n";
 
 // Lit by the one lighting model of the city (GlLighting.h); colours are display colours, squared to
-// linear as the city's are.
+// linear as the city's are. A flat model's vertices come without normals (see upload): a face's normal
+// is then the one of the plane its positions span, turned to the camera (only faces facing it are drawn).
 constexpr const char* kFragmentMain = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -83,10 +123,19 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     vec3 base = vColor.rgb * texture(uTexture, vUv).rgb * uTint.rgb;
-    vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+    vec3 n;
+    if (dot(vNormal, vNormal) > 0.0) {
+        n = normalize(vNormal);
+    } else {
+        vec3 face = cross(dFdx(vWorld), dFdy(vWorld));
+        n = dot(face, face) > 0.0 ? normalize(face) : vec3(0.0, 1.0, 0.0);
+        if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+    }
     fragColor = finishColor(lightSurface(base * base, vWorld, n, 1.0), 1.0, vWorld);
 }
 )";
+constexpr const char* kVersion = "#version 330 core\n";
+constexpr GLsizeiptr kSkinnedVertexBytes = 2 * 4 * sizeof(float); // position and normal, a vec4 each
 
 struct GpuVertex {
     Vec3 position;
@@ -97,6 +146,12 @@ struct GpuVertex {
     float weights[4];
 };
 static_assert(sizeof(GpuVertex) == 56, "no padding: vertices are told apart by their bytes");
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -110,6 +165,23 @@ GpuVertex gpuVertex(const SkinnedVertex& v) {
     return g;
 }
 
+// Whether every corner carries its face's normal (to within 2.5 degrees, either way round): a model
+// shaded flat face by face, as the generator's are.
+bool facesAreFlat(const ModelAsset& model) {
+    for (std::size_t t = 0; t + 2 < model.indices.size(); t += 3) {
+        const SkinnedVertex* corner[3] = {&model.vertices[model.indices[t]],
+                                          &model.vertices[model.indices[t + 1]],
+                                          &model.vertices[model.indices[t + 2]]};
+        const Vec3 face =
+            cross(corner[1]->position - corner[0]->position, corner[2]->position - corner[0]->position);
+        const float area = face.length();
+        if (area < 1e-9f) continue;
+        for (const SkinnedVertex* c : corner)
+            if (std::abs(dot(face, c->normal)) < 0.999f * area * c->normal.length()) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SkinnedMeshDraw::~SkinnedMeshDraw() {
@@ -117,20 +189,42 @@ SkinnedMeshDraw::~SkinnedMeshDraw() {
     for (auto& [model, gpu] : models_)
         release(gpu);
     if (white_) glDeleteTextures(1, &white_);
-    if (instanceTexture_) glDeleteTextures(1, &instanceTexture_);
-    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
-    if (shaded_.id) glDeleteProgram(shaded_.id);
-    if (depth_.id) glDeleteProgram(depth_.id);
+    for (GLuint t : {instanceTexture_, slotTexture_, skinnedTexture_})
+        if (t) glDeleteTextures(1, &t);
+    for (GLuint b : {instanceBuffer_, slotBuffer_, skinnedBuffer_})
+        if (b) glDeleteBuffers(1, &b);
+    for (const Program* p : {&skin_, &shaded_, &depth_, &bindShaded_, &bindDepth_})
+        if (p->id) glDeleteProgram(p->id);
 }
 
-bool SkinnedMeshDraw::Program::build(const char* name, const char* vertexMain,
-                                     std::initializer_list<const char*> fragment) {
-    id = linkProgram(name, {"#version 330 core\n", kSkin, vertexMain}, fragment);
+bool SkinnedMeshDraw::Program::build(const char* name, std::initializer_list<const char*> vertex, bool shaded,
+                                     std::initializer_list<const char*> captured) {
+    id = shaded ? linkProgram(name, vertex, {kVersion, lightingSnippet(), kFragmentMain}, captured)
+                : linkProgram(name, vertex, {kDepthFragment}, captured);
     if (!id) return false;
+    glUseProgram(id);
     viewProj = glGetUniformLocation(id, "uViewProj");
-    instances = glGetUniformLocation(id, "uInstances");
     first = glGetUniformLocation(id, "uFirst");
     stride = glGetUniformLocation(id, "uStride");
+    glUniform1i(glGetUniformLocation(id, "uInstances"), kInstanceTextureUnit);
+    glUniform1i(glGetUniformLocation(id, "uSlots"), kSlotTextureUnit);
+    glUniform1i(glGetUniformLocation(id, "uSkinned"), kSkinnedTextureUnit);
+    if (shaded) {
+        tint = glGetUniformLocation(id, "uTint");
+        glUniform1i(glGetUniformLocation(id, "uTexture"), 1);
+        lighting.locate(id);
+    }
+    glUseProgram(0);
+    return true;
+}
+
+bool SkinnedMeshDraw::setSkinning(bool on) {
+    if (!on && !bindShaded_.id &&
+        !(bindShaded_.build("unskinned", {kVersion, kInstances, kBindPosePlace, kVertexMain}, true) &&
+          bindDepth_.build("unskinned depth", {kVersion, kInstances, kBindPosePlace, kDepthVertexMain},
+                           false)))
+        return false;
+    skinning_ = on;
     return true;
 }
 
@@ -143,14 +237,16 @@ void SkinnedMeshDraw::release(GpuModel& m) {
 }
 
 bool SkinnedMeshDraw::init() {
-    if (!shaded_.build("skinned", kVertexMain, {"#version 330 core\n", lightingSnippet(), kFragmentMain}) ||
-        !depth_.build("skinned depth", kDepthVertexMain, {kDepthFragment}))
+    if (!skin_.build("skinning", {kVersion, kInstances, kSkinMain}, false, {"tfPosition", "tfNormal"}) ||
+        !shaded_.build("skinned", {kVersion, kSkinnedPlace, kVertexMain}, true) ||
+        !depth_.build("skinned depth", {kVersion, kSkinnedPlace, kDepthVertexMain}, false))
         return false;
-    glGenBuffers(1, &instanceBuffer_);
-    glGenTextures(1, &instanceTexture_);
-    tint_ = glGetUniformLocation(shaded_.id, "uTint");
-    texture_ = glGetUniformLocation(shaded_.id, "uTexture");
-    lighting_.locate(shaded_.id);
+    for (auto [buffer, texture] :
+         {std::pair{&instanceBuffer_, &instanceTexture_}, std::pair{&slotBuffer_, &slotTexture_},
+          std::pair{&skinnedBuffer_, &skinnedTexture_}}) {
+        glGenBuffers(1, buffer);
+        glGenTextures(1, texture);
+    }
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -180,10 +276,17 @@ bool SkinnedMeshDraw::init() {
     return true;
 }
 
+void SkinnedMeshDraw::beginFrame() {
+    skinnedThisFrame_.clear();
+    skinnedVertices_ = 0;
+}
+
 SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
     GpuModel m;
     // Corners alike in every attribute (the two triangles of a flat face, a cap's centre) become one
-    // vertex, so the vertex stage skins each once.
+    // vertex, so each is skinned once. A flat model's corners go without their normals (the fragment
+    // stage takes the face's), so neighbouring faces share their corners too.
+    const bool flat = facesAreFlat(model);
     std::vector<GpuVertex> vertices;
     std::vector<std::uint32_t> indices;
     vertices.reserve(model.vertices.size());
@@ -191,14 +294,34 @@ SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
     std::unordered_map<std::string, std::uint32_t> seen;
     std::vector<std::uint32_t> remap(model.vertices.size());
     for (std::size_t i = 0; i < model.vertices.size(); ++i) {
-        const GpuVertex g = gpuVertex(model.vertices[i]);
+        GpuVertex g = gpuVertex(model.vertices[i]);
+        if (flat) g.normal = {};
         const auto [it, added] = seen.try_emplace(std::string(reinterpret_cast<const char*>(&g), sizeof g),
                                                   static_cast<std::uint32_t>(vertices.size()));
         if (added) vertices.push_back(g);
         remap[i] = it->second;
     }
+    // Ordered by the bones they follow: the skinning pass shades several vertices side by side, and
+    // neighbours with weight on as many bones skip the same fetches.
+    std::vector<std::uint32_t> order(vertices.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const auto bonesOf = [&](std::uint32_t i) {
+        const GpuVertex& v = vertices[i];
+        const auto weighted =
+            std::count_if(std::begin(v.weights), std::end(v.weights), [](float w) { return w > 0; });
+        return std::tuple(weighted, v.joints[0], v.joints[1]);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return bonesOf(a) < bonesOf(b); });
+    std::vector<GpuVertex> ordered(vertices.size());
+    std::vector<std::uint32_t> placeOf(vertices.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        ordered[k] = vertices[order[k]];
+        placeOf[order[k]] = static_cast<std::uint32_t>(k);
+    }
+    vertices = std::move(ordered);
     for (std::uint32_t i : model.indices)
-        indices.push_back(remap[i]);
+        indices.push_back(placeOf[remap[i]]);
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ebo);
@@ -224,6 +347,7 @@ SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
     glEnableVertexAttribArray(5);
     glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, weights)));
     glBindVertexArray(0);
+    m.vertexCount = static_cast<GLsizei>(vertices.size());
     m.indexCount = static_cast<GLsizei>(model.indices.size());
     if (model.baseColor) {
         glGenTextures(1, &m.texture);
@@ -245,67 +369,167 @@ void SkinnedMeshDraw::queue(const SkinnedMeshRenderer& character, const Mat4& lo
     if (!model && !character.plainFigureWhenMissing()) return;
     const GpuModel* gpu = &figure_;
     Color tint = fallbackColor;
-    static const Mat4 kIdentity;
-    std::span<const Mat4> bones(&kIdentity, 1);
     if (model) {
         auto it = models_.find(model);
         if (it == models_.end()) it = models_.emplace(model, upload(*model)).first;
         gpu = &it->second;
         tint = {1, 1, 1, 1};
-        bones = character.skinning();
     }
-    if (!gpu->vao || bones.empty()) return;
-    const std::size_t count = std::min<std::size_t>(bones.size(), kMaxBonesPerModel);
-    queued_.push_back({gpu, tint, static_cast<int>(count), matrices_.size()});
-    matrices_.push_back(localToWorld);
-    matrices_.insert(matrices_.end(), bones.begin(), bones.begin() + static_cast<std::ptrdiff_t>(count));
+    if (!gpu->vao) return;
+    Queued q{gpu, tint, &character, localToWorld, kUnskinned, 0, matrices_.size()};
+    if (!skinning_) {
+        queued_.push_back(q);
+        return;
+    }
+    // Skinned already this frame where it stands now (by an earlier pass): drawn from there.
+    if (const auto it = skinnedThisFrame_.find(&character);
+        it != skinnedThisFrame_.end() &&
+        std::memcmp(it->second.localToWorld.m, localToWorld.m, sizeof(Mat4)) == 0) {
+        q.slot = it->second.slot;
+        queued_.push_back(q);
+        return;
+    }
+    static const Mat4 kIdentity;
+    const std::span<const Mat4> bones = model ? character.skinning() : std::span<const Mat4>(&kIdentity, 1);
+    if (bones.empty()) return;
+    q.bones = static_cast<int>(std::min<std::size_t>(bones.size(), kMaxBonesPerModel));
+    for (int b = 0; b < q.bones; ++b)
+        matrices_.push_back(localToWorld * bones[static_cast<std::size_t>(b)]);
+    queued_.push_back(q);
+}
+
+// Room for this many skinned vertices in the frame's buffer; what earlier passes skinned stays.
+void SkinnedMeshDraw::reserveSkinned(GLint vertices) {
+    if (vertices <= skinnedCapacity_) return;
+    const GLint capacity = std::max({vertices, 2 * skinnedCapacity_, 16384});
+    GLuint fresh = 0;
+    glGenBuffers(1, &fresh);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, fresh);
+    glBufferData(GL_COPY_WRITE_BUFFER, capacity * kSkinnedVertexBytes, nullptr, GL_DYNAMIC_COPY);
+    if (skinnedVertices_ > 0) {
+        glBindBuffer(GL_COPY_READ_BUFFER, skinnedBuffer_);
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0,
+                            skinnedVertices_ * kSkinnedVertexBytes);
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    glDeleteBuffers(1, &skinnedBuffer_);
+    skinnedBuffer_ = fresh;
+    skinnedCapacity_ = capacity;
+    glBindTexture(GL_TEXTURE_BUFFER, skinnedTexture_);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, skinnedBuffer_);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+}
+
+namespace {
+// `data` into `buffer`, read through the buffer texture `texture` on texture unit `unit`.
+template <class T>
+void uploadTexelBuffer(GLuint buffer, GLuint texture, int unit, GLenum format, const std::vector<T>& data) {
+    glBindBuffer(GL_TEXTURE_BUFFER, buffer);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_BUFFER, texture);
+    glTexBuffer(GL_TEXTURE_BUFFER, format, buffer);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+}
+} // namespace
+
+// Skins the queued characters that are not yet this frame, a transform feedback draw of points for the
+// characters of each model, and gives them their place among the skinned vertices.
+void SkinnedMeshDraw::skinPending() {
+    pending_.clear();
+    GLint vertices = 0;
+    for (Queued& q : queued_)
+        if (q.slot == kUnskinned) {
+            pending_.push_back(&q);
+            vertices += q.gpu->vertexCount;
+        }
+    if (pending_.empty()) return;
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Queued* a, const Queued* b) { return a->gpu < b->gpu; });
+    reserveSkinned(skinnedVertices_ + vertices);
+    staging_.clear();
+    for (const Queued* q : pending_)
+        staging_.insert(staging_.end(), matrices_.begin() + static_cast<std::ptrdiff_t>(q->at),
+                        matrices_.begin() + static_cast<std::ptrdiff_t>(q->at + std::size_t(q->bones)));
+    uploadTexelBuffer(instanceBuffer_, instanceTexture_, kInstanceTextureUnit, GL_RGBA32F, staging_);
+    glUseProgram(skin_.id);
+    glEnable(GL_RASTERIZER_DISCARD);
+    int first = 0;
+    for (std::size_t i = 0; i < pending_.size();) {
+        const GpuModel* gpu = pending_[i]->gpu;
+        const int bones = pending_[i]->bones;
+        std::size_t n = 1;
+        while (i + n < pending_.size() && pending_[i + n]->gpu == gpu && pending_[i + n]->bones == bones)
+            ++n;
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(n) * gpu->vertexCount * kSkinnedVertexBytes;
+        glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, skinnedBuffer_,
+                          skinnedVertices_ * kSkinnedVertexBytes, bytes);
+        glUniform1i(skin_.first, first);
+        glUniform1i(skin_.stride, bones);
+        glBindVertexArray(gpu->vao);
+        glBeginTransformFeedback(GL_POINTS);
+        glDrawArraysInstanced(GL_POINTS, 0, gpu->vertexCount, static_cast<GLsizei>(n));
+        glEndTransformFeedback();
+        for (std::size_t k = 0; k < n; ++k) {
+            Queued& q = *pending_[i + k];
+            q.slot = skinnedVertices_ + static_cast<GLint>(k) * gpu->vertexCount;
+            skinnedThisFrame_[q.character] = {q.slot, q.localToWorld};
+        }
+        skinnedVertices_ += static_cast<GLint>(n) * gpu->vertexCount;
+        first += bones * static_cast<int>(n);
+        i += n;
+    }
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    glDisable(GL_RASTERIZER_DISCARD);
 }
 
 int SkinnedMeshDraw::flush(const View& view) {
     if (queued_.empty()) return 0;
-    // One draw for the characters of each model (and tint): their blocks laid out one after another.
+    const double start = threadCpuSeconds();
+    if (skinning_) skinPending();
+    // One draw for the characters of each model (and tint).
     std::stable_sort(queued_.begin(), queued_.end(), [](const Queued& a, const Queued& b) {
-        return std::tie(a.gpu, a.bones, a.tint.r, a.tint.g, a.tint.b) <
-               std::tie(b.gpu, b.bones, b.tint.r, b.tint.g, b.tint.b);
+        return std::tie(a.gpu, a.tint.r, a.tint.g, a.tint.b) < std::tie(b.gpu, b.tint.r, b.tint.g, b.tint.b);
     });
-    staging_.clear();
-    for (const Queued& q : queued_)
-        staging_.insert(staging_.end(), matrices_.begin() + static_cast<std::ptrdiff_t>(q.at),
-                        matrices_.begin() + static_cast<std::ptrdiff_t>(q.at + 1 + std::size_t(q.bones)));
-    glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer_);
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Mat4)), staging_.data(),
-                 GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0 + kInstanceTextureUnit);
-    glBindTexture(GL_TEXTURE_BUFFER, instanceTexture_);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer_);
-    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    if (skinning_) {
+        slots_.clear();
+        for (const Queued& q : queued_)
+            slots_.push_back(q.slot);
+        uploadTexelBuffer(slotBuffer_, slotTexture_, kSlotTextureUnit, GL_R32I, slots_);
+        glActiveTexture(GL_TEXTURE0 + kSkinnedTextureUnit);
+        glBindTexture(GL_TEXTURE_BUFFER, skinnedTexture_);
+    } else {
+        staging_.clear();
+        for (const Queued& q : queued_)
+            staging_.push_back(q.localToWorld);
+        uploadTexelBuffer(instanceBuffer_, instanceTexture_, kInstanceTextureUnit, GL_RGBA32F, staging_);
+    }
 
-    const Program& program = view.depthOnly ? depth_ : shaded_;
+    Program& program =
+        view.depthOnly ? (skinning_ ? depth_ : bindDepth_) : (skinning_ ? shaded_ : bindShaded_);
     glUseProgram(program.id);
     glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, view.viewProj.m);
-    glUniform1i(program.instances, kInstanceTextureUnit);
+    glUniform1i(program.stride, 1);
     if (!view.depthOnly) {
         // A pass's lighting is the same for every character in it: set once (the program keeps it).
-        if (!lightingSet_ || std::memcmp(&lit_, &view.lighting, sizeof lit_) != 0) {
-            lighting_.set(view.lighting);
-            lit_ = view.lighting;
-            lightingSet_ = true;
+        if (!program.lightingSet || std::memcmp(&program.lit, &view.lighting, sizeof program.lit) != 0) {
+            program.lighting.set(view.lighting);
+            program.lit = view.lighting;
+            program.lightingSet = true;
         }
-        glUniform1i(texture_, 1);
         glEnable(GL_CULL_FACE);
     }
-    int draws = 0, first = 0;
+    int draws = 0;
     for (std::size_t i = 0; i < queued_.size();) {
         const Queued& q = queued_[i];
         std::size_t n = 1;
-        while (i + n < queued_.size() && queued_[i + n].gpu == q.gpu && queued_[i + n].bones == q.bones &&
-               queued_[i + n].tint == q.tint)
+        while (i + n < queued_.size() && queued_[i + n].gpu == q.gpu && queued_[i + n].tint == q.tint)
             ++n;
-        const int stride = 1 + q.bones;
-        glUniform1i(program.first, first);
-        glUniform1i(program.stride, stride);
+        glUniform1i(program.first, static_cast<GLint>(i));
         if (!view.depthOnly) {
-            glUniform4f(tint_, q.tint.r, q.tint.g, q.tint.b, 1);
+            glUniform4f(program.tint, q.tint.r, q.tint.g, q.tint.b, 1);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, q.gpu->texture ? q.gpu->texture : white_);
         }
@@ -313,13 +537,14 @@ int SkinnedMeshDraw::flush(const View& view) {
         glDrawElementsInstanced(GL_TRIANGLES, q.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(n));
         ++draws;
-        first += stride * static_cast<int>(n);
         i += n;
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
+    charactersDrawn_ += queued_.size();
     queued_.clear();
     matrices_.clear();
+    drawSeconds_ += threadCpuSeconds() - start;
     return draws;
 }
 

@@ -64,6 +64,13 @@ class SkinnedDrawTest : public test::EngineFixture {
         return n;
     }
 
+    std::vector<std::uint8_t> pixels() {
+        std::vector<std::uint8_t> out;
+        int w = 0, h = 0;
+        EXPECT_TRUE(window.readPixels(out, w, h));
+        return out;
+    }
+
     GameWindow window{engine};
 };
 
@@ -90,6 +97,63 @@ TEST_F(SkinnedDrawTest, AModelThatCannotBeLoadedIsDrawnAsThePlainFigureInItsColo
     ASSERT_TRUE(window.frame(1.0f / 60.0f));
     EXPECT_GT(covered(0.4f, 0.6f, 0.3f, 0.9f), 100);
     EXPECT_TRUE(log.contains("no_such_model.gltf: no such file"));
+}
+
+TEST_F(SkinnedDrawTest, ACharacterStandingStillIsSkinnedAgainEachFrameInItsNewPose) {
+    sideCamera();
+    figure("characters/soldier_guard.gltf", "walk").setCueSource([](CharacterCues& cues) {
+        cues.stateTime = static_cast<float>(gameTime().time);
+        cues.speed = 1.45f;
+    });
+    ASSERT_TRUE(window.frame(1.0f / 60.0f));
+    const auto first = pixels();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(window.frame(1.0f / 60.0f));
+    const auto later = pixels();
+    int changed = 0;
+    for (std::size_t i = 0; i < first.size(); i += 4)
+        changed += first[i] != later[i] || first[i + 2] != later[i + 2];
+    EXPECT_GT(changed, 30); // the legs and arms a third of a stride on
+}
+
+// The characters a pass draws are skinned once a frame, by the first pass that draws them; a later pass
+// draws them from there, beside characters it skins itself (here more than the frame's buffer first
+// holds, so it grows in between): its picture is the one it makes alone. (No sun shadows: the shadow
+// map is drawn for the first screen pass's items.)
+TEST_F(SkinnedDrawTest, ALaterPassDrawsTheCharactersAnEarlierOneSkinnedAsIfItSkinnedThemItself) {
+    engine.system<RenderSystem>().quality().level = QualityLevel::Low;
+    auto camera = [&](float depth) -> Camera& {
+        Object& o = create("Camera");
+        o.transform().setPosition({0, 1.5f, 9});
+        o.transform().setEulerAngles({0, 180, 0});
+        Camera& c = o.addComponent<Camera>();
+        c.setClearMode(CameraClearMode::SolidColor);
+        c.setBackgroundColor({0, 0, 1, 1});
+        c.setDepth(depth);
+        return c;
+    };
+    Camera& early = camera(0);
+    early.setCullingMask(1u << 1);
+    camera(1);
+    for (int i = 0; i < 18; ++i) {
+        SkinnedMeshRenderer& soldier = figure("characters/soldier_guard.gltf", "aim");
+        soldier.transform().setPosition({float(i % 6) * 1.2f - 3, 0, float(i / 6) * -2.0f});
+        if (i % 2 == 0) soldier.object().setLayer(1); // the early pass draws these
+    }
+    ASSERT_TRUE(window.frame(1.0f / 60.0f)); // the first frame: the buffer grows in the later pass
+    const auto both = pixels();
+    early.setEnabled(false);
+    ASSERT_TRUE(window.frame(0));
+    const auto alone = pixels();
+    ASSERT_EQ(both.size(), alone.size());
+    int differ = 0, people = 0;
+    for (std::size_t i = 0; i < both.size(); i += 4) {
+        differ += both[i] != alone[i] || both[i + 1] != alone[i + 1] || both[i + 2] != alone[i + 2];
+        people += !(alone[i + 2] > 200 && alone[i] < 40);
+    }
+    EXPECT_GT(people, 600);
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(log.errors().empty()) << log.dump();
 }
 
 } // namespace
