@@ -46,13 +46,13 @@ std::shared_ptr<const CharacterClipSet> playerClips() {
         set->states = {{"Idle", "idle", true, 0.2f},
                        {"Walk", "walk", true, 0.2f, 1.45f},
                        {"Run", "run", true, 0.15f, 4.2f},
-                       {"Crouch", "crouch", true, 0.2f, 1.0f},
+                       {"Crouch", "crouch", true, 0.2f, 1.4f},
                        {"Aim", "aim", true, 0.15f},
                        // With a pistol: one hand on it, both out when aiming.
                        {"Pistol Idle", "pistol_idle", true, 0.2f},
                        {"Pistol Walk", "pistol_walk", true, 0.2f, 1.45f},
                        {"Pistol Run", "pistol_run", true, 0.15f, 4.2f},
-                       {"Pistol Crouch", "pistol_crouch", true, 0.2f, 1.0f},
+                       {"Pistol Crouch", "pistol_crouch", true, 0.2f, 1.4f},
                        {"Pistol Aim", "pistol_aim", true, 0.15f}};
         return set;
     }();

@@ -217,28 +217,10 @@ struct ClipDef {
     std::function<Pose(float phase)> pose; ///< phase 0..1 over the clip
 };
 
-void gait(Pose& p, float phase, float legSwing, float knee, float armSwing, float bob, float lean) {
-    const float s = std::sin(2 * kPi * phase);
-    const float c = std::cos(2 * kPi * phase);
-    p.euler[UpperLegL].x += fwd(legSwing * s);
-    p.euler[UpperLegR].x += fwd(-legSwing * s);
-    // The knee bends while its leg swings forward.
-    p.euler[LowerLegL].x += knee * std::max(0.0f, c) + knee * 0.15f;
-    p.euler[LowerLegR].x += knee * std::max(0.0f, -c) + knee * 0.15f;
-    p.euler[FootL].x += fwd(-legSwing * 0.3f * s);
-    p.euler[FootR].x += fwd(legSwing * 0.3f * s);
-    p.euler[UpperArmL].x += fwd(-armSwing * s);
-    p.euler[UpperArmR].x += fwd(armSwing * s);
-    p.offset[Hips].y += -bob * std::fabs(std::cos(2 * kPi * phase)) + bob * 0.5f;
-    p.euler[Hips].y += 6 * s;
-    p.euler[Chest].y += -8 * s;
-    p.euler[Spine].x += lean;
-}
-
-// Walking and running with feet that stay where they touch down: each foot is planted for the stance
-// part of its cycle and goes back under the body at an even pace (the clip's stride speed), flat and then
-// rolling onto its toes, then swings forward in an arc to land again. The legs reach each foot by two-bone
-// IK from the hip, which moves up and down so they can; the other leg is half a cycle behind.
+// Walking, running and the crouch walk with feet that stay where they touch down: each foot is planted for
+// the stance part of its cycle and goes back under the body at an even pace (the clip's stride speed), flat
+// and then rolling onto its toes, then swings forward in an arc to land again. The legs reach each foot by
+// two-bone IK from the hip, which moves up and down so they can; the other leg is half a cycle behind.
 struct Stride {
     float length;  ///< seconds of a cycle (the clip's length)
     float duty;    ///< of the cycle each foot is down
@@ -332,6 +314,8 @@ void stride(Pose& p, float phase, const Stride& g, float armSwing, float lean) {
 // The walk covers 1.45 m/s, the run 4.2 m/s (the game plays them at the rate its speeds ask for).
 constexpr Stride kWalk{0.9f, 0.6f, 0.25f, 1.45f, 0.06f, 0.045f, 0.02f};
 constexpr Stride kRun{0.75f, 0.3f, 0.35f, 4.2f, 0.25f, 0.11f, -0.03f};
+// The crouch walk (1.4 m/s) goes on bent knees, the hips a third of a metre down, short steps.
+constexpr Stride kCrouch{0.8f, 0.6f, 0.38f, 1.4f, 0.07f, 0.33f, 0.01f};
 
 enum class Hold { None, Rifle, Pistol };
 
@@ -372,16 +356,9 @@ std::vector<ClipDef> clipsFor(Hold hold) {
                          arms(p, 10);
                          return p;
                      }});
-    clips.push_back({"crouch", 1.2f, true, [=](float t) {
+    clips.push_back({"crouch", kCrouch.length, true, [=](float t) {
                          Pose p;
-                         gait(p, t, 16, 20, 4, 0.01f, 22);
-                         p.offset[Hips].y -= 0.3f;
-                         for (Bone b : {UpperLegL, UpperLegR})
-                             p.euler[b].x += fwd(55);
-                         for (Bone b : {LowerLegL, LowerLegR})
-                             p.euler[b].x += 95;
-                         for (Bone b : {FootL, FootR})
-                             p.euler[b].x += fwd(-40);
+                         stride(p, t, kCrouch, 4, 22);
                          p.euler[Head].x -= 15;
                          arms(p);
                          return p;

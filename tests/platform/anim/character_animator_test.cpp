@@ -55,6 +55,7 @@ class CharacterAnimatorTest : public ::testing::Test {
         set->states = {{"Idle", "idle", true, 0.2f},
                        {"Walk", "walk", true, 0.2f, 1.45f},
                        {"Run", "run", true, 0.15f, 4.2f},
+                       {"Crouch", "crouch", true, 0.2f, 1.4f},
                        {"Attack", "fire", false, 0.1f, 0, 0.35f}};
         clips = set;
     }
@@ -162,12 +163,13 @@ TEST_F(CharacterAnimatorTest, LocomotionRunsAtTheRateTheGroundSpeedAsksFor) {
 }
 
 TEST_F(CharacterAnimatorTest, AFootOnTheGroundStaysWhereItIsWhileTheBodyWalksOrRunsOver) {
-    // The body goes forward at the agent's speed (the soldiers' walk and run and slower ones); from the
-    // moment a foot's toes touch the ground until they leave it they keep their place.
+    // The body goes forward at the agent's speed (the soldiers' walk and run and slower ones, the player's
+    // crouch walk); from the moment a foot's toes touch the ground until they leave it they keep their place.
     struct Case {
         const char* state;
         float speed;
-    } cases[] = {{"Walk", 1.6f}, {"Walk", 1.2f}, {"Run", 5.5f}, {"Run", 4.2f}};
+    } cases[] = {{"Walk", 1.6f}, {"Walk", 1.2f},   {"Run", 5.5f},
+                 {"Run", 4.2f},  {"Crouch", 2.0f}, {"Crouch", 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.state) + " at " + std::to_string(c.speed));
         CharacterAnimator a(clips);
