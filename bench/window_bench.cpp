@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "audio/SoundManager.h"
 #include "platform/backend/sdl_gl/GameWindow.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
 #include "platform/backend/sdl_gl/Screenshot.h"
@@ -274,6 +275,8 @@ void timeMergedAndSingle(benchmark::State& state, gw::gl::GameWindow& window, co
 void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Each run is a new game: the sound service ended with the last run's app and is made again.
+    SoundManager::applicationIsQuitting = false;
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "gatewatch-window-bench";
     std::filesystem::remove_all(data);
     gw::app::LaunchOptions options;

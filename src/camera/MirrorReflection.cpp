@@ -1,5 +1,7 @@
 #include "camera/MirrorReflection.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -19,9 +21,18 @@ void MirrorReflection::onWillRenderObject() {
     if (s_InsideRendering) return;
     s_InsideRendering = true;
 
-    gw::Camera& reflectionCamera = CreateMirrorObjects(*cam);
     const gw::Vec3 pos = transform().position();
     const gw::Vec3 normal = transform().up();
+    // Seen from behind, its face is turned away; from far off, the last reflection serves.
+    const gw::Vec3 toCamera = cam->transform().position() - pos;
+    const gw::Vec3 size = gw::scale(rend->mesh().size, transform().lossyScale());
+    const float extent = std::max({std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)});
+    if (gw::dot(toCamera, normal) <= 0 ||
+        (m_ReflectionTexture && toCamera.length() > m_RefreshDistance * extent)) {
+        s_InsideRendering = false;
+        return;
+    }
+    gw::Camera& reflectionCamera = CreateMirrorObjects(*cam);
 
     gw::QualitySettings& quality = gw::qualitySettings();
     const int oldPixelLightCount = quality.pixelLightCount;

@@ -18,6 +18,9 @@ class MirrorReflection : public gw::Behaviour, public gw::RenderCallbackReceiver
     std::int32_t m_TextureSize = 256;
     float m_ClipPlaneOffset = 0.07f;
     std::uint32_t m_ReflectLayers = 0xffffffffu; ///< layer 4 is always left out
+    // Farther than this many times its own size, the mirror is a few pixels on screen: it keeps the
+    // reflection it last drew rather than drawing the scene again every frame.
+    float m_RefreshDistance = 32;
 
     const char* typeName() const override { return "MirrorReflection"; }
     void onWillRenderObject() override;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/render/RenderSystem.h"
@@ -292,14 +293,16 @@ TEST_F(MirrorReflectionTest, ChangingTheSizeRemakesTheTextureOnTheNextDraw) {
 }
 
 TEST_F(MirrorReflectionTest, AMirrorInAnotherMirrorsPassShowsNoReflectionOfItsOwn) {
-    // A second mirror facing the first, both in view of the camera (ahead of it, to the right) and of each
-    // other.
+    // A second mirror facing the first, both in view of the camera and of each other.
     Object& other = create("Mirror 2");
     other.transform().setPosition({1.5f, 1, -3});
     other.transform().setRotation(Quat::fromToRotation(Vec3::up(), Vec3::forward()));
     auto otherMaterial = std::make_shared<Material>("Mirror");
     other.addComponent<Renderer>(Mesh::primitive(PrimitiveKind::Plane)).setSharedMaterial(otherMaterial);
     auto& second = other.addComponent<MirrorReflection>();
+    // Off to the side between them, in front of both faces.
+    cam->transform().setPosition({-3, 1, -1.5f});
+    cam->transform().lookAt({0.75f, 0.5f, -1.5f});
     stepFrames(2);
 
     // One reflection pass per mirror, both for the main camera, none nested.
@@ -333,3 +336,31 @@ TEST_F(MirrorReflectionTest, DisablingFreesTheTextureAndTheCamerasAndEnablingSta
 }
 
 } // namespace
+
+// Drawing the scene again costs as much as the view itself: a mirror turned away draws no reflection,
+// and one far off (a few pixels on screen) keeps the one it last drew, once it has one.
+TEST_F(MirrorReflectionTest, TurnedAwayOrFarOffItDrawsNoNewReflection) {
+    const Vec3 size = surface->mesh().size;
+    const float far = (mirror->m_RefreshDistance + 1) * std::max({size.x, size.y, size.z});
+    struct Step {
+        const char* what;
+        Vec3 eye;
+        std::size_t passes; // the reflection's and the camera's, or the camera's alone
+    };
+    const Step steps[] = {
+        {"far off, never drawn: drawn once", {0, 1, -far}, 2},
+        {"far off, drawn before", {0, 1, -far}, 1},
+        {"near", {0, 1, -5}, 2},
+        {"near, the next frame too", {0, 1, -5}, 2},
+        {"behind the mirror", {0, 1, 5}, 1},
+    };
+    std::shared_ptr<RenderTexture> first;
+    for (const Step& s : steps) {
+        cam->transform().setPosition(s.eye);
+        cam->transform().lookAt({0, 0, 0});
+        stepFrames(1);
+        EXPECT_EQ(passes().size(), s.passes) << s.what;
+        if (!first) first = reflectionTexture();
+        EXPECT_EQ(reflectionTexture(), first) << s.what; // the picture it keeps
+    }
+}

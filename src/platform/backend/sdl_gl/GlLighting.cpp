@@ -1,6 +1,8 @@
 #include "platform/backend/sdl_gl/GlLighting.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace gw::gl {
 
@@ -27,33 +29,55 @@ uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange;
 
+// SUN_CASCADES (0, 1 or 2) and SHADOW_TAPS (1 or 4) fix the shadow lookup when the program is built
+// (lightingDefines): the software rasterizer runs both sides of a branch, so a lookup left to a
+// uniform is paid by every pixel, shadows or not. Without them it follows the uniforms, up to two
+// cascades and four taps in the nearer.
+#ifndef SUN_CASCADES
+#define SUN_CASCADES 2
+#endif
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 0
+#endif
+
+float fourTaps(vec3 p) {
+    vec2 o = vec2(uShadowTexel * 0.75 / uShadowCascades, uShadowTexel * 0.75);
+    return 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
+                   texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));
+}
+
 float sunShadow(vec3 world, vec3 n) {
+#if SUN_CASCADES == 0
+    return 1.0;
+#else
     // The nearer cascade where it covers the point, else the farther one; each lookup moves off the
     // surface along its normal by about a texel of its cascade, against acne on slopes.
     float index = 0.0;
     vec3 p = (uShadowMatrix[0] * vec4(world + n * uShadowOffset.x, 1.0)).xyz;
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float inside = min(edge.x, edge.y);
+#if SUN_CASCADES > 1
     if (inside <= 0.0 && uShadowCascades > 1.5) {
         index = 1.0;
         p = (uShadowMatrix[1] * vec4(world + n * uShadowOffset.y, 1.0)).xyz;
         edge = min(p.xy, 1.0 - p.xy);
         inside = min(edge.x, edge.y);
     }
+#endif
     if (inside <= 0.0 || p.z >= 1.0) return 1.0;
     p.x = (p.x + index) / uShadowCascades;
-    float lit;
-    // Softened by four taps in the nearer cascade only: farther off, the filter is not seen and costs as
-    // much per pixel.
-    if (uShadowTaps > 1.5 && index < 0.5) {
-        vec2 o = vec2(uShadowTexel * 0.75 / uShadowCascades, uShadowTexel * 0.75);
-        lit = 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
-                      texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));
-    } else {
-        lit = texture(uShadowMap, p);
-    }
+    // Four taps soften the edges (built in, in every cascade: skipping the farther one would cost a
+    // branch as dear as the taps); one tap is the hardware's own 2x2 filter.
+#if SHADOW_TAPS == 4
+    float lit = fourTaps(p);
+#elif SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, p);
+#else
+    float lit = uShadowTaps > 1.5 && index < 0.5 ? fourTaps(p) : texture(uShadowMap, p);
+#endif
     if (index + 1.0 < uShadowCascades) return lit;
     return mix(1.0, lit, clamp(inside / uShadowFade, 0.0, 1.0));
+#endif
 }
 
 // The point lights: inverse-square from 1 m in (held at half a metre), faded smoothly to nothing at
@@ -73,8 +97,10 @@ vec3 pointLight(vec3 world, vec3 n) {
 
 vec3 lightSurface(vec3 albedo, vec3 world, vec3 n, float occlusion) {
     float facing = dot(n, uSunDir);
-    float sun = 0.0;
-    if (facing > 0.0) sun = facing * (uShadowCascades > 0.5 ? sunShadow(world, n) : 1.0);
+    float sun = max(facing, 0.0);
+#if SUN_CASCADES > 0
+    if (facing > 0.0 && uShadowCascades > 0.5) sun *= sunShadow(world, n);
+#endif
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y) * occlusion;
     vec3 light = ambient + uSunColor * sun;
     if (uPointLights > 0) light += pointLight(world, n);
@@ -93,6 +119,11 @@ vec4 finishColor(vec3 light, float alpha, vec3 world) {
 } // namespace
 
 const char* lightingSnippet() { return kSnippet; }
+
+std::string lightingDefines(int cascades, int taps) {
+    return "#define SUN_CASCADES " + std::to_string(std::clamp(cascades, 0, 2)) + "\n#define SHADOW_TAPS " +
+           std::to_string(taps > 1 ? 4 : 1) + "\n";
+}
 
 void LightingUniforms::locate(GLuint program) {
     auto at = [program](const char* name) { return glGetUniformLocation(program, name); };

@@ -12,6 +12,8 @@
 // Its program object sets the uniforms through LightingUniforms once per pass.
 #include <epoxy/gl.h>
 
+#include <string>
+
 #include "platform/math/Matrix.h"
 #include "platform/math/Vector.h"
 
@@ -44,6 +46,9 @@ struct FrameLighting {
 };
 
 const char* lightingSnippet();
+// Put before the snippet: its shadow lookup built for `cascades` (0..2) and `taps` (1, or 4 in every
+// cascade) alone, with nothing left to the uniforms; what a pass with that setup should draw with.
+std::string lightingDefines(int cascades, int taps);
 
 class LightingUniforms {
   public:

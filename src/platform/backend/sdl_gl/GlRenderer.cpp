@@ -169,8 +169,16 @@ uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
     vec4 sky = texture(uSky, vSky);
-    float sun = max(dot(normalize(vDir), uSunDir), 0.0);
-    vec3 col = sky.rgb + vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 4.0 + pow(sun, 8.0) * 0.25) * sky.a;
+    // The disc (sun^400) and the glow (sun^8) by squaring: pow() is dear per pixel here.
+    float s = max(dot(normalize(vDir), uSunDir), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float s16 = s8 * s8, s128 = s16 * s16;
+    s128 *= s128;
+    s128 *= s128;
+    float disc = s128 * s128 * s128 * s16;
+    vec3 col = sky.rgb + vec3(1.0, 0.9, 0.7) * (disc * 4.0 + s8 * 0.25) * sky.a;
     fragColor = vec4(col * uTint.rgb * 2.0 * uExposure, 1.0);
 }
 )";
@@ -362,7 +370,10 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [key, t] : targets_)
         release(t);
-    for (Program* p : {&lit_, &mirror_, &merged_, &sky_, &skyBake_, &lines_, &depth_})
+    for (auto& [key, programs] : litPrograms_)
+        for (Program* p : {&programs.lit, &programs.mirror, &programs.merged})
+            if (p->id) glDeleteProgram(p->id);
+    for (Program* p : {&sky_, &skyBake_, &lines_, &depth_})
         if (p->id) glDeleteProgram(p->id);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
@@ -375,9 +386,9 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, const char* fragment,
-                              bool lit, const char* defines) {
-    p.id = lit ? linkProgram(name, {"#version 330 core\n", defines, vertex},
-                             {"#version 330 core\n", defines, lightingSnippet(), kSurface, fragment})
+                              bool lit, const std::string& defines) {
+    p.id = lit ? linkProgram(name, {"#version 330 core\n", defines.c_str(), vertex},
+                             {"#version 330 core\n", defines.c_str(), lightingSnippet(), kSurface, fragment})
                : linkProgram(name, {vertex}, {fragment});
     if (!p.id) return false;
     auto at = [&](const char* u) { return glGetUniformLocation(p.id, u); };
@@ -521,11 +532,25 @@ void GlRenderer::release(Target& t) {
     t.fbo = t.color = t.depth = 0;
 }
 
+GlRenderer::LitPrograms* GlRenderer::litPrograms(int cascades, int taps) {
+    const std::pair<int, int> key{cascades, cascades > 0 ? taps : 1};
+    if (auto it = litPrograms_.find(key); it != litPrograms_.end()) return &it->second;
+    LitPrograms p;
+    const std::string defines = lightingDefines(key.first, key.second);
+    if (!buildProgram(p.lit, "lit", kMeshVertex, kLitFragmentMain, true, defines) ||
+        !buildProgram(p.mirror, "mirror", kMeshVertex, kMirrorFragmentMain, true, defines) ||
+        !buildProgram(p.merged, "merged", kMeshVertex, kLitFragmentMain, true,
+                      defines + "#define MERGED\n")) {
+        for (Program* built : {&p.lit, &p.mirror, &p.merged})
+            if (built->id) glDeleteProgram(built->id);
+        return nullptr;
+    }
+    return &litPrograms_.emplace(key, p).first->second;
+}
+
 bool GlRenderer::init() {
     effects_ = std::make_unique<GlEffects>();
-    ready_ = effects_->init() && buildProgram(lit_, "lit", kMeshVertex, kLitFragmentMain, true) &&
-             buildProgram(mirror_, "mirror", kMeshVertex, kMirrorFragmentMain, true) &&
-             buildProgram(merged_, "merged", kMeshVertex, kLitFragmentMain, true, "#define MERGED\n") &&
+    ready_ = effects_->init() && litPrograms(0, 1) &&
              buildProgram(sky_, "sky", kSkyVertex, kSkyFragment, false) &&
              buildProgram(skyBake_, "sky map", kSkyBakeVertex, kSkyBakeFragment, false) &&
              buildProgram(lines_, "line", kLineVertex, kLineFragment, false) &&
@@ -918,7 +943,7 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         if (record.merged) {
             // World-space triangles with their texture coordinates laid out when merged.
             const StaticBatches::Group& group = batches_->cells()[record.item].groups[record.material];
-            const Program& p = group.material ? lit_ : merged_;
+            const Program& p = group.material ? shading_->lit : shading_->merged;
             if (current != &p) {
                 glUseProgram(p.id);
                 current = &p;
@@ -959,7 +984,7 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         const Material& material = *materials[record.material];
         const bool particle = &material.shader() == particleShader_;
         const bool isMirror = &material.shader() == mirrorShader_;
-        const Program& p = isMirror ? mirror_ : lit_;
+        const Program& p = isMirror ? shading_->mirror : shading_->lit;
         if (current != &p) {
             glUseProgram(p.id);
             current = &p;
@@ -1232,7 +1257,10 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     }
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
     glBindTexture(GL_TEXTURE_2D, lighting.shadowCascades > 0 ? shadowTexture_ : noShadowTexture_);
-    for (const Program* p : {&lit_, &mirror_, &merged_}) {
+    // Built for the pass's shadows: a reflection without them pays for no lookup.
+    shading_ = litPrograms(lighting.shadowCascades, lighting.shadowTaps);
+    if (!shading_) return;
+    for (const Program* p : {&shading_->lit, &shading_->mirror, &shading_->merged}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
         p->lighting.set(lighting);

@@ -143,8 +143,14 @@ class GlRenderer : public RenderBackend {
         std::uint32_t firstRange = 0, rangeCount = 0;
     };
 
+    // The lit programs built for one shadow setup (lightingDefines).
+    struct LitPrograms {
+        Program lit, mirror, merged;
+    };
     bool buildProgram(Program& program, const char* name, const char* vertex, const char* fragment, bool lit,
-                      const char* defines = "");
+                      const std::string& defines = "");
+    // Built on first use; null (with an error line) when they cannot be.
+    LitPrograms* litPrograms(int cascades, int taps);
     struct VertexAttribute {
         GLuint index;
         GLint size; ///< floats
@@ -181,7 +187,9 @@ class GlRenderer : public RenderBackend {
     bool ready_ = false;
     SkinnedMeshDraw skinned_;
     SkinnedMeshDraw::View skinnedView_; ///< the current colour pass's, for the characters it draws
-    Program lit_, mirror_, merged_, sky_, skyBake_, lines_, depth_;
+    std::map<std::pair<int, int>, LitPrograms> litPrograms_; // by shadow cascades and taps
+    LitPrograms* shading_ = nullptr;                         // the current pass's
+    Program sky_, skyBake_, lines_, depth_;
     GLuint skyCube_ = 0;    ///< the sky's gradient and clouds in its own frame, drawn once
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
