@@ -8,18 +8,47 @@ namespace gw::gl {
 
 namespace {
 
-constexpr const char* kSnippet = R"(
+// Both stages: the sun's and the sky's uniforms, the shadow setup and what both stages compute.
+constexpr const char* kCommon = R"(
 uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform float uShadowCascades;
+uniform mat4 uShadowMatrix[2];
+uniform vec2 uShadowOffset;
+
+// SUN_CASCADES (0, 1 or 2), SHADOW_TAPS (1 or 4) and POINT_LIGHTS (0 or 1) fix the lookups when the
+// program is built (lightingDefines): the software rasterizer runs both sides of a branch, so what is
+// left to a uniform is paid by every pixel, in use or not. Without them the uniforms decide, up to two
+// cascades, four taps in the nearer and four point lights.
+#ifndef SUN_CASCADES
+#define SUN_CASCADES 2
+#endif
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 0
+#endif
+#ifndef POINT_LIGHTS
+#define POINT_LIGHTS 1
+#endif
+
+vec3 ambientLight(vec3 n, float occlusion) {
+    return mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y) * occlusion;
+}
+
+// A point in a cascade's texture space, moved off the surface along its normal by about a texel of the
+// cascade, against acne on slopes.
+vec3 cascadePoint(int cascade, vec3 world, vec3 n) {
+    float offset = cascade == 0 ? uShadowOffset.x : uShadowOffset.y;
+    return (uShadowMatrix[cascade] * vec4(world + n * offset, 1.0)).xyz;
+}
+)";
+
+constexpr const char* kFragment = R"(
+uniform vec3 uSunColor;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uCameraPos;
 uniform float uExposure;
-uniform float uShadowCascades;
-uniform mat4 uShadowMatrix[2];
-uniform vec2 uShadowOffset;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowTaps;
@@ -29,37 +58,25 @@ uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange;
 
-// SUN_CASCADES (0, 1 or 2) and SHADOW_TAPS (1 or 4) fix the shadow lookup when the program is built
-// (lightingDefines): the software rasterizer runs both sides of a branch, so a lookup left to a
-// uniform is paid by every pixel, shadows or not. Without them it follows the uniforms, up to two
-// cascades and four taps in the nearer.
-#ifndef SUN_CASCADES
-#define SUN_CASCADES 2
-#endif
-#ifndef SHADOW_TAPS
-#define SHADOW_TAPS 0
-#endif
-
 float fourTaps(vec3 p) {
     vec2 o = vec2(uShadowTexel * 0.75 / uShadowCascades, uShadowTexel * 0.75);
     return 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
                    texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));
 }
 
-float sunShadow(vec3 world, vec3 n) {
+// The nearer cascade where it covers the point (near: the point in it), else the farther one (far).
+float cascadeShadow(vec3 near, vec3 far) {
 #if SUN_CASCADES == 0
     return 1.0;
 #else
-    // The nearer cascade where it covers the point, else the farther one; each lookup moves off the
-    // surface along its normal by about a texel of its cascade, against acne on slopes.
     float index = 0.0;
-    vec3 p = (uShadowMatrix[0] * vec4(world + n * uShadowOffset.x, 1.0)).xyz;
+    vec3 p = near;
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float inside = min(edge.x, edge.y);
 #if SUN_CASCADES > 1
     if (inside <= 0.0 && uShadowCascades > 1.5) {
         index = 1.0;
-        p = (uShadowMatrix[1] * vec4(world + n * uShadowOffset.y, 1.0)).xyz;
+        p = far;
         edge = min(p.xy, 1.0 - p.xy);
         inside = min(edge.x, edge.y);
     }
@@ -84,6 +101,7 @@ float sunShadow(vec3 world, vec3 n) {
 // their range; no shadows (they last a few frames).
 vec3 pointLight(vec3 world, vec3 n) {
     vec3 sum = vec3(0.0);
+#if POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointLights) break;
         vec3 d = uPointPos[i] - world;
@@ -92,20 +110,53 @@ vec3 pointLight(vec3 world, vec3 n) {
         float facing = max(dot(n, d) * inversesqrt(max(d2, 1e-6)), 0.0);
         sum += uPointColor[i] * (facing * window * window / max(d2, 0.25));
     }
+#endif
     return sum;
 }
 
-vec3 lightSurface(vec3 albedo, vec3 world, vec3 n, float occlusion) {
-    float facing = dot(n, uSunDir);
+// The sun (cosine `facing`, shadowed at the cascades' points), the ambient and the point lights.
+vec3 light(vec3 albedo, vec3 ambient, float facing, vec3 near, vec3 far, vec3 world, vec3 n) {
     float sun = max(facing, 0.0);
 #if SUN_CASCADES > 0
-    if (facing > 0.0 && uShadowCascades > 0.5) sun *= sunShadow(world, n);
+    if (facing > 0.0 && uShadowCascades > 0.5) sun *= cascadeShadow(near, far);
 #endif
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y) * occlusion;
-    vec3 light = ambient + uSunColor * sun;
-    if (uPointLights > 0) light += pointLight(world, n);
-    return albedo * light;
+    vec3 sum = ambient + uSunColor * sun;
+#if POINT_LIGHTS
+    if (uPointLights > 0) sum += pointLight(world, n);
+#endif
+    return albedo * sum;
 }
+
+vec3 lightSurface(vec3 albedo, vec3 world, vec3 n, float occlusion) {
+    vec3 near = vec3(0.0), far = vec3(0.0);
+#if SUN_CASCADES > 0
+    near = cascadePoint(0, world, n);
+#endif
+#if SUN_CASCADES > 1
+    far = cascadePoint(1, world, n);
+#endif
+    return light(albedo, ambientLight(n, occlusion), dot(n, uSunDir), near, far, world, n);
+}
+
+#ifdef LIGHT_PER_VERTEX
+// From lightVertex: the front face's sun cosine and cascade points, its ambient and occlusion. A back
+// face (two-sided meshes) turns the cosine round and takes the ambient from the other side's.
+in vec4 vSunLight;
+in vec4 vAmbient;
+#if SUN_CASCADES > 1
+in vec3 vFarPoint;
+#endif
+vec3 lightFromVertex(vec3 albedo, vec3 world, vec3 n) {
+    float facing = gl_FrontFacing ? vSunLight.w : -vSunLight.w;
+    vec3 ambient = gl_FrontFacing ? vAmbient.rgb : (uGroundAmbient + uSkyAmbient) * vAmbient.a - vAmbient.rgb;
+#if SUN_CASCADES > 1
+    vec3 far = vFarPoint;
+#else
+    vec3 far = vec3(0.0);
+#endif
+    return light(albedo, ambient, facing, vSunLight.xyz, far, world, n);
+}
+#endif
 
 vec4 finishColor(vec3 light, float alpha, vec3 world) {
     vec3 x = light * uExposure;
@@ -116,13 +167,45 @@ vec4 finishColor(vec3 light, float alpha, vec3 world) {
 }
 )";
 
+// The vertex stage's half of lighting by vertex: what is linear over a flat face, or near enough on a
+// curved one, is worked out at the corners.
+constexpr const char* kVertex = R"(
+out vec4 vSunLight;
+out vec4 vAmbient;
+#if SUN_CASCADES > 1
+out vec3 vFarPoint;
+#endif
+void lightVertex(vec3 world, vec3 n, float occlusion) {
+    float facing = dot(n, uSunDir);
+    // The cascade points move off the side the sun lights.
+    vec3 side = facing >= 0.0 ? n : -n;
+    vSunLight = vec4(0.0, 0.0, 0.0, facing);
+#if SUN_CASCADES > 0
+    vSunLight.xyz = cascadePoint(0, world, side);
+#endif
+#if SUN_CASCADES > 1
+    vFarPoint = cascadePoint(1, world, side);
+#endif
+    vAmbient = vec4(ambientLight(n, occlusion), occlusion);
+}
+)";
+
 } // namespace
 
-const char* lightingSnippet() { return kSnippet; }
+const char* lightingSnippet() {
+    static const std::string snippet = std::string(kCommon) + kFragment;
+    return snippet.c_str();
+}
 
-std::string lightingDefines(int cascades, int taps) {
+const char* lightingVertexSnippet() {
+    static const std::string snippet = std::string(kCommon) + kVertex;
+    return snippet.c_str();
+}
+
+std::string lightingDefines(int cascades, int taps, bool pointLights) {
     return "#define SUN_CASCADES " + std::to_string(std::clamp(cascades, 0, 2)) + "\n#define SHADOW_TAPS " +
-           std::to_string(taps > 1 ? 4 : 1) + "\n";
+           std::to_string(taps > 1 ? 4 : 1) + "\n#define POINT_LIGHTS " + (pointLights ? "1" : "0") +
+           "\n#define LIGHT_PER_VERTEX\n";
 }
 
 void LightingUniforms::locate(GLuint program) {

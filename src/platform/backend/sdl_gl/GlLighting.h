@@ -46,9 +46,15 @@ struct FrameLighting {
 };
 
 const char* lightingSnippet();
-// Put before the snippet: its shadow lookup built for `cascades` (0..2) and `taps` (1, or 4 in every
-// cascade) alone, with nothing left to the uniforms; what a pass with that setup should draw with.
-std::string lightingDefines(int cascades, int taps);
+// The vertex stage's half for lighting by vertex (LIGHT_PER_VERTEX, which lightingDefines sets): after
+// the #version line and the defines, then `lightVertex(world, unitNormal, occlusion)` in main; the
+// fragment stage calls `vec3 lightFromVertex(vec3 albedo, vec3 world, vec3 normal)` in place of
+// lightSurface (the normal only serves the point lights).
+const char* lightingVertexSnippet();
+// Put before either half, in both stages: the lookups built for `cascades` (0..2), `taps` (1, or 4 in
+// every cascade) and point lights or none, nothing left to the uniforms, lit by vertex; what a pass
+// with that setup draws with.
+std::string lightingDefines(int cascades, int taps, bool pointLights);
 
 class LightingUniforms {
   public:

@@ -54,6 +54,7 @@ void main() {
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vOcclusion = aOcclusion;
+    lightVertex(vWorld, dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0), aOcclusion);
     // A mirror's _ProjMatrix takes the position in the object's space with its scale applied.
     vRef = uProjMatrix * vec4(aPos * uLocalScale, 1.0);
     if (uTile.x > 0.0) {
@@ -112,7 +113,7 @@ vec4 albedo() {
 #endif
 vec4 shaded(vec4 base) {
     if (uLit < 0.5) return vec4(sqrt(base.rgb), base.a);
-    return finishColor(lightSurface(base.rgb, vWorld, surfaceNormal(), vOcclusion), base.a, vWorld);
+    return finishColor(lightFromVertex(base.rgb, vWorld, surfaceNormal()), base.a, vWorld);
 }
 )";
 
@@ -387,7 +388,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, const char* fragment,
                               bool lit, const std::string& defines) {
-    p.id = lit ? linkProgram(name, {"#version 330 core\n", defines.c_str(), vertex},
+    p.id = lit ? linkProgram(name, {"#version 330 core\n", defines.c_str(), lightingVertexSnippet(), vertex},
                              {"#version 330 core\n", defines.c_str(), lightingSnippet(), kSurface, fragment})
                : linkProgram(name, {vertex}, {fragment});
     if (!p.id) return false;
@@ -532,11 +533,11 @@ void GlRenderer::release(Target& t) {
     t.fbo = t.color = t.depth = 0;
 }
 
-GlRenderer::LitPrograms* GlRenderer::litPrograms(int cascades, int taps) {
-    const std::pair<int, int> key{cascades, cascades > 0 ? taps : 1};
+GlRenderer::LitPrograms* GlRenderer::litPrograms(int cascades, int taps, bool pointLights) {
+    const std::tuple<int, int, bool> key{cascades, cascades > 0 ? taps : 1, pointLights};
     if (auto it = litPrograms_.find(key); it != litPrograms_.end()) return &it->second;
     LitPrograms p;
-    const std::string defines = lightingDefines(key.first, key.second);
+    const std::string defines = lightingDefines(cascades, std::get<1>(key), pointLights);
     if (!buildProgram(p.lit, "lit", kMeshVertex, kLitFragmentMain, true, defines) ||
         !buildProgram(p.mirror, "mirror", kMeshVertex, kMirrorFragmentMain, true, defines) ||
         !buildProgram(p.merged, "merged", kMeshVertex, kLitFragmentMain, true,
@@ -550,7 +551,7 @@ GlRenderer::LitPrograms* GlRenderer::litPrograms(int cascades, int taps) {
 
 bool GlRenderer::init() {
     effects_ = std::make_unique<GlEffects>();
-    ready_ = effects_->init() && litPrograms(0, 1) &&
+    ready_ = effects_->init() && litPrograms(0, 1, false) &&
              buildProgram(sky_, "sky", kSkyVertex, kSkyFragment, false) &&
              buildProgram(skyBake_, "sky map", kSkyBakeVertex, kSkyBakeFragment, false) &&
              buildProgram(lines_, "line", kLineVertex, kLineFragment, false) &&
@@ -1257,8 +1258,8 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     }
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
     glBindTexture(GL_TEXTURE_2D, lighting.shadowCascades > 0 ? shadowTexture_ : noShadowTexture_);
-    // Built for the pass's shadows: a reflection without them pays for no lookup.
-    shading_ = litPrograms(lighting.shadowCascades, lighting.shadowTaps);
+    // Built for the pass's shadows and point lights: a pass without them pays for no lookup.
+    shading_ = litPrograms(lighting.shadowCascades, lighting.shadowTaps, lighting.pointLights > 0);
     if (!shading_) return;
     for (const Program* p : {&shading_->lit, &shading_->mirror, &shading_->merged}) {
         glUseProgram(p->id);

@@ -150,7 +150,7 @@ class GlRenderer : public RenderBackend {
     bool buildProgram(Program& program, const char* name, const char* vertex, const char* fragment, bool lit,
                       const std::string& defines = "");
     // Built on first use; null (with an error line) when they cannot be.
-    LitPrograms* litPrograms(int cascades, int taps);
+    LitPrograms* litPrograms(int cascades, int taps, bool pointLights);
     struct VertexAttribute {
         GLuint index;
         GLint size; ///< floats
@@ -187,8 +187,8 @@ class GlRenderer : public RenderBackend {
     bool ready_ = false;
     SkinnedMeshDraw skinned_;
     SkinnedMeshDraw::View skinnedView_; ///< the current colour pass's, for the characters it draws
-    std::map<std::pair<int, int>, LitPrograms> litPrograms_; // by shadow cascades and taps
-    LitPrograms* shading_ = nullptr;                         // the current pass's
+    std::map<std::tuple<int, int, bool>, LitPrograms> litPrograms_; // by cascades, taps, point lights
+    LitPrograms* shading_ = nullptr;                                // the current pass's
     Program sky_, skyBake_, lines_, depth_;
     GLuint skyCube_ = 0;    ///< the sky's gradient and clouds in its own frame, drawn once
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
