@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <system_error>
 
 namespace gw {
 namespace fs = std::filesystem;
@@ -27,6 +28,15 @@ bool isDamage(int code) {
 
 fs::path withSuffix(const fs::path& path, std::string_view suffix) {
     return fs::path(path.string() + std::string(suffix));
+}
+
+// Any handle on a file syncs what every handle wrote. A log that is gone was folded into the main file,
+// which SQLite synced itself.
+void syncFile(const fs::path& file) {
+    if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+    }
 }
 
 std::string localTimestamp() {
@@ -548,12 +558,20 @@ void SettingsStore::remove(std::string_view key) {
 }
 
 void SettingsStore::requestSync() {
-    {
-        std::lock_guard lock(syncMutex_);
-        syncedLog_ = withSuffix(file_, "-wal");
-        ++writesMade_;
-        if (!syncer_.joinable()) syncer_ = std::thread([this] { syncLog(); });
+    std::unique_lock lock(syncMutex_);
+    syncedLog_ = withSuffix(file_, "-wal");
+    ++writesMade_;
+    if (!syncer_.joinable()) {
+        try {
+            syncer_ = std::thread([this] { syncLog(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: this set waits for the disk itself.
+            syncFile(syncedLog_);
+            writesSynced_ = writesMade_;
+            return;
+        }
     }
+    lock.unlock();
     syncWake_.notify_one();
 }
 
@@ -565,12 +583,7 @@ void SettingsStore::syncLog() {
         const std::uint64_t upTo = writesMade_;
         const fs::path log = syncedLog_;
         lock.unlock();
-        // Any handle on the file syncs what every handle wrote. A log that is gone was folded into the
-        // main file, which SQLite synced itself.
-        if (const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-            ::fdatasync(fd);
-            ::close(fd);
-        }
+        syncFile(log);
         lock.lock();
         writesSynced_ = upTo;
         synced_.notify_all();
