@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Workers.h"
 
 namespace gw {
 
@@ -309,17 +310,7 @@ std::unique_ptr<NavMesh> NavMeshBuilder::buildTiles(const NavGeometry& geometry)
     };
     const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int workers = std::clamp(workers_ > 0 ? workers_ : hardware, 1, std::min(maxWorkers, tileCount));
-    std::vector<std::thread> threads;
-    for (int i = 1; i < workers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // fewer threads: this one does the rest
-        }
-    }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    shareOut(workers, work);
 
     dtNavMesh* detour = dtAllocNavMesh();
     dtNavMeshParams params{};

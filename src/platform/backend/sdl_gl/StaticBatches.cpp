@@ -1,13 +1,17 @@
 #include "platform/backend/sdl_gl/StaticBatches.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include "platform/backend/sdl_gl/GlLighting.h"
 #include "platform/backend/sdl_gl/StaticMerge.h"
 #include "platform/core/Object.h"
+#include "platform/core/Workers.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
@@ -168,33 +172,60 @@ void StaticBatches::place(const std::vector<Member*>& pieces) {
     std::vector<OccluderBox> boxes;
     for (auto& [r, m] : members_) {
         m.box = -1;
-        if (m.cell == kOnItsOwn || !m.drawn || m.kind != PrimitiveKind::Cube) continue;
+        if (m.cell == kOnItsOwn || !m.drawn) continue;
+        const std::optional<OccluderBox> box =
+            OccluderBox::within(m.kind, m.localToWorld * Mat4::scaling(m.size));
+        if (!box) continue;
         m.box = static_cast<int>(boxes.size());
-        boxes.push_back(OccluderBox::of(m.localToWorld * Mat4::scaling(m.size)));
+        boxes.push_back(*box);
     }
     const OcclusionField field(std::move(boxes));
+    // What each piece is placed from, read here (the pieces' meshes belong to this thread); the baking,
+    // nearly all the time, is shared out among worker threads, each piece on its own.
+    struct Job {
+        Member* member;
+        MeshData local;
+        bool cube;
+        Mat4 model;
+        Vec3 meshSize;
+        Vec2 tile;
+        Vec3 tint;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(pieces.size());
     static const MeshData unitCube = buildPrimitive(PrimitiveKind::Cube);
     for (Member* m : pieces) {
         const Mesh& mesh = m->renderer->mesh();
         const bool cube = mesh.kind == PrimitiveKind::Cube;
-        const MeshData local = cube                                    ? MeshData{}
-                               : mesh.kind == PrimitiveKind::Triangles ? buildTriangleMesh(mesh)
-                               : bakesSize(mesh.kind)                  ? buildPrimitive(mesh.kind, mesh.size)
-                                                                       : buildPrimitive(mesh.kind);
-        const bool scaled = scaledPrimitive(mesh.kind);
-        PlacedPiece placed =
-            placePiece(cube ? unitCube : local, cube, modelOf(m->localToWorld, mesh),
-                       scaled ? mesh.size : Vec3::one(), tileOf(*m->material), field, m->box);
-        const Vec3 tint = toLinear(colourOf(*m->material));
-        m->vertices.clear();
-        m->vertices.reserve(placed.vertices.size());
-        for (const MeshVertex& v : placed.vertices)
-            m->vertices.push_back({v, tint, static_cast<float>(m->picture)});
-        m->indices = std::move(placed.indices);
-        m->casters = std::move(placed.casters);
-        m->casterIndices = std::move(placed.casterIndices);
+        jobs.push_back({m,
+                        cube                                    ? unitCube
+                        : mesh.kind == PrimitiveKind::Triangles ? buildTriangleMesh(mesh)
+                        : bakesSize(mesh.kind)                  ? buildPrimitive(mesh.kind, mesh.size)
+                                                                : buildPrimitive(mesh.kind),
+                        cube, modelOf(m->localToWorld, mesh),
+                        scaledPrimitive(mesh.kind) ? mesh.size : Vec3::one(), tileOf(*m->material),
+                        toLinear(colourOf(*m->material))});
         cells_[static_cast<std::size_t>(m->cell)].dirty = true;
     }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k = next++; k < jobs.size(); k = next++) {
+            const Job& job = jobs[k];
+            Member& m = *job.member;
+            PlacedPiece placed =
+                placePiece(job.local, job.cube, job.model, job.meshSize, job.tile, field, m.box);
+            m.vertices.clear();
+            m.vertices.reserve(placed.vertices.size());
+            for (const MeshVertex& v : placed.vertices)
+                m.vertices.push_back({v, job.tint, static_cast<float>(m.picture)});
+            m.indices = std::move(placed.indices);
+            m.casters = std::move(placed.casters);
+            m.casterIndices = std::move(placed.casterIndices);
+        }
+    };
+    shareOut(static_cast<int>(std::min<std::size_t>(
+                 {std::max(1u, std::thread::hardware_concurrency()), kBakeThreads, jobs.size() / 16 + 1})),
+             work);
     bakeSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

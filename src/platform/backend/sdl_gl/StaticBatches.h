@@ -113,6 +113,7 @@ class StaticBatches {
 
   private:
     static constexpr int kOnItsOwn = -1;
+    static constexpr std::size_t kBakeThreads = 8; // at most, sharing the baking
     struct Member {
         // What the piece was when merged; any change sends it off on its own.
         Mat4 localToWorld;

@@ -66,6 +66,13 @@ OccluderBox OccluderBox::of(const Mat4& model) {
     return b;
 }
 
+std::optional<OccluderBox> OccluderBox::within(PrimitiveKind kind, const Mat4& model) {
+    if (kind == PrimitiveKind::Cube) return of(model);
+    if (kind != PrimitiveKind::Cylinder) return std::nullopt;
+    constexpr float kSquareInCircle = 0.70710678f;
+    return of(model * Mat4::scaling({kSquareInCircle, 1, kSquareInCircle}));
+}
+
 bool OccluderBox::holds(Vec3 p, float margin) const {
     const Vec3 d = p - centre;
     for (int k = 0; k < 3; ++k)
@@ -97,11 +104,14 @@ OcclusionField::OcclusionField(std::vector<OccluderBox> boxes) : boxes_(std::mov
     std::vector<std::array<float, 4>> extents(boxes_.size());
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const OccluderBox& b = boxes_[i];
-        float ex = 0, ez = 0;
+        float ex = 0, ey = 0, ez = 0;
         for (int k = 0; k < 3; ++k) {
             ex += std::fabs(b.axis[k].x) * b.half[k];
+            ey += std::fabs(b.axis[k].y) * b.half[k];
             ez += std::fabs(b.axis[k].z) * b.half[k];
         }
+        lows_.push_back(b.centre - Vec3{ex, ey, ez});
+        highs_.push_back(b.centre + Vec3{ex, ey, ez});
         extents[i] = {b.centre.x - ex, b.centre.z - ez, b.centre.x + ex, b.centre.z + ez};
         if (2 * std::max(ex, ez) > kLarge) {
             large_.push_back(static_cast<int>(i));
@@ -146,8 +156,26 @@ void OcclusionField::near(Vec3 p, float reach, std::vector<int>& out) const {
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
+void OcclusionField::around(Vec3 lo, Vec3 hi, std::vector<int>& out) const {
+    const float r = kReach + kLift; // as far as a ray gets from the surface
+    const Vec3 reach{r, r, r};
+    const Vec3 middle = (lo + hi) * 0.5f;
+    near(middle, r + std::max(hi.x - middle.x, hi.z - middle.z), out);
+    lo -= reach;
+    hi += reach;
+    std::erase_if(out, [&](int i) {
+        const Vec3 &a = lows_[static_cast<std::size_t>(i)], &b = highs_[static_cast<std::size_t>(i)];
+        return a.x > hi.x || a.y > hi.y || a.z > hi.z || b.x < lo.x || b.y < lo.y || b.z < lo.z;
+    });
+}
+
 float OcclusionField::at(Vec3 point, Vec3 normal, int self) const {
-    near(point, kReach, scratch_);
+    std::vector<int> near;
+    around(point, point, near);
+    return at(point, normal, self, near);
+}
+
+float OcclusionField::at(Vec3 point, Vec3 normal, int self, const std::vector<int>& near) const {
     const Vec3 n = normal.normalized();
     const Vec3 t = cross(std::fabs(n.y) < 0.9f ? Vec3::up() : Vec3::right(), n).normalized();
     const Vec3 b = cross(n, t);
@@ -156,7 +184,7 @@ float OcclusionField::at(Vec3 point, Vec3 normal, int self) const {
     for (const Vec3& h : hemisphere()) {
         const Vec3 dir = t * h.x + b * h.y + n * h.z;
         float nearest = kReach;
-        for (int i : scratch_) {
+        for (int i : near) {
             if (i == self) continue;
             const float e = boxes_[static_cast<std::size_t>(i)].entry(origin, dir);
             if (e >= 0 && e < nearest) nearest = e;
@@ -168,8 +196,9 @@ float OcclusionField::at(Vec3 point, Vec3 normal, int self) const {
 
 int OcclusionField::holdingAll(const Vec3* points, int count, int self) const {
     if (count <= 0) return -1;
-    near(points[0], 0, scratch_);
-    for (int i : scratch_) {
+    std::vector<int> near;
+    this->near(points[0], 0, near);
+    for (int i : near) {
         if (i == self) continue;
         const OccluderBox& box = boxes_[static_cast<std::size_t>(i)];
         bool all = true;
@@ -203,12 +232,22 @@ PlacedPiece placePiece(const MeshData& local, bool cube, const Mat4& model, Vec3
     const NormalMatrix normalOf(model);
     const bool mirrored = determinant3(model) < 0;
     const bool tiled = tile.x > 0 && tile.y > 0;
+    // The boxes that can shade the part being placed (the piece, or the cube's face).
+    std::vector<int> near;
+    const auto nearRegion = [&](const Vec3* points, std::size_t count) {
+        Vec3 lo = points[0], hi = points[0];
+        for (std::size_t k = 1; k < count; ++k) {
+            lo = {std::min(lo.x, points[k].x), std::min(lo.y, points[k].y), std::min(lo.z, points[k].z)};
+            hi = {std::max(hi.x, points[k].x), std::max(hi.y, points[k].y), std::max(hi.z, points[k].z)};
+        }
+        field.around(lo, hi, near);
+    };
     auto vertex = [&](Vec3 position, Vec3 normal, Vec2 uv) {
         MeshVertex v;
         v.position = model.transformPoint(position);
         v.normal = normalOf(normal);
         v.uv = tiled ? tiledUv(position, normal, meshSize, tile) : uv;
-        v.occlusion = field.at(v.position, v.normal, self);
+        v.occlusion = field.at(v.position, v.normal, self, near);
         out.vertices.push_back(v);
         return static_cast<std::uint32_t>(out.vertices.size() - 1);
     };
@@ -229,6 +268,7 @@ PlacedPiece placePiece(const MeshData& local, bool cube, const Mat4& model, Vec3
     for (std::uint32_t i : local.indices)
         out.casterIndices.push_back(corner[i]);
     if (!cube || local.vertices.size() != 24 || local.indices.size() != 36) {
+        if (!out.casters.empty()) nearRegion(out.casters.data(), out.casters.size());
         for (const MeshVertex& v : local.vertices)
             vertex(v.position, v.normal, v.uv);
         for (std::size_t i = 0; i + 2 < local.indices.size(); i += 3)
@@ -249,11 +289,14 @@ PlacedPiece placePiece(const MeshData& local, bool cube, const Mat4& model, Vec3
             outside[k] = lerp3(corners[k], mid, 0.02f) + n * 0.02f;
         if (field.holdingAll(outside, 4, self) >= 0) continue;
         const float lengthS = (wb - wa).length(), lengthT = (wd - wa).length();
+        // The original winding of the face's first triangle, kept for every cell.
+        const bool forward = local.indices[6 * f + 1] == 4 * f + 1;
+        nearRegion(corners, 4);
         // Darkened edges: s = 0 (a-d), s = 1 (b-c), t = 0 (a-b), t = 1 (d-c).
         auto darkened = [&](Vec3 from, Vec3 to) {
             for (float k : {0.2f, 0.5f, 0.8f}) {
                 const Vec3 p = lerp3(lerp3(from, to, k), mid, 0.001f);
-                if (field.at(p, n, self) < kDarkened) return true;
+                if (field.at(p, n, self, near) < kDarkened) return true;
             }
             return false;
         };
@@ -269,8 +312,6 @@ PlacedPiece placePiece(const MeshData& local, bool cube, const Mat4& model, Vec3
         };
         grade(s, lengthS, wa, wd, wb, wc);
         grade(t, lengthT, wa, wb, wd, wc);
-        // The original winding of the face's first triangle, kept for every cell.
-        const bool forward = local.indices[6 * f + 1] == 4 * f + 1;
         const auto first = static_cast<std::uint32_t>(out.vertices.size());
         for (float tv : t)
             for (float sv : s) {

@@ -12,6 +12,7 @@
 // against another box (a building's floor on the ground, two walls back to back) cannot be seen and is
 // left out.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/backend/sdl_gl/PrimitiveMesh.h"
@@ -27,12 +28,16 @@ struct OccluderBox {
 
     // The unit cube placed by `model` (rotation and scale, no shear).
     static OccluderBox of(const Mat4& model);
+    // What shades for a unit primitive placed by `model`: a cube's own box, the box inside a cylinder
+    // (round its axis, the square its section holds); none for other shapes.
+    static std::optional<OccluderBox> within(PrimitiveKind kind, const Mat4& model);
     // Whether the point lies inside (or within `margin` of) the box.
     bool holds(Vec3 point, float margin = 0) const;
     // Distance along the ray to where it enters the box: 0 from inside, negative when it misses.
     float entry(Vec3 origin, Vec3 direction) const;
 };
 
+// Read-only once built: threads may bake with one field at once.
 class OcclusionField {
   public:
     static constexpr float kReach = 2.5f;
@@ -43,6 +48,10 @@ class OcclusionField {
     // 1 open, towards 0 hidden, at a point on a surface facing `normal`; box `self` (the surface's own,
     // -1: none) is left out.
     float at(Vec3 point, Vec3 normal, int self = -1) const;
+    // The same among `near`: the boxes around() gave for a region holding the point.
+    float at(Vec3 point, Vec3 normal, int self, const std::vector<int>& near) const;
+    // The boxes within reach of the region from `lo` to `hi` (what can shade a point in it).
+    void around(Vec3 lo, Vec3 hi, std::vector<int>& out) const;
     // The index of a box other than `self` holding every one of the points, or -1.
     int holdingAll(const Vec3* points, int count, int self) const;
 
@@ -52,10 +61,10 @@ class OcclusionField {
     void near(Vec3 point, float reach, std::vector<int>& out) const;
 
     std::vector<OccluderBox> boxes_;
+    std::vector<Vec3> lows_, highs_; // each box's bounds along the world's axes
     std::vector<int> large_;
     std::vector<std::vector<int>> buckets_;
     int originX_ = 0, originZ_ = 0, columns_ = 0, rows_ = 0;
-    mutable std::vector<int> scratch_;
 };
 
 // One piece's triangles in world space: `local` (its mesh as the renderer uploads it) placed by
@@ -63,8 +72,8 @@ class OcclusionField {
 // material's (metres per repeat across and up, from the piece's corner, `meshSize` being the
 // primitive's size); occlusion from `field`, leaving out the piece's own box `self`. `cube`: `local` is
 // the unit cube of buildPrimitive, whose faces are cut near their darkened edges and dropped when
-// hidden. Its casters are the same triangles uncut, as bare positions (corners shared by several faces
-// once), for the sun's shadow map.
+// hidden. Its casters are the same triangles
+// uncut, as bare positions (corners shared by several faces once), for the sun's shadow map.
 struct PlacedPiece {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;

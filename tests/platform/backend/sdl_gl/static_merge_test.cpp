@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/backend/sdl_gl/StaticMerge.h"
 
@@ -84,6 +85,24 @@ TEST(StaticMerge, APlacedWallDropsItsHiddenFacesAndGradesItsDarkEdges) {
     ASSERT_EQ(again.vertices.size(), wall.vertices.size());
     for (std::size_t i = 0; i < wall.vertices.size(); ++i)
         EXPECT_EQ(again.vertices[i].occlusion, wall.vertices[i].occlusion);
+}
+
+// A cylinder (a column, the fountain) shades through the box inside it: never beyond its round side,
+// and the ground beside its foot darkens; a sphere does not shade.
+TEST(StaticMerge, ACylinderShadesThroughTheBoxInsideIt) {
+    const Mat4 model = Mat4::trs({0, 1.5f, 0}, Quat::identity(), {2, 3, 2});
+    const std::optional<OccluderBox> box = OccluderBox::within(PrimitiveKind::Cylinder, model);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_TRUE(box->holds({0.69f, 1, 0.69f}));
+    for (int k = 0; k < 16; ++k) {
+        const float a = static_cast<float>(k) * 0.3927f;
+        EXPECT_FALSE(box->holds({1.01f * std::cos(a), 1, 1.01f * std::sin(a)}))
+            << "outside its side at " << k;
+    }
+    EXPECT_FALSE(OccluderBox::within(PrimitiveKind::Sphere, model).has_value());
+    const OcclusionField field{{OccluderBox::of(boxModel({-20, -1, -20}, {20, 0, 20})), *box}};
+    EXPECT_LT(field.at({1.1f, 0, 0}, Vec3::up(), 0), 0.85f);
+    EXPECT_EQ(field.at({6, 0, 0}, Vec3::up(), 0), 1);
 }
 
 // A mirrored placement keeps every triangle facing out.
