@@ -11,8 +11,7 @@ Behaviour::~Behaviour() {
     if (!Engine::hasCurrent()) return;
     Engine& e = Engine::current();
     e.routines().stopAll(this);
-    if (registered_)
-        std::replace(e.behaviours_.begin(), e.behaviours_.end(), this, static_cast<Behaviour*>(nullptr));
+    if (registered_) e.forgetBehaviour(*this);
     if (startPending_)
         std::replace(e.firstRuns_.begin(), e.firstRuns_.end(), this, static_cast<Behaviour*>(nullptr));
 }
@@ -23,6 +22,13 @@ RoutineId Behaviour::startRoutine(Routine routine, std::string_view name) {
         return {};
     }
     return engine().routines().start(std::move(routine), this, name);
+}
+
+void Behaviour::passOver(std::uint8_t call) {
+    if (!registered_ || !Engine::hasCurrent()) return;
+    Engine& e = Engine::current();
+    if (updateSlot_ < e.behaviours_.size() && e.behaviours_[updateSlot_] == this)
+        e.passOver_[updateSlot_] |= call;
 }
 
 void Behaviour::stopAllRoutines() { engine().routines().stopAll(this); }

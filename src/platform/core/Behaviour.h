@@ -9,6 +9,7 @@
 //   onTriggerEnter/Stay/Exit       after each physics step, while enabled and active
 //   onDestroy   at the end of the frame it was destroyed in (after onDisable), if it woke
 //   onApplicationQuit              when the application quits, before anything ends
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,11 +52,12 @@ class Behaviour : public Component {
 
     bool started() const { return started_; }
 
-    // For the frame loop; game code overrides these.
+    // For the frame loop; game code overrides these. A behaviour that leaves one of the three per-frame
+    // calls alone is passed over by that call's walk once it has run the empty one here.
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void onGUI() {}
+    virtual void update() { passOver(kPassUpdate); }
+    virtual void lateUpdate() { passOver(kPassLateUpdate); }
+    virtual void onGUI() { passOver(kPassOnGUI); }
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
@@ -70,6 +72,8 @@ class Behaviour : public Component {
   private:
     friend class Engine;
     friend class Object;
+    static constexpr std::uint8_t kPassUpdate = 1, kPassLateUpdate = 2, kPassOnGUI = 4;
+    void passOver(std::uint8_t call);
     // Index of the registered call, or calls_.size() when there is none.
     std::size_t findCall(std::string_view method) const;
     struct NamedCall {

@@ -282,6 +282,7 @@ void Engine::enable(Component& c) {
             b->registered_ = true;
             b->updateSlot_ = behaviours_.size();
             behaviours_.push_back(b);
+            passOver_.push_back(0);
         }
         if (!b->started_ && !b->startPending_) {
             b->startPending_ = true;
@@ -405,9 +406,16 @@ void Engine::destroyPending() {
             " rounds deep in one frame (onDestroy destroying more); the rest go at the next frame end");
     if (behaviourListHasGaps_) {
         behaviourListHasGaps_ = false;
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-        for (std::size_t i = 0; i < behaviours_.size(); ++i)
-            behaviours_[i]->updateSlot_ = i;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            if (!behaviours_[i]) continue;
+            behaviours_[kept] = behaviours_[i];
+            passOver_[kept] = passOver_[i];
+            behaviours_[kept]->updateSlot_ = kept;
+            ++kept;
+        }
+        behaviours_.resize(kept);
+        passOver_.resize(kept);
     }
 }
 
@@ -562,7 +570,7 @@ void Engine::step(float realSeconds) {
     const float dt = time_.deltaTime;
     for (EngineSystem* s : systemOrder_)
         s->beforeUpdate(dt);
-    forEachRunning("update", [](Behaviour* b) { b->update(); });
+    forEachRunning("update", Behaviour::kPassUpdate, [](Behaviour* b) { b->update(); });
 
     // 6-7. named calls, routines
     runDueCalls();
@@ -571,7 +579,7 @@ void Engine::step(float realSeconds) {
     // 8. late per-frame calls
     for (EngineSystem* s : systemOrder_)
         s->afterUpdate(dt);
-    forEachRunning("lateUpdate", [](Behaviour* b) { b->lateUpdate(); });
+    forEachRunning("lateUpdate", Behaviour::kPassLateUpdate, [](Behaviour* b) { b->lateUpdate(); });
     for (EngineSystem* s : systemOrder_)
         s->afterLateUpdate(dt);
 
@@ -580,7 +588,7 @@ void Engine::step(float realSeconds) {
         s->render();
 
     // 10. GUI
-    forEachRunning("onGUI", [](Behaviour* b) { b->onGUI(); });
+    forEachRunning("onGUI", Behaviour::kPassOnGUI, [](Behaviour* b) { b->onGUI(); });
 
     // 11. destruction
     destroyPending();

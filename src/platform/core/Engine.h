@@ -153,11 +153,14 @@ class Engine {
     // delivered and not yet matched by onDisable (enabled, awake and on an active object), and not
     // destroyed.
     static bool runsThisFrame(const Behaviour* b) { return b && b->runs_; }
-    // Calls every behaviour that runs this frame; the callback depth is raised once for the whole walk.
-    template <class F> void forEachRunning(const char* callback, F&& call) {
+    // Calls every behaviour that runs this frame and has its own `pass` call (see Behaviour::update); the
+    // callback depth is raised once for the whole walk. The walk reads a byte per behaviour for those it
+    // passes over, not the behaviour itself.
+    template <class F> void forEachRunning(const char* callback, std::uint8_t pass, F&& call) {
         ++callbackDepth_;
         const std::size_t n = behaviours_.size();
         for (std::size_t i = 0; i < n; ++i) {
+            if (passOver_[i] & pass) continue;
             Behaviour* b = behaviours_[i];
             if (!runsThisFrame(b)) continue;
             try {
@@ -168,7 +171,9 @@ class Engine {
         }
         --callbackDepth_;
     }
+    // Its entry goes null at once (a walk in progress keeps its indices); the frame's end closes the gaps.
     void forgetBehaviour(Behaviour& b) {
+        if (b.updateSlot_ >= behaviours_.size() || behaviours_[b.updateSlot_] != &b) return;
         behaviours_[b.updateSlot_] = nullptr;
         behaviourListHasGaps_ = true;
     }
@@ -212,6 +217,7 @@ class Engine {
     }
     std::vector<EngineSystem*> systemOrder_;
     std::vector<Behaviour*> behaviours_; // registered on first enable, scene order; null once gone
+    std::vector<std::uint8_t> passOver_; // per behaviour: the per-frame calls it leaves to the empty base
     std::vector<Behaviour*> firstRuns_;
     std::vector<ScheduledCall> calls_;
     std::vector<Object*> destroyQueue_;

@@ -34,6 +34,26 @@ class Recorder : public Behaviour {
     std::string id_;
 };
 
+// Has its own update only; the other per-frame calls are the empty ones of Behaviour.
+class Updater : public Behaviour {
+  public:
+    explicit Updater(std::string id) : id_(std::move(id)) {}
+    void update() override { gEvents.push_back(id_ + ":update"); }
+
+  private:
+    std::string id_;
+};
+
+// Has its own late update only.
+class LateUpdater : public Behaviour {
+  public:
+    explicit LateUpdater(std::string id) : id_(std::move(id)) {}
+    void lateUpdate() override { gEvents.push_back(id_ + ":late"); }
+
+  private:
+    std::string id_;
+};
+
 class LifecycleTest : public test::EngineFixture {
   protected:
     LifecycleTest() { gEvents.clear(); }
@@ -53,6 +73,30 @@ TEST_F(LifecycleTest, SceneLoadWakesObjectByObjectThenFirstRunsBeforeUpdates) {
     engine.step(1 / 60.f);
     EXPECT_EQ(gEvents, (std::vector<std::string>{"A:start", "B1:start", "A:update", "B1:update", "A:late",
                                                  "B1:late", "A:gui", "B1:gui"}));
+}
+
+// The walks pass over the calls a behaviour leaves to Behaviour's empty ones; what each passes over
+// stays with the behaviour when the list closes the gaps of destroyed ones.
+TEST_F(LifecycleTest, EachCallReachesTheBehavioursWithTheirOwnAcrossDestructions) {
+    Object& gone = create("Gone");
+    gone.addComponent<Behaviour>();
+    create("U").addComponent<Updater>("U");
+    Object& plain = create("Plain");
+    plain.addComponent<Behaviour>();
+    create("L").addComponent<LateUpdater>("L");
+    create("W").addComponent<Updater>("W");
+    stepFrames(2);
+    gEvents.clear();
+    stepFrames(1);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"U:update", "W:update", "L:late"}));
+    engine.destroy(gone);
+    engine.destroy(plain);
+    stepFrames(1); // the list closes up at this frame's end
+    create("N").addComponent<LateUpdater>("N");
+    gEvents.clear();
+    stepFrames(2);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"U:update", "W:update", "L:late", "N:late", "U:update",
+                                                 "W:update", "L:late", "N:late"}));
 }
 
 TEST_F(LifecycleTest, RunTimeAddWakesAtOnceAndStartsNextFrame) {
