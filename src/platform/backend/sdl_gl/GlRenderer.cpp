@@ -142,28 +142,31 @@ constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The dome turns its direction into the sky's own frame (turned by "_Rotation") at its vertices.
+// The dome's place in the sky's map at its vertices: the azimuth (the sphere's own u, 0..1 round from
+// +X towards +Z) turned by "_Rotation", and the elevation.
 constexpr const char* kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
-uniform vec2 uTurn; // cos and sin of the rotation
+uniform float uTurn; // the rotation, in turns
 out vec3 vDir;
-out vec3 vSky;
+out vec2 vSky;
 void main() {
     vDir = aPos;
-    vSky = vec3(uTurn.x * aPos.x - uTurn.y * aPos.z, aPos.y, uTurn.y * aPos.x + uTurn.x * aPos.z);
+    vSky = vec2(aUv.x + uTurn, 0.5 + asin(clamp(2.0 * aPos.y, -1.0, 1.0)) / 3.14159265);
     gl_Position = (uViewProj * vec4(aPos, 1.0)).xyww;
 }
 )";
 
 // The gradient is the same everywhere round; the sun and the cloud bands show the rotation. The gradient
-// and the clouds, in the sky's own frame, are drawn once into a cube map (what they cost a pixel was a
-// fifth of a frame); what a pixel adds is the sun, where the clouds leave it (the map's alpha). Drawn
-// after the solid items, only where they left the far plane.
+// and the clouds, in the sky's own frame, are drawn once into a map by azimuth and elevation (what they
+// cost a pixel was a fifth of a frame; a cube map's lookup, a tenth); what a pixel adds is the sun,
+// where the clouds leave it (the map's alpha). Drawn after the solid items, only where they left the
+// far plane.
 constexpr const char* kSkyFragment = R"(#version 330 core
 in vec3 vDir;
-in vec3 vSky;
-uniform samplerCube uSky;
+in vec2 vSky;
+uniform sampler2D uSky;
 uniform vec4 uTint;
 uniform float uExposure;
 uniform vec3 uSunDir;
@@ -184,7 +187,7 @@ void main() {
 }
 )";
 
-// One face of the sky's cube map (uFace: +X, -X, +Y, -Y, +Z, -Z) over a triangle covering it.
+// The sky's map over a triangle covering it.
 constexpr const char* kSkyBakeVertex = R"(#version 330 core
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -193,19 +196,12 @@ void main() {
 )";
 
 constexpr const char* kSkyBakeFragment = R"(#version 330 core
-uniform int uFace;
-uniform float uSide;
+uniform vec2 uSize;
 out vec4 fragColor;
 void main() {
-    vec2 st = gl_FragCoord.xy / uSide * 2.0 - 1.0; // the face's s and t, -1..1
-    vec3 r;
-    if (uFace == 0) r = vec3(1.0, -st.y, -st.x);
-    else if (uFace == 1) r = vec3(-1.0, -st.y, st.x);
-    else if (uFace == 2) r = vec3(st.x, 1.0, st.y);
-    else if (uFace == 3) r = vec3(st.x, -1.0, -st.y);
-    else if (uFace == 4) r = vec3(st.x, -st.y, 1.0);
-    else r = vec3(-st.x, -st.y, -1.0);
-    r = normalize(r);
+    vec2 uv = gl_FragCoord.xy / uSize;
+    float azimuth = 6.2831853 * uv.x, elevation = 3.14159265 * (uv.y - 0.5);
+    vec3 r = vec3(cos(elevation) * cos(azimuth), sin(elevation), cos(elevation) * sin(azimuth));
     float h = r.y;
     vec3 zenith = vec3(0.20, 0.40, 0.78), horizon = vec3(0.74, 0.82, 0.92), ground = vec3(0.36, 0.34, 0.31);
     vec3 col = h >= 0.0 ? mix(horizon, zenith, pow(h, 0.6)) : mix(horizon, ground, pow(-h, 0.4));
@@ -379,7 +375,7 @@ GlRenderer::~GlRenderer() {
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
     for (GLuint t :
-         {blackTexture_, whiteTexture_, sceneColor_, shadowTexture_, noShadowTexture_, pictures_, skyCube_})
+         {blackTexture_, whiteTexture_, sceneColor_, shadowTexture_, noShadowTexture_, pictures_, skyMap_})
         if (t) glDeleteTextures(1, &t);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     for (GLuint f : {sceneFbo_, shadowFbo_})
@@ -767,40 +763,33 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const Renderer& renderer) {
     return &primitives_[static_cast<int>(mesh.kind)];
 }
 
-// The sky's gradient and clouds into the cube map, once.
+// The sky's gradient and clouds into its map, once.
 void GlRenderer::bakeSky() {
-    constexpr int kSide = 256;
+    constexpr int kWidth = 1024, kHeight = 512; // a third of a degree a texel, as round as up
     GLint previousFbo = 0, viewport[4];
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glGenTextures(1, &skyCube_);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
-    for (int f = 0; f < 6; ++f)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glGenTextures(1, &skyMap_);
+    glBindTexture(GL_TEXTURE_2D, skyMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     GLuint fbo = 0, vao = 0;
     glGenFramebuffers(1, &fbo);
     glGenVertexArrays(1, &vao);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glBindVertexArray(vao);
     glUseProgram(skyBake_.id);
-    glUniform1f(glGetUniformLocation(skyBake_.id, "uSide"), static_cast<float>(kSide));
-    const GLint face = glGetUniformLocation(skyBake_.id, "uFace");
-    glViewport(0, 0, kSide, kSide);
+    glUniform2f(glGetUniformLocation(skyBake_.id, "uSize"), static_cast<float>(kWidth),
+                static_cast<float>(kHeight));
+    glViewport(0, 0, kWidth, kHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    for (int f = 0; f < 6; ++f) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f,
-                               skyCube_, 0);
-        glUniform1i(face, f);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyMap_, 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &vao);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
@@ -815,11 +804,10 @@ void GlRenderer::drawSky(const RenderPass& pass, const Material* sky) {
     const Mat4 viewProj = pass.projection * view;
     glUseProgram(sky_.id);
     glUniformMatrix4fv(sky_.viewProj, 1, GL_FALSE, viewProj.m);
-    if (!skyCube_) bakeSky();
-    const float turn = sky->getFloat("_Rotation") * math::kPi / 180.0f;
-    glUniform2f(sky_.turn, std::cos(turn), std::sin(turn));
+    if (!skyMap_) bakeSky();
+    glUniform1f(sky_.turn, sky->getFloat("_Rotation") / 360.0f);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+    glBindTexture(GL_TEXTURE_2D, skyMap_);
     glUniform1i(sky_.sky, 0);
     const Color tint = skyTint(*sky);
     glUniform4f(sky_.tint, tint.r, tint.g, tint.b, tint.a);

@@ -190,7 +190,7 @@ class GlRenderer : public RenderBackend {
     std::map<std::tuple<int, int, bool>, LitPrograms> litPrograms_; // by cascades, taps, point lights
     LitPrograms* shading_ = nullptr;                                // the current pass's
     Program sky_, skyBake_, lines_, depth_;
-    GLuint skyCube_ = 0;    ///< the sky's gradient and clouds in its own frame, drawn once
+    GLuint skyMap_ = 0;     ///< the sky's gradient and clouds by azimuth and elevation, drawn once
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
     std::unordered_map<const Renderer*, TriangleMesh> triangleMeshes_;
