@@ -53,7 +53,8 @@ class Behaviour : public Component {
     bool started() const { return started_; }
 
     // For the frame loop; game code overrides these. A behaviour that leaves one of the three per-frame
-    // calls alone is passed over by that call's walk once it has run the empty one here.
+    // calls alone is passed over by that call's walk once it has run the empty one here. So an override
+    // of update, lateUpdate or onGUI never calls the one here: it would be passed over from then on.
     virtual void start() {}
     virtual void update() { passOver(kPassUpdate); }
     virtual void lateUpdate() { passOver(kPassLateUpdate); }
