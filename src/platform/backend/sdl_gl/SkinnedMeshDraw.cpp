@@ -30,42 +30,53 @@ constexpr const char* kInstances = R"(
 uniform samplerBuffer uInstances;
 uniform int uFirst;
 uniform int uStride;
-mat4 fetch(int m) {
-    int t = m * 4;
-    return mat4(texelFetch(uInstances, t), texelFetch(uInstances, t + 1), texelFetch(uInstances, t + 2),
-                texelFetch(uInstances, t + 3));
+// An affine transform, its three rows: a point p goes to vec4(p, 1.0) * m.
+mat3x4 fetch(int m) {
+    int t = m * 3;
+    return mat3x4(texelFetch(uInstances, t), texelFetch(uInstances, t + 1), texelFetch(uInstances, t + 2));
 }
 int instanceBase() { return uFirst + gl_InstanceID * uStride; }
 )";
 
+// A flat model's vertices skin their positions alone (the fragment stage takes the faces' normals),
+// and a model whose vertices weigh two bones at most is skinned without the test of the other two.
 constexpr const char* kSkinMain = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 4) in uvec4 aJoints;
 layout(location = 5) in vec4 aWeights;
 out vec4 tfPosition;
+#ifndef POSITION_ONLY
 out vec4 tfNormal;
+#endif
 void main() {
     int base = instanceBase();
-    mat4 skin = aWeights.x * fetch(base + int(aJoints.x));
+    mat3x4 skin = aWeights.x * fetch(base + int(aJoints.x));
     if (aWeights.y > 0.0) skin += aWeights.y * fetch(base + int(aJoints.y));
+#ifdef FOUR_WEIGHTS
     if (aWeights.z > 0.0) skin += aWeights.z * fetch(base + int(aJoints.z));
     if (aWeights.w > 0.0) skin += aWeights.w * fetch(base + int(aJoints.w));
-    tfPosition = skin * vec4(aPos, 1.0);
-    tfNormal = vec4(mat3(skin) * aNormal, 0.0);
-    gl_Position = tfPosition;
+#endif
+    tfPosition = vec4(vec4(aPos, 1.0) * skin, 1.0);
+#ifndef POSITION_ONLY
+    tfNormal = vec4(vec4(aNormal, 0.0) * skin, 0.0);
+#endif
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // nothing is drawn: a point outside the view is set up for nothing
 }
 )";
 
-// Where a pass finds a vertex: among the frame's skinned vertices, from the instance's first one.
+// Where a pass finds a vertex: among the frame's skinned vertices, from the instance's first one, each
+// `uTexels` long (its position, then its normal unless its model is flat).
 constexpr const char* kSkinnedPlace = R"(
 uniform isamplerBuffer uSlots;
 uniform samplerBuffer uSkinned;
 uniform int uFirst;
+uniform int uTexels;
 void place(out vec3 world, out vec3 normal) {
-    int v = 2 * (texelFetch(uSlots, uFirst + gl_InstanceID).x + gl_VertexID);
-    world = texelFetch(uSkinned, v).xyz;
-    normal = texelFetch(uSkinned, v + 1).xyz;
+    int t = texelFetch(uSlots, uFirst + gl_InstanceID).x + gl_VertexID * uTexels;
+    world = texelFetch(uSkinned, t).xyz;
+    normal = vec3(0.0);
+    if (uTexels > 1) normal = texelFetch(uSkinned, t + 1).xyz;
 }
 )";
 
@@ -74,9 +85,9 @@ constexpr const char* kBindPosePlace = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 void place(out vec3 world, out vec3 normal) {
-    mat4 model = fetch(instanceBase());
-    world = (model * vec4(aPos, 1.0)).xyz;
-    normal = mat3(model) * aNormal;
+    mat3x4 model = fetch(instanceBase());
+    world = vec4(aPos, 1.0) * model;
+    normal = vec4(aNormal, 0.0) * model;
 }
 )";
 
@@ -135,7 +146,7 @@ void main() {
 }
 )";
 constexpr const char* kVersion = "#version 330 core\n";
-constexpr GLsizeiptr kSkinnedVertexBytes = 2 * 4 * sizeof(float); // position and normal, a vec4 each
+constexpr GLsizeiptr kTexelBytes = 4 * sizeof(float);
 
 struct GpuVertex {
     Vec3 position;
@@ -193,7 +204,8 @@ SkinnedMeshDraw::~SkinnedMeshDraw() {
         if (t) glDeleteTextures(1, &t);
     for (GLuint b : {instanceBuffer_, slotBuffer_, skinnedBuffer_})
         if (b) glDeleteBuffers(1, &b);
-    for (const Program* p : {&skin_, &shaded_, &depth_, &bindShaded_, &bindDepth_})
+    for (const Program* p : {&skin_[0][0], &skin_[0][1], &skin_[1][0], &skin_[1][1], &shaded_, &depth_,
+                             &bindShaded_, &bindDepth_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -206,6 +218,7 @@ bool SkinnedMeshDraw::Program::build(const char* name, std::initializer_list<con
     viewProj = glGetUniformLocation(id, "uViewProj");
     first = glGetUniformLocation(id, "uFirst");
     stride = glGetUniformLocation(id, "uStride");
+    texels = glGetUniformLocation(id, "uTexels");
     glUniform1i(glGetUniformLocation(id, "uInstances"), kInstanceTextureUnit);
     glUniform1i(glGetUniformLocation(id, "uSlots"), kSlotTextureUnit);
     glUniform1i(glGetUniformLocation(id, "uSkinned"), kSkinnedTextureUnit);
@@ -237,8 +250,18 @@ void SkinnedMeshDraw::release(GpuModel& m) {
 }
 
 bool SkinnedMeshDraw::init() {
-    if (!skin_.build("skinning", {kVersion, kInstances, kSkinMain}, false, {"tfPosition", "tfNormal"}) ||
-        !shaded_.build("skinned", {kVersion, kSkinnedPlace, kVertexMain}, true) ||
+    for (int flat = 0; flat < 2; ++flat)
+        for (int four = 0; four < 2; ++four) {
+            const char* defines[2][2] = {
+                {"", "#define FOUR_WEIGHTS\n"},
+                {"#define POSITION_ONLY\n", "#define POSITION_ONLY\n#define FOUR_WEIGHTS\n"}};
+            if (!skin_[flat][four].build("skinning", {kVersion, defines[flat][four], kInstances, kSkinMain},
+                                         false,
+                                         flat ? std::initializer_list<const char*>{"tfPosition"}
+                                              : std::initializer_list<const char*>{"tfPosition", "tfNormal"}))
+                return false;
+        }
+    if (!shaded_.build("skinned", {kVersion, kSkinnedPlace, kVertexMain}, true) ||
         !depth_.build("skinned depth", {kVersion, kSkinnedPlace, kDepthVertexMain}, false))
         return false;
     for (auto [buffer, texture] :
@@ -278,7 +301,7 @@ bool SkinnedMeshDraw::init() {
 
 void SkinnedMeshDraw::beginFrame() {
     skinnedThisFrame_.clear();
-    skinnedVertices_ = 0;
+    skinnedTexels_ = 0;
 }
 
 SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
@@ -348,6 +371,9 @@ SkinnedMeshDraw::GpuModel SkinnedMeshDraw::upload(const ModelAsset& model) {
     glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, weights)));
     glBindVertexArray(0);
     m.vertexCount = static_cast<GLsizei>(vertices.size());
+    m.texels = flat ? 1 : 2;
+    m.fourWeights = std::any_of(vertices.begin(), vertices.end(),
+                                [](const GpuVertex& v) { return v.weights[2] > 0 || v.weights[3] > 0; });
     m.indexCount = static_cast<GLsizei>(model.indices.size());
     if (model.baseColor) {
         glGenTextures(1, &m.texture);
@@ -398,18 +424,17 @@ void SkinnedMeshDraw::queue(const SkinnedMeshRenderer& character, const Mat4& lo
     queued_.push_back(q);
 }
 
-// Room for this many skinned vertices in the frame's buffer; what earlier passes skinned stays.
-void SkinnedMeshDraw::reserveSkinned(GLint vertices) {
-    if (vertices <= skinnedCapacity_) return;
-    const GLint capacity = std::max({vertices, 2 * skinnedCapacity_, 16384});
+// Room for this many texels of skinned vertices in the frame's buffer; what earlier passes skinned stays.
+void SkinnedMeshDraw::reserveSkinned(GLint texels) {
+    if (texels <= skinnedCapacity_) return;
+    const GLint capacity = std::max({texels, 2 * skinnedCapacity_, 16384});
     GLuint fresh = 0;
     glGenBuffers(1, &fresh);
     glBindBuffer(GL_COPY_WRITE_BUFFER, fresh);
-    glBufferData(GL_COPY_WRITE_BUFFER, capacity * kSkinnedVertexBytes, nullptr, GL_DYNAMIC_COPY);
-    if (skinnedVertices_ > 0) {
+    glBufferData(GL_COPY_WRITE_BUFFER, capacity * kTexelBytes, nullptr, GL_DYNAMIC_COPY);
+    if (skinnedTexels_ > 0) {
         glBindBuffer(GL_COPY_READ_BUFFER, skinnedBuffer_);
-        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0,
-                            skinnedVertices_ * kSkinnedVertexBytes);
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, skinnedTexels_ * kTexelBytes);
         glBindBuffer(GL_COPY_READ_BUFFER, 0);
     }
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
@@ -422,6 +447,12 @@ void SkinnedMeshDraw::reserveSkinned(GLint vertices) {
 }
 
 namespace {
+// The top three rows of an affine transform, as the vertex stages read it.
+void appendRows(std::vector<Vec4>& rows, const Mat4& m) {
+    for (int r = 0; r < 3; ++r)
+        rows.push_back({m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]});
+}
+
 // `data` into `buffer`, read through the buffer texture `texture` on texture unit `unit`.
 template <class T>
 void uploadTexelBuffer(GLuint buffer, GLuint texture, int unit, GLenum format, const std::vector<T>& data) {
@@ -439,22 +470,21 @@ void uploadTexelBuffer(GLuint buffer, GLuint texture, int unit, GLenum format, c
 // characters of each model, and gives them their place among the skinned vertices.
 void SkinnedMeshDraw::skinPending() {
     pending_.clear();
-    GLint vertices = 0;
+    GLint texels = 0;
     for (Queued& q : queued_)
         if (q.slot == kUnskinned) {
             pending_.push_back(&q);
-            vertices += q.gpu->vertexCount;
+            texels += q.gpu->vertexCount * q.gpu->texels;
         }
     if (pending_.empty()) return;
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const Queued* a, const Queued* b) { return a->gpu < b->gpu; });
-    reserveSkinned(skinnedVertices_ + vertices);
-    staging_.clear();
+    reserveSkinned(skinnedTexels_ + texels);
+    rows_.clear();
     for (const Queued* q : pending_)
-        staging_.insert(staging_.end(), matrices_.begin() + static_cast<std::ptrdiff_t>(q->at),
-                        matrices_.begin() + static_cast<std::ptrdiff_t>(q->at + std::size_t(q->bones)));
-    uploadTexelBuffer(instanceBuffer_, instanceTexture_, kInstanceTextureUnit, GL_RGBA32F, staging_);
-    glUseProgram(skin_.id);
+        for (std::size_t b = 0; b < std::size_t(q->bones); ++b)
+            appendRows(rows_, matrices_[q->at + b]);
+    uploadTexelBuffer(instanceBuffer_, instanceTexture_, kInstanceTextureUnit, GL_RGBA32F, rows_);
     glEnable(GL_RASTERIZER_DISCARD);
     int first = 0;
     for (std::size_t i = 0; i < pending_.size();) {
@@ -463,21 +493,23 @@ void SkinnedMeshDraw::skinPending() {
         std::size_t n = 1;
         while (i + n < pending_.size() && pending_[i + n]->gpu == gpu && pending_[i + n]->bones == bones)
             ++n;
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(n) * gpu->vertexCount * kSkinnedVertexBytes;
-        glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, skinnedBuffer_,
-                          skinnedVertices_ * kSkinnedVertexBytes, bytes);
-        glUniform1i(skin_.first, first);
-        glUniform1i(skin_.stride, bones);
+        const Program& skin = skin_[gpu->texels == 1][gpu->fourWeights];
+        glUseProgram(skin.id);
+        const GLint each = gpu->vertexCount * gpu->texels;
+        glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, skinnedBuffer_, skinnedTexels_ * kTexelBytes,
+                          static_cast<GLsizeiptr>(n) * each * kTexelBytes);
+        glUniform1i(skin.first, first);
+        glUniform1i(skin.stride, bones);
         glBindVertexArray(gpu->vao);
         glBeginTransformFeedback(GL_POINTS);
         glDrawArraysInstanced(GL_POINTS, 0, gpu->vertexCount, static_cast<GLsizei>(n));
         glEndTransformFeedback();
         for (std::size_t k = 0; k < n; ++k) {
             Queued& q = *pending_[i + k];
-            q.slot = skinnedVertices_ + static_cast<GLint>(k) * gpu->vertexCount;
+            q.slot = skinnedTexels_ + static_cast<GLint>(k) * each;
             skinnedThisFrame_[q.character] = {q.slot, q.localToWorld};
         }
-        skinnedVertices_ += static_cast<GLint>(n) * gpu->vertexCount;
+        skinnedTexels_ += static_cast<GLint>(n) * each;
         first += bones * static_cast<int>(n);
         i += n;
     }
@@ -501,10 +533,10 @@ int SkinnedMeshDraw::flush(const View& view) {
         glActiveTexture(GL_TEXTURE0 + kSkinnedTextureUnit);
         glBindTexture(GL_TEXTURE_BUFFER, skinnedTexture_);
     } else {
-        staging_.clear();
+        rows_.clear();
         for (const Queued& q : queued_)
-            staging_.push_back(q.localToWorld);
-        uploadTexelBuffer(instanceBuffer_, instanceTexture_, kInstanceTextureUnit, GL_RGBA32F, staging_);
+            appendRows(rows_, q.localToWorld);
+        uploadTexelBuffer(instanceBuffer_, instanceTexture_, kInstanceTextureUnit, GL_RGBA32F, rows_);
     }
 
     Program& program =
@@ -528,6 +560,7 @@ int SkinnedMeshDraw::flush(const View& view) {
         while (i + n < queued_.size() && queued_[i + n].gpu == q.gpu && queued_[i + n].tint == q.tint)
             ++n;
         glUniform1i(program.first, static_cast<GLint>(i));
+        glUniform1i(program.texels, q.gpu->texels);
         if (!view.depthOnly) {
             glUniform4f(program.tint, q.tint.r, q.tint.g, q.tint.b, 1);
             glActiveTexture(GL_TEXTURE1);

@@ -66,20 +66,22 @@ class SkinnedMeshDraw {
     struct GpuModel {
         GLuint vao = 0, vbo = 0, ebo = 0, texture = 0;
         GLsizei vertexCount = 0, indexCount = 0;
+        GLint texels = 2;         ///< a skinned vertex's in the frame's buffer: 1 (a flat model's) or 2
+        bool fourWeights = false; ///< some vertex weighs a third or fourth bone
     };
     GpuModel upload(const ModelAsset& model);
     static void release(GpuModel& model);
 
     struct Program {
         GLuint id = 0;
-        GLint viewProj = -1, first = -1, stride = -1, tint = -1;
+        GLint viewProj = -1, first = -1, stride = -1, texels = -1, tint = -1;
         LightingUniforms lighting;
         FrameLighting lit; // what the lighting uniforms hold (shaded programs)
         bool lightingSet = false;
         bool build(const char* name, std::initializer_list<const char*> vertex, bool shaded,
                    std::initializer_list<const char*> captured = {});
     };
-    Program skin_;                   // the bones' work, by transform feedback into the skinned vertices
+    Program skin_[2][2];             // the bones' work into the skinned vertices, by [flat][fourWeights]
     Program shaded_, depth_;         // drawing skinned vertices
     Program bindShaded_, bindDepth_; // unskinned, built when skinning is first switched off
     bool skinning_ = true;
@@ -97,7 +99,8 @@ class SkinnedMeshDraw {
         std::size_t at;
     };
     std::vector<Queued> queued_;
-    std::vector<Mat4> matrices_, staging_;
+    std::vector<Mat4> matrices_;
+    std::vector<Vec4> rows_; // affine transforms' rows, for the instances' buffer texture
     std::vector<GLint> slots_;
     std::vector<Queued*> pending_; // skinPending()'s
     struct Skinned {
@@ -105,13 +108,13 @@ class SkinnedMeshDraw {
         Mat4 localToWorld;
     };
     std::unordered_map<const SkinnedMeshRenderer*, Skinned> skinnedThisFrame_;
-    GLint skinnedVertices_ = 0, skinnedCapacity_ = 0; // of the frame's skinned vertices
-    void reserveSkinned(GLint vertices);
+    GLint skinnedTexels_ = 0, skinnedCapacity_ = 0; // of the frame's skinned vertices
+    void reserveSkinned(GLint texels);
     void skinPending();
 
     GLuint instanceBuffer_ = 0, instanceTexture_ = 0; // bones (or bind-pose model matrices)
     GLuint slotBuffer_ = 0, slotTexture_ = 0;         // each instance's first skinned vertex
-    GLuint skinnedBuffer_ = 0, skinnedTexture_ = 0;   // world position and normal of each vertex
+    GLuint skinnedBuffer_ = 0, skinnedTexture_ = 0;   // world position (and normal) of each vertex
     static constexpr int kInstanceTextureUnit = 2, kSlotTextureUnit = 4, kSkinnedTextureUnit = 5;
     GLuint white_ = 0;
     GpuModel figure_;
