@@ -11,7 +11,8 @@
 // people cost the frame, skinned minus plain what skinning adds. BM_SkinnedCrowd times the crowd alone.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/release/bench/window_bench
-//   GW_BENCH_SHOTS=docs ...   also saves each view at Medium, half size, as docs/view_NAME.png
+//   GW_BENCH_SHOTS=docs ...   also saves each view at Medium, half size, as docs/view_NAME.png, and the
+//                             timed view at each preset as docs/levelN_PRESET.png
 //   GW_BENCH_FRAMES=100 ...   fewer frames timed at each stop (600 by default)
 //   GW_BENCH_MERGE=0 ...      static pieces drawn each on its own (not merged per cell)
 //   GW_BENCH_MERGE=turns ...  each preset timed merged and each piece on its own, in turns
@@ -377,6 +378,8 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
         const std::pair<gw::QualityLevel, const char*> presets[] = {{gw::QualityLevel::Low, "low"},
                                                                     {gw::QualityLevel::Medium, "medium"},
                                                                     {gw::QualityLevel::High, "high"}};
+        const std::string shotPrefix =
+            shots ? std::string(shots) + "/level" + std::to_string(level) + "_" : "";
         for (const auto& [level, name] : presets) {
             quality.level = level;
             quality.renderScale = gw::presetRenderScale(level);
@@ -390,6 +393,7 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
             state.counters[prefix + "_median_ms"] = gameplay.median;
             state.counters[prefix + "_p95_ms"] = gameplay.p95;
             state.counters[prefix + "_cpu_ms"] = gameplay.cpu;
+            if (shots) saveHalfSize(window, shotPrefix + name + ".png");
             countDrawing(state, window, prefix);
         }
         state.counters["gameplay_passes"] = window.renderer().passCount();
