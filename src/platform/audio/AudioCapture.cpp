@@ -5,10 +5,12 @@
 
 namespace gw {
 
-AudioCapture::AudioCapture(int capacityFrames)
-    : ring_(2 * static_cast<size_t>(std::max(capacityFrames, 1))), capacity_(std::max(capacityFrames, 1)) {}
+AudioCapture::AudioCapture(int capacityFrames) : capacity_(std::max(capacityFrames, 1)) {}
 
 void AudioCapture::write(const float* stereo, int frames) {
+    if (frames <= 0) return;
+    // Made at the first write: a run that mixes no sound never pays for the megabytes.
+    if (ring_.empty()) ring_.resize(2 * static_cast<size_t>(capacity_));
     // Only the newest `capacity_` frames can survive a long write.
     if (frames > capacity_) {
         stereo += 2 * static_cast<size_t>(frames - capacity_);

@@ -25,7 +25,7 @@ class AudioCapture {
     float peakSince(uint64_t from) const;
 
   private:
-    std::vector<float> ring_; // interleaved stereo, capacity * 2
+    std::vector<float> ring_; // interleaved stereo, capacity * 2 (empty until the first write)
     int capacity_;
     uint64_t total_ = 0;
 };

@@ -8,18 +8,34 @@ namespace gw {
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
     : name_(std::move(name)), channels_(channels), frames_(static_cast<int>(samples.size()) / channels),
-      samples_(std::move(samples)) {}
+      samples_(std::move(samples)), data_(samples_.data()) {}
 
-AudioClipPtr AudioClip::create(std::string name, int channels, std::vector<float> samples) {
+AudioClip::AudioClip(std::string name, int channels, const float* samples, std::size_t count,
+                     std::shared_ptr<const void> keeper)
+    : name_(std::move(name)), channels_(channels), frames_(static_cast<int>(count) / channels),
+      keeper_(std::move(keeper)), data_(samples) {}
+
+bool AudioClip::makesFrames(const std::string& name, int channels, std::size_t count) {
     if (channels != 1 && channels != 2) {
         Log::error("AudioClip '" + name + "': channel count " + std::to_string(channels) + " is not 1 or 2");
-        return nullptr;
+        return false;
     }
-    if (samples.empty() || samples.size() % static_cast<size_t>(channels) != 0) {
-        Log::error("AudioClip '" + name + "': " + std::to_string(samples.size()) +
+    if (count == 0 || count % static_cast<size_t>(channels) != 0) {
+        Log::error("AudioClip '" + name + "': " + std::to_string(count) +
                    " samples do not make whole frames of " + std::to_string(channels) + " channel(s)");
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+AudioClipPtr AudioClip::view(std::string name, int channels, const float* samples, std::size_t count,
+                             std::shared_ptr<const void> keeper) {
+    if (!makesFrames(name, channels, count)) return nullptr;
+    return AudioClipPtr(new AudioClip(std::move(name), channels, samples, count, std::move(keeper)));
+}
+
+AudioClipPtr AudioClip::create(std::string name, int channels, std::vector<float> samples) {
+    if (!makesFrames(name, channels, samples.size())) return nullptr;
     int bad = 0;
     for (float& s : samples) {
         if (!std::isfinite(s)) {

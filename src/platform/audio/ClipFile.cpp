@@ -1,56 +1,42 @@
 #include "platform/audio/ClipFile.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 
 namespace gw {
 namespace {
 
-constexpr char kMagic[8] = {'G', 'W', 'C', 'L', 'I', 'P', 'S', '2'};
+constexpr char kMagic[8] = {'G', 'W', 'C', 'L', 'I', 'P', 'S', '3'};
+
+// A clip's name is followed by zeros up to a whole sample, so that every clip's samples (after two more
+// whole-sample fields) start on a sample's boundary in the file, and so in memory when it is mapped.
+std::size_t paddedToSample(std::size_t size) {
+    return (size + sizeof(float) - 1) / sizeof(float) * sizeof(float);
+}
 
 // FNV-1a's step over eight bytes at a time (then the last few one by one): enough to tell a damaged
-// file from a good one, at a few milliseconds for the whole clip set. Fed in pieces of any size, it
-// sums the bytes exactly as one piece of them all would.
-class Checksum {
-  public:
-    void add(const char* data, std::size_t size) {
-        if (held_ > 0) {
-            const std::size_t take = std::min(size, sizeof buffer_ - held_);
-            std::memcpy(buffer_ + held_, data, take);
-            held_ += take;
-            data += take;
-            size -= take;
-            if (held_ < sizeof buffer_) return;
-            word(buffer_);
-            held_ = 0;
-        }
-        for (; size >= 8; data += 8, size -= 8)
-            word(data);
-        std::memcpy(buffer_, data, size);
-        held_ = size;
-    }
-    std::uint64_t value() const {
-        std::uint64_t h = h_;
-        for (std::size_t i = 0; i < held_; ++i)
-            h = (h ^ static_cast<unsigned char>(buffer_[i])) * kPrime;
-        return h;
-    }
-
-  private:
-    static constexpr std::uint64_t kPrime = 1099511628211ULL;
-    void word(const char* data) {
+// file from a good one, at a millisecond or two for the whole clip set.
+std::uint64_t checksum(const char* data, std::size_t size) {
+    constexpr std::uint64_t kPrime = 1099511628211ULL;
+    std::uint64_t h = 1469598103934665603ULL;
+    for (; size >= 8; data += 8, size -= 8) {
         std::uint64_t w;
         std::memcpy(&w, data, sizeof w);
-        h_ = (h_ ^ w) * kPrime;
-        h_ ^= h_ >> 29;
+        h = (h ^ w) * kPrime;
+        h ^= h >> 29;
     }
-    std::uint64_t h_ = 1469598103934665603ULL;
-    char buffer_[8] = {};
-    std::size_t held_ = 0;
-};
+    for (; size > 0; ++data, --size)
+        h = (h ^ static_cast<unsigned char>(*data)) * kPrime;
+    return h;
+}
 
 template <class T> void put(std::string& out, T value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -67,15 +53,14 @@ bool writeClipFile(const std::filesystem::path& file, std::uint64_t key,
         if (!clip) return false;
         put(out, static_cast<std::uint32_t>(clip->name().size()));
         out += clip->name();
+        out.append(paddedToSample(clip->name().size()) - clip->name().size(), '\0');
         put(out, static_cast<std::uint32_t>(clip->channels()));
         const std::size_t samples =
             static_cast<std::size_t>(clip->frames()) * static_cast<std::size_t>(clip->channels());
         put(out, static_cast<std::uint64_t>(samples));
         out.append(reinterpret_cast<const char*>(clip->data()), samples * sizeof(float));
     }
-    Checksum sum;
-    sum.add(out.data(), out.size());
-    put(out, sum.value());
+    put(out, checksum(out.data(), out.size()));
 
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
@@ -93,60 +78,96 @@ bool writeClipFile(const std::filesystem::path& file, std::uint64_t key,
     return !error;
 }
 
-// Straight into each clip's samples, summing as it goes: a copy of the whole file first (several
-// megabytes of fresh memory) was most of a start.
+namespace {
+
+// The file's bytes, mapped read-only for as long as any clip read from it lives. The game never writes
+// a clip file in place (a new one is renamed over it), so the mapped bytes stay as they were read.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::filesystem::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
+                              MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (at != MAP_FAILED) {
+                bytes_ = static_cast<const char*>(at);
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (bytes_) ::munmap(const_cast<char*>(bytes_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const char* bytes() const { return bytes_; }
+    std::size_t size() const { return size_; }
+
+  private:
+    const char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Every sample a number (what the writer's clips always hold): a NaN or an infinity has all exponent
+// bits set.
+bool allFinite(const char* bytes, std::size_t count) {
+    bool finite = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, bytes + i * sizeof bits, sizeof bits);
+        finite &= (bits & 0x7f800000u) != 0x7f800000u;
+    }
+    return finite;
+}
+
+} // namespace
+
+// The clips' samples stay in the mapped file: reading the cache costs a pass for the checksum and
+// no copy of several megabytes into fresh memory.
 std::optional<std::vector<AudioClipPtr>> readClipFile(const std::filesystem::path& file, std::uint64_t key) {
-    std::ifstream stream(file, std::ios::binary | std::ios::ate);
-    if (!stream) return std::nullopt;
-    const std::streamoff size = stream.tellg();
-    if (size < 0 || !stream.seekg(0)) return std::nullopt;
+    auto mapped = std::make_shared<const MappedFile>(file);
+    const char* const bytes = mapped->bytes();
     // The body is everything before the checksum at the end.
-    std::uint64_t left = static_cast<std::uint64_t>(size);
-    if (left < sizeof kMagic + sizeof key + sizeof(std::uint32_t) + sizeof(std::uint64_t))
+    if (mapped->size() < sizeof kMagic + sizeof key + sizeof(std::uint32_t) + sizeof(std::uint64_t))
         return std::nullopt;
-    left -= sizeof(std::uint64_t);
-    Checksum sum;
-    const auto read = [&](void* out, std::uint64_t bytes) {
-        if (bytes > left || !stream.read(static_cast<char*>(out), static_cast<std::streamsize>(bytes)))
-            return false;
-        sum.add(static_cast<const char*>(out), static_cast<std::size_t>(bytes));
-        left -= bytes;
+    const std::size_t body = mapped->size() - sizeof(std::uint64_t);
+    std::size_t at = 0;
+    const auto read = [&](void* out, std::size_t size) {
+        if (size > body - at) return false;
+        std::memcpy(out, bytes + at, size);
+        at += size;
         return true;
     };
     char magic[sizeof kMagic];
-    std::uint64_t fileKey = 0;
+    std::uint64_t fileKey = 0, stored = 0;
     std::uint32_t count = 0;
     if (!read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
         !read(&fileKey, sizeof fileKey) || fileKey != key || !read(&count, sizeof count))
         return std::nullopt;
-    std::vector<std::string> names;
-    std::vector<std::uint32_t> channels;
-    std::vector<std::vector<float>> samples;
+    std::memcpy(&stored, bytes + body, sizeof stored);
+    if (stored != checksum(bytes, body)) return std::nullopt;
+    std::vector<AudioClipPtr> clips;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t nameSize = 0, clipChannels = 0;
         std::uint64_t sampleCount = 0;
-        if (!read(&nameSize, sizeof nameSize) || nameSize > left) return std::nullopt;
-        std::string name(nameSize, '\0');
-        if (!read(name.data(), nameSize) || !read(&clipChannels, sizeof clipChannels) ||
-            !read(&sampleCount, sizeof sampleCount) || sampleCount > left / sizeof(float))
+        if (!read(&nameSize, sizeof nameSize) || nameSize > body - at) return std::nullopt;
+        std::string name(bytes + at, nameSize);
+        at += paddedToSample(nameSize);
+        if (at > body || !read(&clipChannels, sizeof clipChannels) ||
+            !read(&sampleCount, sizeof sampleCount) || sampleCount > (body - at) / sizeof(float) ||
+            !allFinite(bytes + at, sampleCount))
             return std::nullopt;
-        std::vector<float> data(static_cast<std::size_t>(sampleCount));
-        if (!read(data.data(), data.size() * sizeof(float))) return std::nullopt;
-        names.push_back(std::move(name));
-        channels.push_back(clipChannels);
-        samples.push_back(std::move(data));
-    }
-    std::uint64_t stored = 0;
-    if (left != 0 || !stream.read(reinterpret_cast<char*>(&stored), sizeof stored) || stored != sum.value())
-        return std::nullopt;
-    // Only a file that is whole makes clips.
-    std::vector<AudioClipPtr> clips;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        AudioClipPtr clip =
-            AudioClip::create(std::move(names[i]), static_cast<int>(channels[i]), std::move(samples[i]));
+        AudioClipPtr clip = AudioClip::view(std::move(name), static_cast<int>(clipChannels),
+                                            reinterpret_cast<const float*>(bytes + at),
+                                            static_cast<std::size_t>(sampleCount), mapped);
         if (!clip) return std::nullopt;
+        at += sampleCount * sizeof(float);
         clips.push_back(std::move(clip));
     }
+    if (at != body) return std::nullopt;
     return clips;
 }
 

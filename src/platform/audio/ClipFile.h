@@ -1,8 +1,9 @@
 #pragma once
 // A file of clips (name, channels, samples of each), for keeping made sounds between runs. It is read
-// back only when its key matches the one asked for and every byte is as it was written; a file from
-// other recipes, cut short or damaged reads as nothing. Writing goes to a temporary file renamed over
-// the old one, so a reader never sees half a file.
+// back only when its key matches the one asked for, every byte is as it was written and every sample is
+// a number; a file from other recipes, cut short or damaged reads as nothing. The clips read keep their
+// samples in the file, mapped into memory for as long as any of them lives. Writing goes to a temporary file
+// renamed over the old one, so a reader never sees half a file.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/audio/Synth.h"
@@ -45,6 +46,31 @@ TEST(ClipFileTest, WhatIsWrittenReadsBackExactly) {
     }
 }
 
+// The samples stay in the file read: the clips keep them whatever becomes of the file afterwards (the
+// game renames a new cache over the old one; a player may delete it).
+TEST(ClipFileTest, ClipsReadKeepTheirSamplesWhenTheFileIsReplacedOrRemoved) {
+    const std::filesystem::path file =
+        std::filesystem::path(test::freshTempDir("clip-file-kept")) / "c.cache";
+    const AudioClipPtr shot = synth::gunShot();
+    ASSERT_TRUE(writeClipFile(file, 3, {shot}));
+    auto read = readClipFile(file, 3);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(writeClipFile(file, 4, {synth::buttonClick(), synth::menuMusic()}));
+    auto again = readClipFile(file, 4);
+    ASSERT_TRUE(again);
+    std::filesystem::remove(file);
+    const std::size_t n = static_cast<std::size_t>(shot->frames() * shot->channels());
+    const AudioClip& kept = *read->front();
+    ASSERT_EQ(kept.frames(), shot->frames());
+    EXPECT_EQ(std::vector<float>(kept.data(), kept.data() + n),
+              std::vector<float>(shot->data(), shot->data() + n));
+    EXPECT_EQ((*again)[1]->name(), synth::menuMusic()->name());
+    read.reset();
+    const AudioClipPtr music = (*again)[1]; // outlives the list it was read in
+    again.reset();
+    EXPECT_EQ(music->sample(music->frames() - 1, 1), synth::menuMusic()->sample(music->frames() - 1, 1));
+}
+
 TEST(ClipFileTest, AnythingButTheFileAsWrittenReadsAsNothing) {
     const std::filesystem::path folder = test::freshTempDir("clip-file-bad");
     const std::filesystem::path good = folder / "good.cache";
@@ -74,6 +100,11 @@ TEST(ClipFileTest, AnythingButTheFileAsWrittenReadsAsNothing) {
         EXPECT_FALSE(readClipFile(file, c.key)) << c.name;
     }
     EXPECT_FALSE(readClipFile(folder / "missing.cache", 7));
+    // Written whole, checksum and all, but with a sample that is no number.
+    const float noNumber[] = {0.5f, std::numeric_limits<float>::quiet_NaN(), 0.25f, -0.5f};
+    ASSERT_TRUE(writeClipFile(folder / "nan.cache", 7,
+                              {synth::door(), AudioClip::view("nan", 2, noNumber, 4, nullptr)}));
+    EXPECT_FALSE(readClipFile(folder / "nan.cache", 7)) << "a sample that is no number";
     EXPECT_TRUE(readClipFile(good, 7)) << "the good file still reads";
 }
 
