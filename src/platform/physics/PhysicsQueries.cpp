@@ -91,6 +91,44 @@ bool rayEntersBox(const btCollisionObject& object, const btBoxShape& box, const 
     return true;
 }
 
+// A node is passed over when the ray (or swept box) enters it this far beyond the nearest hit so far.
+// Bullet's iterative casts report a hit when the shapes come within about a centimetre, so a hit can lie
+// a little before its box; the slack keeps every body that could still be the nearest in the walk.
+constexpr btScalar kPassOverSlack = 0.1f;
+
+// The broadphase walk of btDbvtBroadphase::rayTest, node for node in its order (both trees, the second
+// child before the first), except that it stops short at the nearest hit the callback holds: a node
+// entered beyond it cannot hold a nearer (or equally near) hit, so the callback sees the same hits that
+// could win and the result is the same. Bullet's walk goes on to the ray's end past a wall a metre
+// ahead. `closest` is the callback's hit fraction of the whole cast (1 until something is hit).
+void walkBroadphase(btDbvtBroadphase& broadphase, const btVector3& from, btBroadphaseRayCallback& walk,
+                    const btScalar& closest, const btVector3& boxMin, const btVector3& boxMax,
+                    std::vector<const btDbvtNode*>& stack) {
+    const btScalar length = walk.m_lambda_max;
+    btVector3 bounds[2];
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        stack.clear();
+        stack.push_back(set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            bounds[0] = node->volume.Mins() - boxMax;
+            bounds[1] = node->volume.Maxs() - boxMin;
+            const btScalar reach = std::min(length, closest * length + kPassOverSlack);
+            btScalar enter = 1;
+            if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, enter, 0, reach))
+                continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                walk.process(static_cast<const btBroadphaseProxy*>(node->data));
+            }
+        }
+    }
+}
+
 // Walks the broadphase along a ray and hands each candidate's hit to a Bullet result callback, as
 // btCollisionWorld::rayTest does, with boxes answered by rayEntersBox.
 struct RayWalk : btBroadphaseRayCallback {
@@ -277,7 +315,7 @@ bool sweepConvex(PhysicsWorld::Impl& impl, const btConvexShape& shape, const btQ
     btVector3 boxMin, boxMax;
     shape.getAabb(btTransform(rotation), boxMin, boxMax);
     SweepWalk walk(shape, fromPose, toPose, cb);
-    impl.broadphase.rayTest(from, to, walk, boxMin, boxMax);
+    walkBroadphase(impl.broadphase, from, walk, cb.m_closestHitFraction, boxMin, boxMax, impl.walkStack);
     if (!cb.hasHit()) return false;
     out.point = fromBt(cb.m_hitPointWorld);
     out.normal = fromBt(cb.m_hitNormalWorld.normalized());
@@ -298,7 +336,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     const btVector3 from = toBt(origin), to = toBt(origin + unit * length);
     ClosestRay cb(from, to, layerMask, triggers);
     RayWalk walk(from, to, cb);
-    impl_->broadphase.rayTest(from, to, walk);
+    walkBroadphase(impl_->broadphase, from, walk, cb.m_closestHitFraction, btVector3(0, 0, 0),
+                   btVector3(0, 0, 0), impl_->walkStack);
     if (!cb.hasHit()) return false;
     out.point = fromBt(cb.m_hitPointWorld);
     out.normal = fromBt(cb.m_hitNormalWorld.normalized());
@@ -318,7 +357,8 @@ void PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, st
     const btVector3 from = toBt(origin), to = toBt(origin + unit * length);
     AllHitsRay cb(from, to, length, layerMask, triggers, out, *impl_);
     RayWalk walk(from, to, cb);
-    impl_->broadphase.rayTest(from, to, walk);
+    walkBroadphase(impl_->broadphase, from, walk, cb.m_closestHitFraction, btVector3(0, 0, 0),
+                   btVector3(0, 0, 0), impl_->walkStack);
     for (RaycastHit& hit : out)
         hit.normal = fromBt(toBt(hit.normal).normalized());
 }

@@ -36,6 +36,7 @@ PhysicsShape PhysicsShape::mesh(std::vector<Vec3> vertices, std::vector<std::uin
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->touching.reserve(64); // a busy street's worth, so that overlap tests seldom allocate
+    impl_->walkStack.reserve(64);
 }
 PhysicsWorld::~PhysicsWorld() = default;
 

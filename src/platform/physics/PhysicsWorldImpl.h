@@ -127,6 +127,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> currentPairs;
     std::vector<TriggerEvent> endedPairs;
     std::vector<const btCollisionObject*> touching; // scratch of overlap and trigger tests
+    std::vector<const btDbvtNode*> walkStack;       // scratch of the casts' broadphase walks
     bool treeDirty = false;
 
     // Scratch objects reused by every query.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "allocation_counter.h"
 #include "platform/math/MathUtil.h"
@@ -338,6 +340,92 @@ TEST_F(PhysicsWorldTest, SphereCastsAgainstBoxesAgreeWithBulletsSweep) {
     }
     EXPECT_GT(hits, 50);
     EXPECT_GT(misses, 10);
+}
+
+// Casts through a crowded street stop looking once nothing farther can be nearer: the nearest hit in
+// the whole world must still be the nearest of what each body alone would report.
+TEST(PhysicsWorldCrowd, TheNearestHitIsTheNearestOfEachBodyAlone) {
+    std::uint32_t seed = 2024;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    PhysicsWorld all;
+    std::vector<std::unique_ptr<PhysicsWorld>> alone;
+    std::vector<PhysicsBodyId> ids;
+    auto add = [&](PhysicsBodyDesc d) {
+        ids.push_back(all.add(d));
+        alone.push_back(std::make_unique<PhysicsWorld>());
+        alone.back()->add(d);
+    };
+    PhysicsBodyDesc floor;
+    floor.shape =
+        PhysicsShape::mesh({{-40, 0, -40}, {-40, 0, 40}, {40, 0, 40}, {40, 0, -40}}, {0, 1, 2, 0, 2, 3});
+    floor.isStatic = true;
+    add(floor);
+    for (int i = 0; i < 90; ++i) {
+        PhysicsBodyDesc d;
+        switch (i % 4) {
+        case 0: // walls and their pieces side by side, some sharing a face
+            d.shape = PhysicsShape::box({next(0.2f, 4), next(0.5f, 3), next(0.2f, 4)});
+            break;
+        case 1: // turned boxes
+            d.shape = PhysicsShape::box({next(0.3f, 2), next(0.3f, 2), next(0.3f, 2)});
+            d.rotation = Quat::euler(next(-40, 40), next(0, 360), next(-40, 40));
+            break;
+        case 2: // people
+            d.shape = PhysicsShape::capsule(next(0.3f, 0.5f), next(1.6f, 2));
+            break;
+        default:
+            d.shape = PhysicsShape::sphere(next(0.2f, 1.5f));
+        }
+        d.position = i % 8 == 0 && !ids.empty() ? Vec3{float(i % 5) * 2, 1, 12} // a row of touching boxes
+                                                : Vec3{next(-30, 30), next(0, 4), next(-30, 30)};
+        d.isStatic = i % 3 != 2;
+        d.layer = i % 5 == 4 ? 3 : 0;
+        add(d);
+    }
+    int hits = 0;
+    for (int q = 0; q < 600; ++q) {
+        const Vec3 from{next(-35, 35), next(0.2f, 6), next(-35, 35)};
+        const Vec3 dir = Vec3{next(-1, 1), next(-0.4f, 0.2f), next(-1, 1)}.normalized();
+        const float reach = next(2, 90), radius = next(0.1f, 0.6f);
+        const std::uint32_t mask = q % 7 == 0 ? 1u : kAllLayers;
+        auto cast = [&](PhysicsWorld& w, RaycastHit& hit) {
+            switch (q % 3) {
+            case 0:
+                return w.raycast(from, dir, reach, mask, hit);
+            case 1:
+                return w.sphereCast(from, radius, dir, reach, mask, hit);
+            default:
+                return w.capsuleCast(from, from + Vec3{0, 1.2f, 0}, radius, dir, reach, mask, hit);
+            }
+        };
+        SCOPED_TRACE(testing::Message() << "query " << q);
+        float nearest = INFINITY, second = INFINITY;
+        std::size_t nearestBody = 0;
+        for (std::size_t b = 0; b < alone.size(); ++b) {
+            RaycastHit hit;
+            if (!cast(*alone[b], hit)) continue;
+            if (hit.distance < nearest) {
+                second = nearest;
+                nearest = hit.distance;
+                nearestBody = b;
+            } else {
+                second = std::min(second, hit.distance);
+            }
+        }
+        RaycastHit hit;
+        const bool found = cast(all, hit);
+        ASSERT_EQ(found, std::isfinite(nearest));
+        if (!found) continue;
+        ++hits;
+        EXPECT_NEAR(hit.distance, nearest, 1e-5f);
+        if (second - nearest > 1e-3f) {
+            EXPECT_EQ(hit.body, ids[nearestBody]);
+        }
+    }
+    EXPECT_GT(hits, 300);
 }
 
 TEST_F(PhysicsWorldTest, CapsuleCastSweepsTheWholeCapsuleAndSkipsWhatItStartsOn) {
