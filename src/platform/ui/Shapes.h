@@ -3,8 +3,11 @@
 // view box, like a drawing's page: (0,0) at the widget's top-left, y down, (viewBox.x, viewBox.y) at its
 // bottom-right), stretched over the widget's rectangle and clipped to it. Shapes draw in the order
 // they were added. A behaviour that animates it (a map, a gauge) clears and refills it each frame:
-// the buffers keep their capacity, so a steady drawing allocates nothing.
+// the buffers keep their capacity, so a steady drawing allocates nothing. Or it hands the widget a
+// painter and marks the drawing stale each frame: the painter then runs at the first read of the shapes
+// (the screen's draw, the console's `ui`), so a frame nobody looks at draws nothing.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -44,12 +47,30 @@ class Shapes : public UiWidget {
     void addCircle(Vec2 centre, float radius, Color color);
     void addRing(Vec2 centre, float radius, Color color, float width);
 
-    std::span<const Shape> shapes() const { return shapes_; }
-    std::span<const Vec2> points() const { return points_; }
-    std::span<const Vec2> pointsOf(const Shape& s) const { return {points_.data() + s.first, s.count}; }
+    // `paint` clears and refills the widget; it runs when a stale drawing is read (at most once per
+    // markStale). An empty function drops the painter.
+    void paintWhenRead(std::function<void()> paint) { paint_ = std::move(paint); }
+    void markStale() { stale_ = true; }
+
+    std::span<const Shape> shapes() const {
+        paintIfStale();
+        return shapes_;
+    }
+    std::span<const Vec2> points() const {
+        paintIfStale();
+        return points_;
+    }
+    std::span<const Vec2> pointsOf(const Shape& s) const { return {points().data() + s.first, s.count}; }
 
   private:
     void push(Kind kind, Color color, float width, std::span<const Vec2> points, float radius);
+    void paintIfStale() const {
+        if (!stale_) return;
+        stale_ = false;
+        if (paint_) paint_();
+    }
+    mutable bool stale_ = false;
+    std::function<void()> paint_;
     Vec2 viewBox_{100, 100};
     std::vector<Shape> shapes_;
     std::vector<Vec2> points_;

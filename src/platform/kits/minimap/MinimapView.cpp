@@ -16,8 +16,13 @@ void MinimapView::awake() {
     Shapes* shapes = object().getComponent<Shapes>();
     if (!shapes) shapes = &object().addComponent<Shapes>();
     shapes->setViewBox({kBox, kBox});
+    shapes->paintWhenRead([view = Handle<MinimapView>(*this)] {
+        if (MinimapView* v = view.get()) v->redraw();
+    });
     shapes_ = *shapes;
 }
+
+void MinimapView::lateUpdate() { shapes_->markStale(); }
 
 void MinimapView::redraw() {
     Shapes& s = shapes_.deref();

@@ -1,9 +1,10 @@
 #pragma once
-// The minimap on screen: each frame (late, after everything moved) it redraws the Shapes widget on its
-// object as the square of MinimapSystem's radius around the player, seen from above and turning with
-// the view: the scene's ground (MinimapGround), then every marker in its shape and colour, and for a
-// marker kept at the edge (an objective beyond the square) an arrow on the rim pointing its way.
-// Hiding the object hides the map.
+// The minimap on screen: each frame (late, after everything moved) it marks the Shapes widget on its
+// object stale, and the widget's first read after that (the screen's draw, the console's `ui`) draws it
+// as the square of MinimapSystem's radius around the player, seen from above and turning with the view:
+// the scene's ground (MinimapGround), then every marker in its shape and colour, and for a marker kept
+// at the edge (an objective beyond the square) an arrow on the rim pointing its way. Headless, nobody
+// reads it on most frames, so it is not drawn. Hiding the object hides the map.
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -23,12 +24,12 @@ class MinimapView : public Behaviour {
 
     const char* typeName() const override { return "MinimapView"; }
 
-    // Redraws now (lateUpdate calls it; tests call it after moving things).
+    // Redraws now (a read of the stale drawing calls it; tests call it after moving things).
     void redraw();
 
   protected:
     void awake() override;
-    void lateUpdate() override { redraw(); }
+    void lateUpdate() override;
 
   private:
     Handle<Shapes> shapes_;

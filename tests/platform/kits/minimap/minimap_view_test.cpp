@@ -99,5 +99,25 @@ TEST_F(MinimapViewTest, MarkersLieOnTheGroundAndAnObjectiveBeyondTheEdgeIsAnArro
     EXPECT_EQ(shapes->shapes().size(), count);
 }
 
+// Frames only mark the drawing stale; whoever reads it next (the screen, the console's `ui`) gets the
+// map as things stand, drawn once for that read, and a drawing read twice is not drawn again.
+TEST_F(MinimapViewTest, AFramesMapIsDrawnWhenItIsRead) {
+    auto& ground = create("City").addComponent<MinimapGround>();
+    ground.add({20, -5}, {30, 5}, kBlock);
+    for (const auto& [yaw, centre] : {std::pair{0.0f, Vec2{150, 100}}, {90.0f, Vec2{100, 50}}}) {
+        SCOPED_TRACE(yaw);
+        player->transform().setEulerAngles({0, yaw, 0});
+        stepFrames(1);
+        const auto blocks = polygonsOf(kBlock);
+        ASSERT_EQ(blocks.size(), 1u);
+        expectNear(blocks[0], centre);
+    }
+    // Not stale: reading again draws nothing new, even though the player turned meanwhile.
+    player->transform().setEulerAngles({0, -90, 0});
+    expectNear(polygonsOf(kBlock).at(0), {100, 50});
+    stepFrames(1);
+    expectNear(polygonsOf(kBlock).at(0), {100, 150});
+}
+
 } // namespace
 } // namespace gw::test
