@@ -22,6 +22,7 @@
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
 #include "platform/store/SettingsSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 
 namespace gw::app {
@@ -45,23 +46,9 @@ std::optional<long> residentKb() {
     return std::nullopt;
 }
 
-struct ShownButton {
-    std::string object, handler;
-    bool interactable = false;
-};
-
-// The buttons on screen, as the `ui` line lists them.
-void shownButtons(UiSystem& ui, std::vector<ShownButton>& out) {
-    out.clear();
-    const nlohmann::json j = nlohmann::json::parse(ui.describe(), nullptr, false);
-    if (!j.is_object() || !j.contains("buttons")) return;
-    for (const auto& b : j["buttons"])
-        out.push_back({b.value("object", ""), b.value("handler", ""), b.value("interactable", false)});
-}
-
-const ShownButton* findHandler(const std::vector<ShownButton>& buttons, std::string_view handler) {
-    for (const ShownButton& b : buttons)
-        if (b.handler == handler) return &b;
+const Button* findHandler(const std::vector<const Button*>& buttons, std::string_view handler) {
+    for (const Button* b : buttons)
+        if (b->handler() == handler) return b;
     return nullptr;
 }
 
@@ -91,9 +78,9 @@ struct Autoplay::State {
     double playSeconds = 0;
     std::chrono::steady_clock::time_point wallStart = std::chrono::steady_clock::now();
 
-    std::vector<ShownButton> buttons;
-    double uiReadyAt = 0;  // real time of the next allowed press
-    double progressAt = 0; // real time of the last step forward (the watchdog's mark)
+    std::vector<const Button*> buttons; // on screen at this menu frame's start
+    double uiReadyAt = 0;               // real time of the next allowed press
+    double progressAt = 0;              // real time of the last step forward (the watchdog's mark)
     int scene = -1;
     // Menu choices of this visit to the menu.
     int weaponSteps = 0;
@@ -144,7 +131,7 @@ void Autoplay::State::menuFrame() {
     // Once Next is pressed the loading overlay is up: wait for the level.
     if (now() < uiReadyAt || started) return;
     UiSystem& ui = engine.system<UiSystem>();
-    shownButtons(ui, buttons);
+    ui.shownButtons(buttons);
     if (findHandler(buttons, "OnClickContinueButton")) { // consent
         press("OnClickContinueButton");
         return;
@@ -193,10 +180,10 @@ void Autoplay::State::menuFrame() {
         }
         return;
     }
-    if (const ShownButton* select = findHandler(buttons, "goToLevelMenu")) { // weapon selection
+    if (const Button* select = findHandler(buttons, "goToLevelMenu")) { // weapon selection
         // The strongest weapon unlocked: step right until the confirm button refuses, then back one.
         if (!weaponChosen) {
-            if (!select->interactable) {
+            if (!select->interactable()) {
                 if (press("leftSelection")) weaponChosen = true;
             } else if (weaponSteps < 3 && findHandler(buttons, "rightSelection")) {
                 if (press("rightSelection")) ++weaponSteps;
@@ -205,7 +192,7 @@ void Autoplay::State::menuFrame() {
             }
             return;
         }
-        if (select->interactable) press("goToLevelMenu");
+        if (select->interactable()) press("goToLevelMenu");
         return;
     }
     if (findHandler(buttons, "play")) press("play");

@@ -53,9 +53,36 @@ Vec3 chestOf(const Object& body) {
     return body.transform().position() + Vec3{0, 1.3f, 0};
 }
 
+const Object* parentOf(const Object& o) {
+    const Transform* parent = o.transform().parent();
+    return parent ? &parent->object() : nullptr;
+}
+
+// Whether what getComponentInParent<Damageable>() of `hit` finds is `damage`: a hit outside the tree of
+// the object that holds it (a wall, mostly) is told by walking up the parents, without a cast.
+bool hitsBody(const Object* hit, const Damageable& damage) {
+    const auto* component = dynamic_cast<const Component*>(&damage);
+    if (!hit || !component) return false;
+    const Object& owner = component->object();
+    const Object* o = hit;
+    while (o && o != &owner)
+        o = parentOf(*o);
+    if (!o) return false;
+    for (o = hit; o != &owner; o = parentOf(*o))
+        if (o->getComponent<Damageable>()) return false;
+    return owner.getComponent<Damageable>() == &damage;
+}
+
 } // namespace
 
-bool AutoplayPilot::seenPart(Vec3 eye, const Object& enemy, Vec3 chest, float& rise) {
+Damageable* AutoplayPilot::DamageRef::of(const Object& body) {
+    if (const Component* c = component.get(); c && !c->isDestroyed()) return damage;
+    damage = body.getComponentInParent<Damageable>();
+    component = damage ? dynamic_cast<Component*>(damage) : nullptr;
+    return damage;
+}
+
+bool AutoplayPilot::seenPart(Vec3 eye, const Damageable& enemy, Vec3 chest, float& rise) {
     // Chest first, then the head over a parapet, then the hips under a lintel.
     for (float r : {0.0f, 0.45f, -0.5f}) {
         if (inSight(eye, enemy, chest + Vec3{0, r, 0})) {
@@ -66,15 +93,13 @@ bool AutoplayPilot::seenPart(Vec3 eye, const Object& enemy, Vec3 chest, float& r
     return false;
 }
 
-bool AutoplayPilot::inSight(Vec3 eye, const Object& enemy, Vec3 aimPoint) {
+bool AutoplayPilot::inSight(Vec3 eye, const Damageable& enemy, Vec3 aimPoint) {
     const Vec3 to = aimPoint - eye;
     const float d = to.length();
     if (d < 0.01f || d > kSightRange) return false;
     RaycastHit hit;
     if (!Physics::raycast(eye, to / d, d + 0.5f, kPlayerBlockingMask, hit)) return false;
-    const Object* seen = hit.object();
-    const Damageable* body = seen ? seen->getComponentInParent<Damageable>() : nullptr;
-    return body && body == enemy.getComponentInParent<Damageable>();
+    return hitsBody(hit.object(), enemy);
 }
 
 void AutoplayPilot::perceive(const Object& eye) {
@@ -85,32 +110,33 @@ void AutoplayPilot::perceive(const Object& eye) {
         engine_.findAllWithTag("Enemy", tagged_);
         enemies_.clear();
         for (Object* o : tagged_)
-            enemies_.emplace_back(*o);
+            enemies_.push_back({*o, {}});
     }
     if (t - perceivedAt_ < kPerceiveEvery) return;
     perceivedAt_ = t;
     const Vec3 eyePos = eye.transform().position();
-    Object* best = nullptr;
+    Enemy* best = nullptr;
     float bestDistance = INFINITY, bestRise = 0;
     // The one already aimed at stays the choice while in sight (no flicking between two).
-    for (const Handle<Object>& h : enemies_) {
-        Object* o = h.get();
+    for (Enemy& e : enemies_) {
+        Object* o = e.object.get();
         if (!o || !o->activeInHierarchy()) continue;
-        const Damageable* d = o->getComponentInParent<Damageable>();
+        const Damageable* d = e.damage.of(*o);
         if (!d || d->isDead()) continue;
         const Vec3 chest = chestOf(*o);
         float rise = 0;
-        if (!seenPart(eyePos, *o, chest, rise)) continue;
+        if (!seenPart(eyePos, *d, chest, rise)) continue;
         float dist = distance(eyePos, chest);
         if (o == target_.get()) dist *= 0.5f;
         if (dist < bestDistance) {
             bestDistance = dist;
-            best = o;
+            best = &e;
             bestRise = rise;
         }
     }
     if (best) {
-        target_ = *best;
+        target_ = best->object;
+        targetDamage_ = best->damage;
         targetSeenAt_ = t;
         targetRise_ = bestRise;
     }
@@ -123,7 +149,11 @@ void AutoplayPilot::turnTowards(const Object& eye, Vec3 direction) {
     const float yaw =
         math::clamp(math::deltaAngle(yawOf(f), yawOf(direction)) * kTurnGain, -maxStep, maxStep);
     const float pitch = math::clamp((pitchUpOf(direction) - pitchUpOf(f)) * kTurnGain, -maxStep, maxStep);
-    const PlayerLook* look = eye.getComponentInParent<PlayerLook>();
+    if (lookOf_.get() != &eye || !look_) {
+        lookOf_ = eye;
+        look_ = eye.getComponentInParent<PlayerLook>();
+    }
+    const PlayerLook* look = look_.get();
     const float sensitivity = look && look->sensitivity > 0 ? look->sensitivity : 1.0f;
     Input& in = engine_.input();
     in.setAxis("Mouse X", yaw / sensitivity);
@@ -328,7 +358,7 @@ void AutoplayPilot::play() {
     const double t = now();
 
     Object* target = target_.get();
-    const Damageable* body = target ? target->getComponentInParent<Damageable>() : nullptr;
+    const Damageable* body = target ? targetDamage_.of(*target) : nullptr;
     const bool engaged = body && !body->isDead() && target->activeInHierarchy() && t - targetSeenAt_ < 0.35;
     if (inv) handleWeapon(*inv, engaged);
     if (!engaged) {
@@ -368,8 +398,7 @@ void AutoplayPilot::play() {
     RaycastHit hit;
     const float range = w ? w->range : 100;
     if (Physics::raycast(eyePos, eye->transform().forward(), range, kPlayerBlockingMask, hit)) {
-        const Object* struck = hit.object();
-        if (struck && struck->getComponentInParent<Damageable>() == body) in.tap("fire");
+        if (body && hitsBody(hit.object(), *body)) in.tap("fire");
     }
 }
 

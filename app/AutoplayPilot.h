@@ -11,7 +11,9 @@
 #include "platform/core/Random.h"
 #include "platform/kits/minimap/MinimapItem.h"
 #include "platform/kits/minimap/MinimapSystem.h"
+#include "platform/kits/shooter/Damageable.h"
 #include "platform/kits/shooter/PlayerInput.h"
+#include "platform/kits/shooter/PlayerLook.h"
 #include "platform/kits/shooter/ShooterPlayer.h"
 #include "platform/kits/shooter/Weapon.h"
 #include "platform/kits/shooter/WeaponInventory.h"
@@ -34,6 +36,9 @@ class AutoplayPilot {
         player_.reset();
         enemies_.clear();
         target_.reset();
+        targetDamage_ = {};
+        lookOf_.reset();
+        look_.reset();
         hasSighting_ = false;
         cornerCount_ = cornerIndex_ = 0;
         hasExplorePoint_ = false;
@@ -85,6 +90,18 @@ class AutoplayPilot {
     }
 
   private:
+    // Where a body takes its damage: what getComponentInParent<Damageable>() of the body's object finds,
+    // looked up again only once that component is destroyed.
+    struct DamageRef {
+        Handle<Component> component; // the component behind `damage`
+        Damageable* damage = nullptr;
+        Damageable* of(const Object& body);
+    };
+    struct Enemy {
+        Handle<Object> object;
+        DamageRef damage;
+    };
+
     ShooterPlayer* player() {
         if (!player_) {
             if (ShooterPlayer* p = engine_.findObjectOfType<ShooterPlayer>()) {
@@ -95,9 +112,9 @@ class AutoplayPilot {
         return player_.get();
     }
     void perceive(const Object& eye);
-    bool inSight(Vec3 eye, const Object& enemy, Vec3 aimPoint);
+    bool inSight(Vec3 eye, const Damageable& enemy, Vec3 aimPoint);
     // Some part of the body in sight: `rise` is its height over the chest.
-    bool seenPart(Vec3 eye, const Object& enemy, Vec3 chest, float& rise);
+    bool seenPart(Vec3 eye, const Damageable& enemy, Vec3 chest, float& rise);
     void turnTowards(const Object& eye, Vec3 direction);
     void walkTowards(const ShooterPlayer& p, Vec3 goal, bool run);
     void moveAlong(const ShooterPlayer& p, Vec3 worldDirection, bool run);
@@ -111,12 +128,15 @@ class AutoplayPilot {
     Engine& engine_;
     Random rng_;
     Handle<ShooterPlayer> player_;
-    std::vector<Handle<Object>> enemies_;
+    std::vector<Enemy> enemies_;
     std::vector<Object*> tagged_;
     std::vector<MinimapMark> marks_;
     Handle<MinimapItem> marker_; // the marker being walked to
     int floorProbe_ = 0;         // 0: its ground; i: kFloorProbes[i - 1] above the feet
     Handle<Object> target_;
+    DamageRef targetDamage_;
+    Handle<const Object> lookOf_; // the eye `look_` was found from
+    Handle<PlayerLook> look_;
     double targetSeenAt_ = -1e9;
     float targetRise_ = 0; // aim this far above the chest (what showed of the body)
     bool hasSighting_ = false;

@@ -297,6 +297,16 @@ PixelRect UiSystem::toScreen(const Canvas& canvas, PixelRect r) const {
     return {offset.x + r.x * scale, offset.y + r.y * scale, r.width * scale, r.height * scale};
 }
 
+void UiSystem::shownButtons(std::vector<const Button*>& out) const {
+    out.clear();
+    walk([&out](const Object& o, const UiFrame&, const Canvas&) {
+        for (const auto& c : o.components())
+            if (c->isActiveAndEnabled())
+                if (const auto* button = dynamic_cast<const Button*>(c.get())) out.push_back(button);
+        return true;
+    });
+}
+
 std::string UiSystem::describe() const {
     nlohmann::ordered_json texts = nlohmann::ordered_json::array();
     nlohmann::ordered_json buttons = nlohmann::ordered_json::array();

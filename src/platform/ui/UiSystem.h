@@ -47,6 +47,8 @@ class UiSystem : public EngineSystem {
     // [x, y, w, h] in screen pixels from the top left once the window build has set the screen size,
     // else in the canvas's own pixels.
     std::string describe() const;
+    // The shown buttons that line lists, in its order. `out` is cleared.
+    void shownButtons(std::vector<const Button*>& out) const;
     // A widget rectangle of `canvas` in the screen pixels describe() reports.
     PixelRect toScreen(const Canvas& canvas, PixelRect canvasRect) const;
 
