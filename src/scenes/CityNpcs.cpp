@@ -218,6 +218,8 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     // The companion keeps by the player's side: steering round the player's body would hold it off the
     // very spots it heads for (and round everyone else with it: the crowd cannot single out the player).
     agent.setAvoidsOthers(spec.side != NpcSide::Companion);
+    // Civilians stroll their rounds of the blocks: they keep to their paths, stepping aside for anyone.
+    agent.setKeepsToPath(civilian);
     npc.addComponent<AnimationController>(npcAnimations());
     auto& damage = npc.addComponent<NpcDamage>();
     damage.hitPoints = spec.hitPoints;
@@ -306,6 +308,7 @@ Object& buildTrafficCar(CityKit& kit, Object& parent, const std::string& name, O
     agent.setStoppingDistance(0.5f);
     // A car keeps its lane: it brakes for people (its lookout, its volume) rather than swerving round them.
     agent.setAvoidsOthers(false);
+    agent.setKeepsToPath(true);
     // The volume it stops for: a box just ahead of the bumper, clear of the road.
     auto& volume = car.addComponent<BoxCollider>(Vec3{2.2f, 1.4f, 3});
     volume.setTrigger(true);

@@ -42,6 +42,12 @@ void NavAgent::setAvoidsOthers(bool avoids) {
     pushParams();
 }
 
+void NavAgent::setKeepsToPath(bool keeps) {
+    if (keeps == params_.keepsToPath) return;
+    params_.keepsToPath = keeps;
+    pushParams();
+}
+
 bool NavAgent::setDestination(Vec3 destination) {
     NavCrowd* c = crowd();
     return c && isActiveAndEnabled() && c->setDestination(crowdId_, destination);

@@ -26,6 +26,8 @@ class NavAgent : public Component {
     void setHeight(float height);
     bool avoidsOthers() const { return params_.avoidsOthers; } ///< see NavAgentParams
     void setAvoidsOthers(bool avoids);
+    bool keepsToPath() const { return params_.keepsToPath; } ///< see NavAgentParams
+    void setKeepsToPath(bool keeps);
     bool updateRotation() const { return updateRotation_; }
     void setUpdateRotation(bool update) { updateRotation_ = update; }
 

@@ -1,9 +1,12 @@
 #include "platform/nav/NavCrowd.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourProximityGrid.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -30,7 +33,8 @@ dtCrowdAgentParams detourParams(const NavAgentParams& p, bool steering) {
     params.pathOptimizationRange = params.radius * 30;
     params.separationWeight = 2;
     params.updateFlags = 0;
-    if (steering) {
+    // A path keeper is never stepped by Detour: it only needs to be seen.
+    if (steering && !p.keepsToPath) {
         params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
         if (p.avoidsOthers) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     }
@@ -39,9 +43,19 @@ dtCrowdAgentParams detourParams(const NavAgentParams& p, bool steering) {
     return params;
 }
 
+// How path keepers walk.
+constexpr float cornerRefresh = 0.5f; // seconds between working their corners out on a straight way
+constexpr float keptGap = 0.3f;       // metres kept between two people side by side
+constexpr float lookAhead = 1.0f;     // seconds ahead a path keeper watches its way for someone in it
+constexpr float overlapShare = 0.35f; // of an overlap, taken back each step (half of it, softened)
+constexpr int maxNeighbours = 32;
+
+float flatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
 } // namespace
 
-NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius) : mesh_(mesh) {
+NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius)
+    : mesh_(mesh), maxAgentRadius_(maxAgentRadius) {
     capacity = std::max(capacity, 1);
     crowd_ = dtAllocCrowd();
     // One more than the agents: the avoided body.
@@ -67,6 +81,7 @@ NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius) : mesh_(me
     cornerVerts_ = std::make_unique<float[]>((maxCorridorPolygons + 2) * 3);
     cornerFlags_ = std::make_unique<unsigned char[]>(maxCorridorPolygons + 2);
     cornerPolys_ = std::make_unique<unsigned int[]>(maxCorridorPolygons + 2);
+    pathPolys_ = std::make_unique<unsigned int[]>(maxCorridorPolygons);
 }
 
 NavCrowd::~NavCrowd() { dtFreeCrowd(crowd_); }
@@ -135,10 +150,13 @@ void NavCrowd::leaveCrowd(Slot& s) {
 void NavCrowd::setParams(int id, const NavAgentParams& params) {
     Slot* s = slot(id);
     if (!s) return;
+    const bool newWay = s->params.keepsToPath != params.keepsToPath;
     s->params = params;
     if (s->crowdIndex < 0) return;
     const dtCrowdAgentParams detour = detourParams(params, s->steering);
     crowd_->updateAgentParameters(s->crowdIndex, &detour);
+    // The path it follows was found for the other way of walking: look for it again.
+    if (newWay && s->steering) requestMove(*s);
 }
 
 const NavAgentParams& NavCrowd::params(int id) const {
@@ -161,10 +179,39 @@ bool NavCrowd::requestMove(Slot& s) {
         return false;
     s.destination = toVec(nearest);
     if (!s.stopped) {
-        crowd_->requestMoveTarget(s.crowdIndex, ref, nearest);
+        if (s.params.keepsToPath)
+            planPath(s, ref, nearest);
+        else
+            crowd_->requestMoveTarget(s.crowdIndex, ref, nearest);
         setMoving(s, true);
     }
     return true;
+}
+
+void NavCrowd::planPath(Slot& s, dtPolyRef ref, const float* target) {
+    dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+    dtNavMeshQuery* query = mesh_.detourQuery();
+    int count = 0;
+    const dtStatus status =
+        query->findPath(agent->corridor.getFirstPoly(), ref, agent->npos, target, &mesh_.detourFilter(),
+                        pathPolys_.get(), &count, maxCorridorPolygons);
+    agent->targetRef = ref;
+    dtVcopy(agent->targetPos, target);
+    agent->targetReplan = false;
+    agent->ncorners = 0;
+    s.cornersAge = 0;
+    if (dtStatusFailed(status) || count == 0) {
+        agent->targetState = DT_CROWDAGENT_TARGET_FAILED;
+        return;
+    }
+    // A path that stops short (no way through, or longer than a corridor holds) heads for the point
+    // nearest the target on its last polygon.
+    const dtPolyRef last = pathPolys_[static_cast<std::size_t>(count - 1)];
+    float goal[3] = {target[0], target[1], target[2]};
+    if (last != ref) query->closestPointOnPoly(last, target, goal, nullptr);
+    agent->corridor.setCorridor(goal, pathPolys_.get(), count);
+    agent->partial = last != ref;
+    agent->targetState = DT_CROWDAGENT_TARGET_VALID;
 }
 
 bool NavCrowd::setDestination(int id, Vec3 destination) {
@@ -322,6 +369,121 @@ bool NavCrowd::isLowRate(int id) const {
     return s && s->lowRate;
 }
 
+void NavCrowd::refreshCorners(Slot& s) {
+    dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+    agent->ncorners =
+        agent->corridor.findCorners(agent->cornerVerts, agent->cornerFlags, agent->cornerPolys,
+                                    DT_CROWDAGENT_MAX_CORNERS, mesh_.detourQuery(), &mesh_.detourFilter());
+    s.cornersAge = 0;
+}
+
+template <class Visit>
+void NavCrowd::forNeighbours(const dtCrowdAgent& self, float range, Visit visit) const {
+    unsigned short ids[maxNeighbours];
+    const float* p = self.npos;
+    const int count = crowd_->getGrid()->queryItems(p[0] - range, p[2] - range, p[0] + range, p[2] + range,
+                                                    ids, maxNeighbours);
+    for (int i = 0; i < count; ++i) {
+        const dtCrowdAgent* other = crowd_->getAgent(ids[i]);
+        // Off the grid since it was made, or on another floor.
+        if (other == &self || !other->active ||
+            std::fabs(other->npos[1] - p[1]) >= (self.params.height + other->params.height) * 0.5f)
+            continue;
+        visit(*other);
+    }
+}
+
+void NavCrowd::keepToPath(Slot& s, float dt) {
+    dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+    const NavAgentParams& p = s.params;
+    Vec3 pos = toVec(agent->npos);
+    Vec3 desired;
+    if (agent->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        s.cornersAge += dt;
+        const bool stale = s.cornersAge >= cornerRefresh;
+        // A path cut short by the corridor's length is found on from close to its end.
+        if (stale && agent->corridor.getLastPoly() != agent->targetRef && agent->corridor.getPathCount() < 10)
+            planPath(s, agent->targetRef, agent->targetPos);
+        // Near a turn its next corner is worked out on every step, so it rounds the corner as it reaches it.
+        const bool nearTurn = agent->ncorners > 0 && !(agent->cornerFlags[0] & DT_STRAIGHTPATH_END) &&
+                              flatLength(toVec(agent->cornerVerts) - pos) < p.radius * 2 + p.speed * dt;
+        if (agent->ncorners == 0 || stale || nearTurn) refreshCorners(s);
+        const Vec3 to = toVec(agent->cornerVerts) - pos;
+        const float length = flatLength(to);
+        if (agent->ncorners > 0 && length > 1e-4f) {
+            // Slows down within twice its radius of the end, as the crowd's agents do.
+            float scale = 1;
+            const int last = agent->ncorners - 1;
+            if (agent->cornerFlags[last] & DT_STRAIGHTPATH_END) {
+                const float slow = p.radius * 2;
+                scale = std::min(flatLength(toVec(&agent->cornerVerts[last * 3]) - pos), slow) / slow;
+            }
+            desired = Vec3{to.x, 0, to.z} * (p.speed * scale / length);
+        }
+        if (p.avoidsOthers) desired = giveWay(*agent, desired);
+    } else if (agent->ncorners > 0) {
+        agent->corridor.reset(agent->corridor.getFirstPoly(), agent->npos);
+        agent->ncorners = 0;
+    }
+
+    // Towards the wanted velocity at its acceleration.
+    Vec3 velocity = toVec(agent->vel);
+    Vec3 change = desired - velocity;
+    const float most = std::max(p.acceleration, 0.0f) * dt;
+    if (change.length() > most) change = change * (most / change.length());
+    velocity = velocity + change;
+    if (velocity.length() > 1e-4f)
+        pos = pos + velocity * dt;
+    else
+        velocity = {};
+    // Out of anyone it walked into (or who walked into it), a share of the overlap at a time.
+    Vec3 push;
+    forNeighbours(*agent, p.radius + maxAgentRadius_, [&](const dtCrowdAgent& other) {
+        const Vec3 away{pos.x - other.npos[0], 0, pos.z - other.npos[2]};
+        const float dist = flatLength(away);
+        const float overlap = p.radius + other.params.radius - dist;
+        if (overlap > 0 && dist > 1e-4f) push = push + away * (overlap * overlapShare / dist);
+    });
+    pos = pos + push;
+    // Along the mesh, sliding along its edges.
+    const float to[3] = {pos.x, pos.y, pos.z};
+    agent->corridor.movePosition(to, mesh_.detourQuery(), &mesh_.detourFilter());
+    dtVcopy(agent->npos, agent->corridor.getPos());
+    const float v[3] = {velocity.x, velocity.y, velocity.z};
+    const float d[3] = {desired.x, desired.y, desired.z};
+    dtVcopy(agent->vel, v);
+    dtVcopy(agent->dvel, d);
+    dtVcopy(agent->nvel, d);
+}
+
+Vec3 NavCrowd::giveWay(const dtCrowdAgent& self, Vec3 desired) const {
+    const float speed = flatLength(desired);
+    if (speed < 1e-4f) return desired;
+    const Vec3 ahead = desired * (1 / speed);
+    const Vec3 right{ahead.z, 0, -ahead.x};
+    const float look = std::max(speed * lookAhead, 1.5f);
+    const Vec3 pos = toVec(self.npos);
+    Vec3 aside;
+    forNeighbours(self, look + self.params.radius + maxAgentRadius_, [&](const dtCrowdAgent& other) {
+        const Vec3 rel{other.npos[0] - pos.x, 0, other.npos[2] - pos.z};
+        const float dist = flatLength(rel);
+        if (dist < 1e-4f) return;
+        const float clear = self.params.radius + other.params.radius + keptGap;
+        // Keeps apart from anyone close.
+        if (dist < clear) aside = aside - rel * (speed * (clear - dist) / (clear * dist));
+        // Steps aside for someone ahead in its way that it closes on: away from the side they are on
+        // (to its right when they are dead ahead, so two meeting head-on pass each other).
+        const float along = dot(rel, ahead), side = dot(rel, right);
+        const Vec3 theirs{other.vel[0], 0, other.vel[2]};
+        const float closing = dot(desired - theirs, rel) / dist;
+        if (along > 0 && along < look && std::fabs(side) < clear && closing > 0.1f)
+            aside = aside + right * ((side > 0 ? -speed : speed) * (1 - along / look));
+    });
+    const Vec3 wanted = desired + aside;
+    const float length = flatLength(wanted);
+    return length > speed ? wanted * (speed / length) : wanted;
+}
+
 template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     // Detour steps only walking agents but lets every active one block the others: the ones sitting
     // this step out pass for being on an off-mesh link until it is done. So do the ones at rest (no
@@ -336,10 +498,10 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
         if (agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
         const bool atRest = !s.steering && agent->targetState == DT_CROWDAGENT_TARGET_NONE &&
                             agent->vel[0] == 0 && agent->vel[1] == 0 && agent->vel[2] == 0;
-        if (!atRest && stepped(s)) {
-            walked_.push_back(static_cast<int>(i));
-            continue;
-        }
+        const bool walks = !atRest && stepped(s);
+        if (walks) walked_.push_back(static_cast<int>(i));
+        // Path keepers walk after the crowd's step, on their own.
+        if (walks && !s.params.keepsToPath) continue;
         agent->state = DT_CROWDAGENT_STATE_OFFMESH;
         held_.push_back(s.crowdIndex);
     }
@@ -351,6 +513,10 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     crowd_->update(dt, nullptr);
     for (int index : held_)
         crowd_->getEditableAgent(index)->state = DT_CROWDAGENT_STATE_WALKING;
+    for (int id : walked_) {
+        Slot& s = slots_[static_cast<std::size_t>(id)];
+        if (s.params.keepsToPath) keepToPath(s, dt);
+    }
     // Arrivals are judged on the corners this very step gave: one that sat it out still has the corners
     // of before, which after a new destination lead to the old end.
     for (int id : walked_)

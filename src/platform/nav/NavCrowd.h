@@ -8,6 +8,7 @@
 #include "platform/math/Vector.h"
 
 class dtCrowd;
+struct dtCrowdAgent;
 
 namespace gw {
 
@@ -22,6 +23,12 @@ struct NavAgentParams {
     // Steers round and keeps apart from the other agents and the avoided body on its way. Off, it walks
     // its path straight; the crowd's collisions still keep it out of them.
     bool avoidsOthers = true;
+    // Walks its own path outside the crowd's steering, for people strolling set routes and cars in lanes:
+    // it heads for the path's next corner (worked out again near a turn and twice a second), brakes for
+    // its destination and slides along walls like any agent, and with `avoidsOthers` keeps apart from
+    // anyone close and steps aside for someone in its way. The others steer round it as before. Each of
+    // its steps costs the crowd a small fraction of a steered one.
+    bool keepsToPath = false;
 };
 
 class NavCrowd {
@@ -110,8 +117,9 @@ class NavCrowd {
         bool steering = false; // the crowd's steering flags are on (moving and not stopped)
         bool lowRate = false;  // stepped on its turn only
         bool wantLowRate = false;
-        int crowdIndex = -1; // Detour's index while enabled
-        Vec3 position;       // where a disabled agent waits
+        float cornersAge = 0; // a path keeper's time since its corners were worked out
+        int crowdIndex = -1;  // Detour's index while enabled
+        Vec3 position;        // where a disabled agent waits
         Vec3 destination;
         NavAgentParams params;
     };
@@ -122,6 +130,16 @@ class NavCrowd {
     void leaveCrowd(Slot& s);
     void setMoving(Slot& s, bool moving); // and the steering flags with it
     bool requestMove(Slot& s);
+    // A path keeper's path to polygon `ref` and `target` on it, searched at once (failed: none).
+    void planPath(Slot& s, unsigned int ref, const float* target);
+    // One step of `dt` of a path keeper, after the crowd's own step (so it sees where the others went).
+    void keepToPath(Slot& s, float dt);
+    void refreshCorners(Slot& s);
+    // `desired` turned aside for the agents near `self` and in its way.
+    Vec3 giveWay(const dtCrowdAgent& self, Vec3 desired) const;
+    // Calls `visit` with each agent of the crowd's neighbour grid within `range` of `self` (across the
+    // ground) on its floor.
+    template <class Visit> void forNeighbours(const dtCrowdAgent& self, float range, Visit visit) const;
     float pathLength(const Slot& s) const;
     // One Detour step of `dt` for the agents `stepped` says; the others stand as obstacles meanwhile.
     template <class Stepped> void step(float dt, Stepped stepped);
@@ -129,6 +147,7 @@ class NavCrowd {
     void noteArrival(Slot& s);
 
     NavMesh& mesh_;
+    float maxAgentRadius_;
     dtCrowd* crowd_ = nullptr;
     std::vector<Slot> slots_;
     std::vector<int> freeIds_;
@@ -143,6 +162,7 @@ class NavCrowd {
     std::unique_ptr<float[]> cornerVerts_;
     std::unique_ptr<unsigned char[]> cornerFlags_;
     std::unique_ptr<unsigned int[]> cornerPolys_;
+    std::unique_ptr<unsigned int[]> pathPolys_; // a path keeper's path search
 };
 
 } // namespace gw

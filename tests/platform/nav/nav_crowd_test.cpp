@@ -38,11 +38,23 @@ class NavCrowdTest : public ::testing::Test {
 };
 NavMesh* NavCrowdTest::mesh = nullptr;
 
-TEST_F(NavCrowdTest, AgentWalksAroundTheBuildingToItsDestination) {
-    const int id = crowd->addAgent({-15, 0, 0}, {});
+// What an agent does on its way holds whether the crowd steers it or it keeps to its path on its own.
+class NavCrowdWalkTest : public NavCrowdTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    static bool keeps() { return GetParam(); }
+    static NavAgentParams walker(NavAgentParams params = {}) {
+        params.keepsToPath = keeps();
+        return params;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Ways, NavCrowdWalkTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "KeepsToPath" : "Steered"; });
+
+TEST_P(NavCrowdWalkTest, AgentWalksAroundTheBuildingToItsDestination) {
+    const int id = crowd->addAgent({-15, 0, 0}, walker());
     ASSERT_TRUE(crowd->isOnMesh(id));
     ASSERT_TRUE(crowd->setDestination(id, {-2, 0, 15}));
-    EXPECT_TRUE(crowd->pathPending(id));
+    EXPECT_EQ(crowd->pathPending(id), !keeps()) << "a path keeper's path is found at once";
     bool enteredBuilding = false;
     bool sawPath = false;
     const float taken = run(30, [&] {
@@ -63,13 +75,13 @@ TEST_F(NavCrowdTest, AgentWalksAroundTheBuildingToItsDestination) {
 
 // A standing agent (no destination, arrived, or stopped) leaves the crowd's fine steering to the ones
 // walking: they must still get round it, and it must not be pushed far out of its place.
-TEST_F(NavCrowdTest, WalkersGetRoundOneStandingInTheirWay) {
+TEST_P(NavCrowdWalkTest, WalkersGetRoundOneStandingInTheirWay) {
     for (const char* how : {"without a destination", "arrived", "stopped"}) {
         SCOPED_TRACE(how);
         crowd = std::make_unique<NavCrowd>(*mesh, 16);
         const Vec3 post{0, 0, -12};
         const int standing =
-            crowd->addAgent(std::string_view(how) == "arrived" ? Vec3{-3, 0, -12} : post, {});
+            crowd->addAgent(std::string_view(how) == "arrived" ? Vec3{-3, 0, -12} : post, walker());
         if (std::string_view(how) == "arrived") {
             ASSERT_TRUE(crowd->setDestination(standing, post));
             ASSERT_LT(run(10, [&] { return !crowd->hasPath(standing) && !crowd->pathPending(standing); }),
@@ -80,9 +92,9 @@ TEST_F(NavCrowdTest, WalkersGetRoundOneStandingInTheirWay) {
             crowd->setStopped(standing, true);
         }
         const Vec3 before = crowd->position(standing);
-        const int walker = crowd->addAgent({-15, 0, -12}, {});
-        ASSERT_TRUE(crowd->setDestination(walker, {15, 0, -12}));
-        EXPECT_LT(run(30, [&] { return distance(crowd->position(walker), {15, 0, -12}) < 0.3f; }), 30);
+        const int walking = crowd->addAgent({-15, 0, -12}, walker());
+        ASSERT_TRUE(crowd->setDestination(walking, {15, 0, -12}));
+        EXPECT_LT(run(30, [&] { return distance(crowd->position(walking), {15, 0, -12}) < 0.3f; }), 30);
         EXPECT_LT(distance(crowd->position(standing), before), 1.5f);
     }
 }
@@ -91,7 +103,7 @@ TEST_F(NavCrowdTest, WalkersGetRoundOneStandingInTheirWay) {
 // it, clear of both radii. One that does not avoid others walks straight up to a spot just short of it
 // (a follower closing on the player: the steering would hold it back there), and heading through the
 // body it is still kept out of it by the crowd's collisions.
-TEST_F(NavCrowdTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotAvoid) {
+TEST_P(NavCrowdWalkTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotAvoid) {
     const Vec3 body{0, 0, -12};
     struct Case {
         const char* what;
@@ -105,15 +117,15 @@ TEST_F(NavCrowdTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotAvoid
                           Case{"does not avoid, through", false, {15, 0, -12}, false, 0.5f + 0.4f - 0.2f}}) {
         SCOPED_TRACE(c.what);
         crowd = std::make_unique<NavCrowd>(*mesh, 16);
-        NavAgentParams params;
+        NavAgentParams params = walker();
         params.avoidsOthers = c.avoids;
-        const int walker = crowd->addAgent({-15, 0, -12}, params);
+        const int walking = crowd->addAgent({-15, 0, -12}, params);
         crowd->setAvoidedBody(body, 0.4f, {});
-        ASSERT_TRUE(crowd->setDestination(walker, c.destination));
+        ASSERT_TRUE(crowd->setDestination(walking, c.destination));
         float closest = 100;
         const float taken = run(30, [&] {
             crowd->setAvoidedBody(body, 0.4f, {});
-            const Vec3 p = crowd->position(walker);
+            const Vec3 p = crowd->position(walking);
             closest = std::min(closest, distance(Vec3{p.x, 0, p.z}, body));
             return distance(p, c.destination) < 0.3f;
         });
@@ -124,9 +136,9 @@ TEST_F(NavCrowdTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotAvoid
 
 // A low-rate agent moves on one update in lowRateStride by the time since its last step: it keeps pace with a
 // full-rate twin walking a parallel street, and back at full rate it moves every update again.
-TEST_F(NavCrowdTest, LowRateAgentsStepOnTheirTurnAndKeepTime) {
-    const int full = crowd->addAgent({-15, 0, -12}, {});
-    const int low = crowd->addAgent({-15, 0, 12}, {});
+TEST_P(NavCrowdWalkTest, LowRateAgentsStepOnTheirTurnAndKeepTime) {
+    const int full = crowd->addAgent({-15, 0, -12}, walker());
+    const int low = crowd->addAgent({-15, 0, 12}, walker());
     ASSERT_TRUE(crowd->setDestination(full, {15, 0, -12}));
     ASSERT_TRUE(crowd->setDestination(low, {15, 0, 12}));
     crowd->setLowRate(low, true);
@@ -161,12 +173,12 @@ TEST_F(NavCrowdTest, LowRateAgentsStepOnTheirTurnAndKeepTime) {
 // of the last, while it is still braking for it. At either rate the new destination holds and the agent
 // drives the whole route (a low-rate agent that sat the path's arrival out must not arrive on corners
 // left over from its old path).
-TEST_F(NavCrowdTest, ANewDestinationGivenWhileBrakingForTheOldOneHoldsAtEitherRate) {
+TEST_P(NavCrowdWalkTest, ANewDestinationGivenWhileBrakingForTheOldOneHoldsAtEitherRate) {
     const Vec3 route[] = {{-15, 0, -12}, {15, 0, -12}, {15, 0, 12}, {-15, 0, 12}};
     for (const bool low : {false, true}) {
         SCOPED_TRACE(low ? "low rate" : "full rate");
         crowd = std::make_unique<NavCrowd>(*mesh, 16);
-        NavAgentParams car;
+        NavAgentParams car = walker();
         car.radius = 1.2f;
         car.speed = 7;
         car.acceleration = 6;
@@ -188,17 +200,23 @@ TEST_F(NavCrowdTest, ANewDestinationGivenWhileBrakingForTheOldOneHoldsAtEitherRa
     }
 }
 
-// Walkers meeting head-on, at the low rate or not, still steer round each other and get through.
-TEST_F(NavCrowdTest, HeadOnWalkersPassWhateverTheirRate) {
+// Walkers meeting head-on, at the low rate or not, still steer round each other and get through; so do
+// a path keeper and an agent the crowd steers.
+TEST_P(NavCrowdWalkTest, HeadOnWalkersPassWhateverTheirRate) {
     struct Case {
         const char* what;
         bool lowA, lowB;
+        bool sameWay; // b walks as a does
     };
-    for (const Case& c : {Case{"both low", true, true}, Case{"one low", true, false}}) {
+    for (const Case& c : {Case{"both full", false, false, true}, Case{"both low", true, true, true},
+                          Case{"one low", true, false, true}, Case{"the other way", false, false, false},
+                          Case{"the other way, one low", false, true, false}}) {
         SCOPED_TRACE(c.what);
         crowd = std::make_unique<NavCrowd>(*mesh, 16);
-        const int a = crowd->addAgent({-15, 0, -12}, {});
-        const int b = crowd->addAgent({15, 0, -12}, {});
+        NavAgentParams other;
+        other.keepsToPath = c.sameWay == keeps();
+        const int a = crowd->addAgent({-15, 0, -12}, walker());
+        const int b = crowd->addAgent({15, 0, -12}, other);
         ASSERT_TRUE(crowd->setDestination(a, {15, 0, -12}));
         ASSERT_TRUE(crowd->setDestination(b, {-15, 0, -12}));
         crowd->setLowRate(a, c.lowA);
@@ -214,8 +232,8 @@ TEST_F(NavCrowdTest, HeadOnWalkersPassWhateverTheirRate) {
     }
 }
 
-TEST_F(NavCrowdTest, StopBrakesAndKeepsTheDestinationResumeArrives) {
-    NavAgentParams params;
+TEST_P(NavCrowdWalkTest, StopBrakesAndKeepsTheDestinationResumeArrives) {
+    NavAgentParams params = walker();
     params.speed = 4;
     params.acceleration = 8;
     const int id = crowd->addAgent({-15, 0, -15}, params);
@@ -242,14 +260,16 @@ TEST_F(NavCrowdTest, StopBrakesAndKeepsTheDestinationResumeArrives) {
     EXPECT_LT(run(30, [&] { return distance(crowd->position(id), {15, 0, -15}) < 0.3f; }), 30);
 }
 
-TEST_F(NavCrowdTest, RemainingDistanceFollowsThePathAndStopsShort) {
-    NavAgentParams params;
+TEST_P(NavCrowdWalkTest, RemainingDistanceFollowsThePathAndStopsShort) {
+    NavAgentParams params = walker();
     params.stoppingDistance = 2;
     const int id = crowd->addAgent({0, 0, -12}, params);
     const Vec3 goal{0, 0, 12};
     EXPECT_EQ(crowd->remainingDistance(id), 0) << "no destination yet";
     ASSERT_TRUE(crowd->setDestination(id, goal));
-    EXPECT_NEAR(crowd->remainingDistance(id), 24, 0.3f) << "straight while the path is pending";
+    if (!keeps()) {
+        EXPECT_NEAR(crowd->remainingDistance(id), 24, 0.3f) << "straight while the path is pending";
+    }
     run(1, [&] { return crowd->hasPath(id); });
     ASSERT_TRUE(crowd->hasPath(id));
     const float aroundBuilding = crowd->remainingDistance(id);
@@ -349,6 +369,17 @@ TEST_F(NavCrowdTest, ParamsChangeAtRunTime) {
     crowd->setParams(id, fast);
     run(1.5f, [] { return false; });
     EXPECT_NEAR(crowd->velocity(id).length(), 8, 0.5f);
+
+    // Changing its way of walking on the way, either way, it walks on to the destination.
+    for (const bool keeps : {true, false}) {
+        NavAgentParams other = crowd->params(id);
+        other.keepsToPath = keeps;
+        crowd->setParams(id, other);
+        run(0.5f, [] { return false; });
+        EXPECT_TRUE(crowd->hasPath(id) || crowd->pathPending(id)) << keeps;
+        EXPECT_GT(crowd->velocity(id).length(), 4) << keeps;
+    }
+    EXPECT_LT(run(20, [&] { return distance(crowd->position(id), {15, 0, -15}) < 0.3f; }), 20);
 }
 
 } // namespace
