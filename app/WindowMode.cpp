@@ -1,19 +1,18 @@
-// The window mode of GameApp: the SDL2/OpenGL backend, chosen here and nowhere else.
+// The window mode of GameApp: the SDL2/OpenGL backend, chosen here and nowhere else (WindowBackend.h).
 #include "GameApp.h"
+#include "WindowBackend.h"
 
 #include "platform/core/Log.h"
-
-#if GW_HAS_WINDOW
-#include "platform/backend/sdl_gl/GameWindow.h"
-#endif
 
 namespace gw::app {
 
 std::string windowOptionProblem(const LaunchOptions& options) {
 #if GW_HAS_WINDOW
     if (!options.windowWidth || options.headless) return {};
-    const std::string problem =
-        gl::sizeProblem(*options.windowWidth, *options.windowHeight, gl::GameWindow::screens());
+    std::string error;
+    const WindowBackend* backend = windowBackend(error);
+    if (!backend) return error;
+    const std::string problem = backend->sizeProblem(*options.windowWidth, *options.windowHeight);
     return problem.empty() ? problem : "--window " + problem;
 #else
     (void)options;
@@ -23,19 +22,20 @@ std::string windowOptionProblem(const LaunchOptions& options) {
 
 int GameApp::runWindow(const ConsoleScript& script) {
 #if GW_HAS_WINDOW
-    gl::WindowSettings settings;
-    settings.remembered = true;
-    settings.fullscreen = options_.fullscreen;
-    if (options_.windowWidth) {
-        settings.width = *options_.windowWidth;
-        settings.height = *options_.windowHeight;
-        settings.sizeGiven = true;
+    std::string error;
+    const WindowBackend* backend = windowBackend(error);
+    if (!backend) {
+        Log::error(error);
+        return 1;
     }
-    gl::GameWindow window(*engine_);
-    if (!window.open(settings)) return 1;
-    window.attachConsole(console_);
+    WindowRequest request;
+    request.fullscreen = options_.fullscreen;
+    request.width = options_.windowWidth;
+    request.height = options_.windowHeight;
     std::size_t next = 0;
-    window.run(runLimits(script), [&](double now) { return executeDue(script, next, now); });
+    if (!backend->run(*engine_, console_, request, runLimits(script),
+                      [&](double now) { return executeDue(script, next, now); }))
+        return 1;
     engine_->quitApplication();
     return 0;
 #else

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: `cpack -G DEB` makes gatewatch_<version>_<arch>.deb whose Depends name the
 # libraries the game links (from dpkg-shlibdeps) and the font its window uses, laid out under /usr;
-# the game unpacked from it (stripped, and away from /usr) plays headless.
+# the game unpacked from it (stripped, and away from /usr) plays headless and opens its window (the
+# window backend is a module of the package, loaded from beside the executable's folder).
 # usage: deb_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
@@ -24,7 +25,8 @@ done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in section games"
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/gatewatch ./usr/share/gatewatch/VERSION ./usr/share/applications/org.gatewatch.Gatewatch.desktop \
-  ./usr/share/man/man6/gatewatch.6.gz ./usr/share/icons/hicolor/256x256/apps/org.gatewatch.Gatewatch.png; do
+  ./usr/share/man/man6/gatewatch.6.gz ./usr/share/icons/hicolor/256x256/apps/org.gatewatch.Gatewatch.png \
+  ./usr/lib/gatewatch/gatewatch-window.so; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 
@@ -32,3 +34,5 @@ dpkg-deb -x "$deb" "$scratch/root"
 cd "$scratch"
 "$scratch/root/usr/bin/gatewatch" --headless --autoplay 1 --seed 2 --data-dir "$scratch/store" >"$scratch/bot" ||
   fail "the packaged game's bot run: $(tail -n3 "$scratch/bot")"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$scratch/root/usr/bin/gatewatch" --window 320x240 --frames 3 \
+  --data-dir "$scratch/store" >"$scratch/window" 2>&1 || fail "the packaged game's window: $(tail -n3 "$scratch/window")"

@@ -16,7 +16,7 @@ version=$(head -n1 "$source/VERSION")
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/gatewatch share/gatewatch/VERSION share/applications/$id.desktop \
+for f in bin/gatewatch lib/gatewatch/gatewatch-window.so share/gatewatch/VERSION share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/man/man6/gatewatch.6.gz share/icons/hicolor/scalable/apps/$id.svg; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -52,6 +52,17 @@ grep -q '"summary":"autoplay","won":2,"levels":2' "$scratch/out" || fail "the bo
 mv "$prefix" "$scratch/moved"
 prefix=$scratch/moved
 "$prefix/bin/gatewatch" --headless --frames 30 --data-dir "$scratch/store" || fail "the moved prefix"
+# ... and its window backend, which a headless run never loads.
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$prefix/bin/gatewatch" --window 320x240 --frames 3 \
+  --data-dir "$scratch/store" >"$scratch/window" 2>&1 || fail "the moved prefix's window: $(tail -n3 "$scratch/window")"
+grep -q "window:" "$scratch/window" || fail "the moved prefix opened no window: $(tail -n3 "$scratch/window")"
+# Without its module the window mode says so in one line and plays nothing.
+mv "$prefix/lib/gatewatch" "$scratch/module-aside"
+code=0
+"$prefix/bin/gatewatch" --window 320x240 --frames 3 --data-dir "$scratch/store" 2>"$scratch/err" >/dev/null || code=$?
+[ "$code" = 2 ] || fail "no window module: exit $code, not 2"
+grep -q "no window backend found" "$scratch/err" || fail "no window module: $(cat "$scratch/err")"
+mv "$scratch/module-aside" "$prefix/lib/gatewatch"
 
 # Bad data: one line naming where the game looked, exit 2, and no settings store made (the default
 # store would be $XDG_DATA_HOME/gatewatch).
