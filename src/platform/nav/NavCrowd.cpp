@@ -71,6 +71,16 @@ NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius)
         avoidance.adaptiveRings = 2;
         avoidance.adaptiveDepth = 2;
         crowd_->setObstacleAvoidanceParams(0, &avoidance);
+        // Path keepers' neighbours: every agent of the crowd, by its index, sized as Detour sizes its own.
+        grid_ = dtAllocProximityGrid();
+        if (!grid_ || !grid_->init((capacity + 1) * 4, maxAgentRadius * 3)) {
+            Log::error("nav: could not create the crowd's neighbour grid");
+            dtFreeProximityGrid(grid_);
+            grid_ = nullptr;
+            dtFreeCrowd(crowd_);
+            crowd_ = nullptr;
+            capacity = 0;
+        }
     }
     slots_.resize(static_cast<std::size_t>(capacity));
     held_.reserve(slots_.size() + 1); // and the avoided body
@@ -84,7 +94,10 @@ NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius)
     pathPolys_ = std::make_unique<unsigned int[]>(maxCorridorPolygons);
 }
 
-NavCrowd::~NavCrowd() { dtFreeCrowd(crowd_); }
+NavCrowd::~NavCrowd() {
+    dtFreeProximityGrid(grid_);
+    dtFreeCrowd(crowd_);
+}
 
 NavCrowd::Slot* NavCrowd::slot(int id) {
     return const_cast<Slot*>(static_cast<const NavCrowd*>(this)->slot(id));
@@ -377,15 +390,28 @@ void NavCrowd::refreshCorners(Slot& s) {
     s.cornersAge = 0;
 }
 
+void NavCrowd::fillGrid() {
+    grid_->clear();
+    const auto add = [this](int index) {
+        const dtCrowdAgent* a = crowd_->getAgent(index);
+        const float* p = a->npos;
+        const float r = a->params.radius;
+        grid_->addItem(static_cast<unsigned short>(index), p[0] - r, p[2] - r, p[0] + r, p[2] + r);
+    };
+    for (std::size_t i = 0; i < slotsInUse_; ++i)
+        if (slots_[i].used && slots_[i].crowdIndex >= 0) add(slots_[i].crowdIndex);
+    if (avoidedIndex_ >= 0) add(avoidedIndex_);
+}
+
 template <class Visit>
 void NavCrowd::forNeighbours(const dtCrowdAgent& self, float range, Visit visit) const {
     unsigned short ids[maxNeighbours];
     const float* p = self.npos;
-    const int count = crowd_->getGrid()->queryItems(p[0] - range, p[2] - range, p[0] + range, p[2] + range,
-                                                    ids, maxNeighbours);
+    const int count =
+        grid_->queryItems(p[0] - range, p[2] - range, p[0] + range, p[2] + range, ids, maxNeighbours);
     for (int i = 0; i < count; ++i) {
         const dtCrowdAgent* other = crowd_->getAgent(ids[i]);
-        // Off the grid since it was made, or on another floor.
+        // Left the crowd since the grid was made, or on another floor.
         if (other == &self || !other->active ||
             std::fabs(other->npos[1] - p[1]) >= (self.params.height + other->params.height) * 0.5f)
             continue;
@@ -489,19 +515,33 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     // this step out pass for being on an off-mesh link until it is done. So do the ones at rest (no
     // target, not a whisker of speed left): stepping them would only look for their neighbours and
     // walls and move them nowhere; walkers still steer round them, and no longer shove them.
+    // With none of them walking, no path request to serve and nobody on a link, Detour's step would do
+    // nothing at all: it is left out.
     held_.clear();
     walked_.clear();
+    bool detourWork = false, keepersWalk = false;
     for (std::size_t i = 0; i < slotsInUse_; ++i) {
         Slot& s = slots_[i];
         if (!s.used || s.crowdIndex < 0) continue;
         dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
-        if (agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
-        const bool atRest = !s.steering && agent->targetState == DT_CROWDAGENT_TARGET_NONE &&
-                            agent->vel[0] == 0 && agent->vel[1] == 0 && agent->vel[2] == 0;
+        if (agent->state != DT_CROWDAGENT_STATE_WALKING) {
+            detourWork |= agent->state == DT_CROWDAGENT_STATE_OFFMESH;
+            continue;
+        }
+        const unsigned char target = agent->targetState;
+        detourWork |= target == DT_CROWDAGENT_TARGET_REQUESTING ||
+                      target == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                      target == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+        const bool atRest = !s.steering && target == DT_CROWDAGENT_TARGET_NONE && agent->vel[0] == 0 &&
+                            agent->vel[1] == 0 && agent->vel[2] == 0;
         const bool walks = !atRest && stepped(s);
         if (walks) walked_.push_back(static_cast<int>(i));
         // Path keepers walk after the crowd's step, on their own.
-        if (walks && !s.params.keepsToPath) continue;
+        keepersWalk |= walks && s.params.keepsToPath;
+        if (walks && !s.params.keepsToPath) {
+            detourWork = true;
+            continue;
+        }
         agent->state = DT_CROWDAGENT_STATE_OFFMESH;
         held_.push_back(s.crowdIndex);
     }
@@ -510,9 +550,10 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
         crowd_->getEditableAgent(avoidedIndex_)->state = DT_CROWDAGENT_STATE_OFFMESH;
         held_.push_back(avoidedIndex_);
     }
-    crowd_->update(dt, nullptr);
+    if (detourWork) crowd_->update(dt, nullptr);
     for (int index : held_)
         crowd_->getEditableAgent(index)->state = DT_CROWDAGENT_STATE_WALKING;
+    if (keepersWalk) fillGrid();
     for (int id : walked_) {
         Slot& s = slots_[static_cast<std::size_t>(id)];
         if (s.params.keepsToPath) keepToPath(s, dt);

@@ -8,6 +8,7 @@
 #include "platform/math/Vector.h"
 
 class dtCrowd;
+class dtProximityGrid;
 struct dtCrowdAgent;
 
 namespace gw {
@@ -137,8 +138,9 @@ class NavCrowd {
     void refreshCorners(Slot& s);
     // `desired` turned aside for the agents near `self` and in its way.
     Vec3 giveWay(const dtCrowdAgent& self, Vec3 desired) const;
-    // Calls `visit` with each agent of the crowd's neighbour grid within `range` of `self` (across the
-    // ground) on its floor.
+    // Calls `visit` with each agent of the neighbour grid within `range` of `self` (across the ground)
+    // on its floor.
+    void fillGrid(); // every agent where it stands now
     template <class Visit> void forNeighbours(const dtCrowdAgent& self, float range, Visit visit) const;
     float pathLength(const Slot& s) const;
     // One Detour step of `dt` for the agents `stepped` says; the others stand as obstacles meanwhile.
@@ -149,6 +151,7 @@ class NavCrowd {
     NavMesh& mesh_;
     float maxAgentRadius_;
     dtCrowd* crowd_ = nullptr;
+    dtProximityGrid* grid_ = nullptr; // path keepers' neighbours
     std::vector<Slot> slots_;
     std::vector<int> freeIds_;
     int agentCount_ = 0;

@@ -102,7 +102,8 @@ TEST_P(NavCrowdWalkTest, WalkersGetRoundOneStandingInTheirWay) {
 // The avoided body (the player) stands in a street. A walker heading straight through it passes round
 // it, clear of both radii. One that does not avoid others walks straight up to a spot just short of it
 // (a follower closing on the player: the steering would hold it back there), and heading through the
-// body it is still kept out of it by the crowd's collisions.
+// body it is still kept out of it by the crowd's collisions. (An agent before them has left, so the
+// crowd's pool has a gap before them.)
 TEST_P(NavCrowdWalkTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotAvoid) {
     const Vec3 body{0, 0, -12};
     struct Case {
@@ -117,10 +118,12 @@ TEST_P(NavCrowdWalkTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotA
                           Case{"does not avoid, through", false, {15, 0, -12}, false, 0.5f + 0.4f - 0.2f}}) {
         SCOPED_TRACE(c.what);
         crowd = std::make_unique<NavCrowd>(*mesh, 16);
+        const int gone = crowd->addAgent({15, 0, 15}, {});
         NavAgentParams params = walker();
         params.avoidsOthers = c.avoids;
         const int walking = crowd->addAgent({-15, 0, -12}, params);
         crowd->setAvoidedBody(body, 0.4f, {});
+        crowd->removeAgent(gone);
         ASSERT_TRUE(crowd->setDestination(walking, c.destination));
         float closest = 100;
         const float taken = run(30, [&] {
