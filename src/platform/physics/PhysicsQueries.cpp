@@ -104,26 +104,48 @@ constexpr btScalar kPassOverSlack = 0.1f;
 void walkBroadphase(btDbvtBroadphase& broadphase, const btVector3& from, btBroadphaseRayCallback& walk,
                     const btScalar& closest, const btVector3& boxMin, const btVector3& boxMax,
                     std::vector<const btDbvtNode*>& stack) {
+    // btRayAabb2's test on the node's box grown by the swept box, written out with everything it reads
+    // held in registers: the same operations in the same order, so the same nodes pass.
     const btScalar length = walk.m_lambda_max;
-    btVector3 bounds[2];
+    const btScalar fx = from.x(), fy = from.y(), fz = from.z();
+    const btScalar ix = walk.m_rayDirectionInverse.x(), iy = walk.m_rayDirectionInverse.y(),
+                   iz = walk.m_rayDirectionInverse.z();
+    const unsigned sx = walk.m_signs[0], sy = walk.m_signs[1], sz = walk.m_signs[2];
+    const btScalar lx = boxMax.x(), ly = boxMax.y(), lz = boxMax.z(); // off the node's minimum corner
+    const btScalar hx = boxMin.x(), hy = boxMin.y(), hz = boxMin.z(); // off its maximum corner
+    btScalar reach = std::min(length, closest * length + kPassOverSlack);
+    if (stack.size() < 64) stack.resize(64);
     for (const btDbvt& set : broadphase.m_sets) {
         if (!set.m_root) continue;
-        stack.clear();
-        stack.push_back(set.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            bounds[0] = node->volume.Mins() - boxMax;
-            bounds[1] = node->volume.Maxs() - boxMin;
-            const btScalar reach = std::min(length, closest * length + kPassOverSlack);
-            btScalar enter = 1;
-            if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, enter, 0, reach))
-                continue;
+        const btDbvtNode** nodes = stack.data();
+        std::size_t depth = 0;
+        nodes[depth++] = set.m_root;
+        while (depth > 0) {
+            const btDbvtNode* node = nodes[--depth];
+            const btVector3& lo = node->volume.Mins();
+            const btVector3& hi = node->volume.Maxs();
+            const btScalar bx[2] = {lo.x() - lx, hi.x() - hx}, by[2] = {lo.y() - ly, hi.y() - hy},
+                           bz[2] = {lo.z() - lz, hi.z() - hz};
+            btScalar enter = (bx[sx] - fx) * ix, leave = (bx[1 - sx] - fx) * ix;
+            const btScalar enterY = (by[sy] - fy) * iy, leaveY = (by[1 - sy] - fy) * iy;
+            if (enter > leaveY || enterY > leave) continue;
+            if (enterY > enter) enter = enterY;
+            if (leaveY < leave) leave = leaveY;
+            const btScalar enterZ = (bz[sz] - fz) * iz, leaveZ = (bz[1 - sz] - fz) * iz;
+            if (enter > leaveZ || enterZ > leave) continue;
+            if (enterZ > enter) enter = enterZ;
+            if (leaveZ < leave) leave = leaveZ;
+            if (!(enter < reach && leave > 0)) continue;
             if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
+                if (depth + 2 > stack.size()) {
+                    stack.resize(stack.size() * 2);
+                    nodes = stack.data();
+                }
+                nodes[depth++] = node->childs[0];
+                nodes[depth++] = node->childs[1];
             } else {
                 walk.process(static_cast<const btBroadphaseProxy*>(node->data));
+                reach = std::min(length, closest * length + kPassOverSlack);
             }
         }
     }

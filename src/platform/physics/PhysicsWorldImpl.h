@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -121,9 +122,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> triggerBodies;
-    std::array<std::vector<std::uint32_t>, 32> onLayer; // the live bodies of each layer, by index
-    std::vector<std::uint64_t> ignoredPairs;            // sorted unordered pair keys
-    std::vector<Pair> pairs;                            // sorted by key: the overlaps of the last pass
+    std::array<std::vector<Body*>, 32> onLayer; // the live bodies of each layer, as they joined it
+    std::vector<std::uint64_t> ignoredPairs;    // sorted unordered pair keys
+    std::vector<Pair> pairs;                    // sorted by key: the overlaps of the last pass
     std::vector<Pair> currentPairs;
     std::vector<TriggerEvent> endedPairs;
     std::vector<const btCollisionObject*> touching; // scratch of overlap and trigger tests
@@ -261,34 +262,33 @@ struct PhysicsWorld::Impl {
     void contactTest(btCollisionObject& object, btCollisionWorld::ContactResultCallback& cb,
                      std::uint32_t layers) {
         std::size_t onLayers = 0;
-        for (std::uint32_t layer = 0; layer < 32; ++layer)
-            if (layers & (1u << layer)) onLayers += onLayer[layer].size();
+        for (std::uint32_t m = layers; m != 0; m &= m - 1)
+            onLayers += onLayer[static_cast<std::size_t>(std::countr_zero(m))].size();
         if (onLayers > kFewBodies) {
             world.contactTest(&object, cb);
             return;
         }
         btVector3 low, high;
         object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
-        for (std::uint32_t layer = 0; layer < 32; ++layer) {
-            if ((layers & (1u << layer)) == 0) continue;
-            for (std::uint32_t index : onLayer[layer]) {
-                Body& b = *bodies[index];
-                btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
-                if (&b.object == &object || !b.enabled || !proxy ||
+        for (std::uint32_t m = layers; m != 0; m &= m - 1) { // the layers in rising order
+            for (Body* b : onLayer[static_cast<std::size_t>(std::countr_zero(m))]) {
+                btBroadphaseProxy* proxy = b->object.getBroadphaseHandle();
+                if (&b->object == &object || !b->enabled || !proxy ||
                     !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
                     !cb.needsCollision(proxy))
                     continue;
-                world.contactPairTest(&object, &b.object, cb);
+                world.contactPairTest(&object, &b->object, cb);
             }
         }
     }
 
     void moveLayer(std::uint32_t index, int from, int to) {
+        Body* b = bodies[index].get();
         if (from >= 0) {
             auto& list = onLayer[static_cast<std::size_t>(from)];
-            list.erase(std::find(list.begin(), list.end(), index));
+            list.erase(std::find(list.begin(), list.end(), b));
         }
-        if (to >= 0) onLayer[static_cast<std::size_t>(to)].push_back(index);
+        if (to >= 0) onLayer[static_cast<std::size_t>(to)].push_back(b);
     }
 
     void syncTriggerList(std::uint32_t index, bool isTrigger) {
