@@ -138,6 +138,11 @@ struct PhysicsWorld::Impl {
     Impl() {
         // Pairs are never read, so the broadphase must not look for them on every move.
         broadphase.m_deferedcollide = true;
+        // A moving body's leaf is grown ahead of it by half its size, so that a walker or a car moves
+        // on inside it for a dozen frames before the leaf is put back in the tree (it was every frame
+        // or two). The casts and overlaps test the bodies themselves; a larger leaf only lets one more
+        // candidate through now and then.
+        broadphase.m_prediction = 1;
         querySphereObject.setCollisionShape(&querySphere);
     }
 
