@@ -5,7 +5,11 @@
 // In level 4 (the bank open, the player unhurt) a camera visits the level's start and the views a player
 // meets: the bank from the square, the house's mirror, the clock, the house in its garden and the
 // castle's gate; each is timed at Medium and the costliest is then timed at each quality preset (Low,
-// Medium, High, each at its own 3D scale); level 1 is timed at its start. Then, at Medium, 30 walking
+// Medium, High, each at its own 3D scale), and each preset again while the camera walks round the square
+// at a player's pace, looking about (gameplay_PRESET_walk_*: what follows the view, such as the sun's
+// shadows, has to keep up); level 1 is timed at its start. Beside each figure, *_cpu_ms is the process's
+// CPU time a frame over every thread and *_main_cpu_ms the drawing thread's own (what is left of a frame
+// when many cores share the pixels). Then, at Medium, 30 walking
 // soldiers stand in the square in view, drawn in turns as the skinned people, as the plain figure (a
 // capsule and a head, unskinned) and not at all, several rounds of each: skinned minus none is what 30
 // people cost the frame, skinned minus plain what skinning adds. BM_SkinnedCrowd times the crowd alone.
@@ -20,8 +24,10 @@
 //   ... --benchmark_filter=SkinnedCrowd   the crowd alone (a minute or two)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +72,42 @@ constexpr View kViews[] = {
     {"castle", {-60, 14, 58}, {-92, 5, 88}},
 };
 
+// The walk: a camera at eye height at a player's walking pace round a loop over the square and the
+// streets beside it (level 4's start), looking along the way and round about, 50 degrees to either side
+// every four seconds, so that what follows the view (the shadow cascades, culling) sees play's motion
+// rather than a still view. Each frame is the same place in every binary.
+constexpr gw::Vec2 kWalk[] = {{-20, 30}, {0, 30}, {0, 0}, {-30, 0}};
+constexpr float kWalkSpeed = 4; // m/s
+constexpr float kWalkEyeHeight = 1.7f;
+constexpr float kWalkLookAround = 50; // degrees
+constexpr float kWalkLookPeriod = 4;  // s
+
+// Where the walk is after `metres` along the loop, and the way it goes there.
+std::pair<gw::Vec3, gw::Vec3> walkAt(float metres) {
+    constexpr std::size_t n = std::size(kWalk);
+    for (;;)
+        for (std::size_t k = 0; k < n; ++k) {
+            const gw::Vec2 a = kWalk[k], b = kWalk[(k + 1) % n];
+            const gw::Vec3 leg{b.x - a.x, 0, b.y - a.y};
+            const float length = leg.length();
+            if (metres <= length) {
+                const gw::Vec3 way = leg * (1 / length);
+                return {gw::Vec3{a.x, kWalkEyeHeight, a.y} + way * metres, way};
+            }
+            metres -= length;
+        }
+}
+
+void walkFrame(gw::Object& viewer, int frame) {
+    const float t = static_cast<float>(frame) * (1.0f / 60.0f);
+    const auto [at, way] = walkAt(kWalkSpeed * t);
+    const float turn = kWalkLookAround * std::sin(6.2831853f * t / kWalkLookPeriod) * 0.017453293f;
+    const gw::Vec3 look{way.x * std::cos(turn) - way.z * std::sin(turn), -0.05f,
+                        way.x * std::sin(turn) + way.z * std::cos(turn)};
+    viewer.transform().setPosition(at);
+    viewer.transform().lookAt(at + look);
+}
+
 // The last frame at half size (2 x 2 pixels averaged) as a PNG.
 void saveHalfSize(gw::gl::GameWindow& window, const std::string& path) {
     std::vector<std::uint8_t> full, half;
@@ -92,7 +134,18 @@ struct Timing {
     float median = 0, p95 = 0;
     float cpu =
         0; ///< the process's CPU time a frame, every thread (the rasterizer's too): what cores must fit
+    // The drawing thread's own CPU time a frame: the game's step, our drawing code and what the software
+    // rasterizer does on the thread that issues the draws (vertices, binning). With many cores the
+    // rasterizer's threads share the pixels and this is what is left of the frame.
+    float mainCpu = 0;
+    float worst = 0; ///< the slowest frame
 };
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double processCpuMs() {
     rusage use{};
@@ -103,18 +156,22 @@ double processCpuMs() {
     return ms(use.ru_utime) + ms(use.ru_stime);
 }
 
-Timing timeFrames(gw::gl::GameWindow& window, int count = kFrames) {
+// `count` frames; `beforeFrame(i)`, when given, sets each one up (moves the camera).
+Timing timeFrames(gw::gl::GameWindow& window, int count = kFrames,
+                  const std::function<void(int)>& beforeFrame = {}) {
     std::vector<float> ms;
     ms.reserve(static_cast<std::size_t>(count));
-    const double cpuStart = processCpuMs();
+    const double cpuStart = processCpuMs(), mainStart = threadCpuMs();
     for (int i = 0; i < count; ++i) {
+        if (beforeFrame) beforeFrame(i);
         window.frame(kDt);
         const std::vector<float>& ring = window.frameTimes();
         ms.push_back(ring[(window.framesTimed() - 1) % ring.size()]);
     }
     const auto cpu = static_cast<float>((processCpuMs() - cpuStart) / count);
+    const auto mainCpu = static_cast<float>((threadCpuMs() - mainStart) / count);
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], cpu};
+    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], cpu, mainCpu, ms.back()};
 }
 
 // Frames until `done` holds (or a minute of game frames passes), so slow loads do not skew the timeline.
@@ -380,6 +437,7 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
                                                                     {gw::QualityLevel::High, "high"}};
         const std::string shotPrefix =
             shots ? std::string(shots) + "/level" + std::to_string(level) + "_" : "";
+        const bool level4 = level == 4;
         for (const auto& [level, name] : presets) {
             quality.level = level;
             quality.renderScale = gw::presetRenderScale(level);
@@ -393,8 +451,27 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
             state.counters[prefix + "_median_ms"] = gameplay.median;
             state.counters[prefix + "_p95_ms"] = gameplay.p95;
             state.counters[prefix + "_cpu_ms"] = gameplay.cpu;
+            state.counters[prefix + "_main_cpu_ms"] = gameplay.mainCpu;
             if (shots) saveHalfSize(window, shotPrefix + name + ".png");
             countDrawing(state, window, prefix);
+            if (level4) {
+                // The same preset while walking (the city's shadows then have to follow the view).
+                viewer.setActive(true);
+                if (playerCamera) playerCamera->setEnabled(false);
+                walkFrame(viewer, 0);
+                frames(window, 0.5);
+                const long texels = window.renderer().staticShadowTexels();
+                const Timing walk = timeFrames(window, kFrames, [&](int i) { walkFrame(viewer, i); });
+                state.counters[prefix + "_walk_median_ms"] = walk.median;
+                state.counters[prefix + "_walk_p95_ms"] = walk.p95;
+                state.counters[prefix + "_walk_worst_ms"] = walk.worst;
+                state.counters[prefix + "_walk_cpu_ms"] = walk.cpu;
+                state.counters[prefix + "_walk_main_cpu_ms"] = walk.mainCpu;
+                state.counters[prefix + "_walk_static_shadow_texels"] =
+                    static_cast<double>(window.renderer().staticShadowTexels() - texels) / kFrames;
+                if (shots) saveHalfSize(window, shotPrefix + name + "_walk.png");
+                show(*costliest);
+            }
         }
         state.counters["gameplay_passes"] = window.renderer().passCount();
         state.counters["gameplay_draws"] = window.renderer().drawCount();

@@ -151,8 +151,10 @@ TEST(WindowRun, TheCityIsDrawnWithTexturesAndShadows) {
     // Flat colours gave 171 of 57,600 samples of a full-size frame (0.3%); textured and shadowed, near
     // 10%.
     EXPECT_GT(seen.size(), samples / 30) << seen.size() << " colours in " << samples << " samples";
-    // The city's static pieces cast in one draw per cell, the people and cars each in their own.
-    EXPECT_GT(window.renderer().shadowDrawCount(), 10) << "the city casts shadows at Medium";
+    // The city's static pieces cast into the depth kept for the cascade (a whole 1024-texel square
+    // and more, drawn once), the people and cars each frame in their own draws.
+    EXPECT_GT(window.renderer().staticShadowTexels(), 1024L * 1024) << "the city casts shadows at Medium";
+    EXPECT_GT(window.renderer().shadowDrawCount(), 0) << "what moves casts shadows every frame";
 }
 
 } // namespace

@@ -297,24 +297,17 @@ GLuint depthTexture(int width, int height) {
     return id;
 }
 
-// An orthographic view along the sun's rays of a sphere about `centre`, to texture space: x and y 0..1
-// across the sphere, depth 0..1 over kShadowDepthRange with the sphere in the middle. The centre is
-// moved in whole texels, so the map does not shimmer as the view moves.
-Mat4 sunBox(Vec3 centre, float radius, int texels, Vec3 towardsSun) {
-    const Vec3 f = towardsSun * -1.0f; // the rays' travel
-    const Vec3 r = cross(std::fabs(f.y) > 0.99f ? Vec3::forward() : Vec3::up(), f).normalized();
-    const Vec3 u = cross(f, r).normalized();
-    const float texel = 2 * radius / static_cast<float>(texels);
-    const float cr = std::floor(dot(r, centre) / texel) * texel,
-                cu = std::floor(dot(u, centre) / texel) * texel;
-    const float cf = dot(f, centre);
-    Mat4 m = Mat4::identity();
-    const float s = 0.5f / radius, d = 1.0f / kShadowDepthRange;
-    m.setRow(0, {r.x * s, r.y * s, r.z * s, 0.5f - cr * s});
-    m.setRow(1, {u.x * s, u.y * s, u.z * s, 0.5f - cu * s});
-    m.setRow(2, {f.x * d, f.y * d, f.z * d, 0.5f - cf * d});
-    m.setRow(3, {0, 0, 0, 1});
-    return m;
+// Whether a sphere reaches into a sun view's rectangle, `extent` metres across and up.
+bool reachesSunView(const Mat4& view, Vec2 extent, Vec3 centre, float radius) {
+    const Vec4 t = view * Vec4{centre.x, centre.y, centre.z, 1};
+    const float rx = radius / extent.x, ry = radius / extent.y;
+    return !(t.x + rx < 0 || t.x - rx > 1 || t.y + ry < 0 || t.y - ry > 1);
+}
+
+// Whether textures' pictures can be copied into other textures (GL 4.3's glCopyImageSubData).
+bool copiesImages() {
+    static const bool copies = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    return copies;
 }
 
 // Texture space to clip space (what the depth pass draws with).
@@ -367,6 +360,8 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [key, t] : targets_)
         release(t);
+    for (ShadowCache& cache : shadowCaches_)
+        release(cache);
     for (auto& [key, programs] : litPrograms_)
         for (Program* p : {&programs.lit, &programs.mirror, &programs.merged})
             if (p->id) glDeleteProgram(p->id);
@@ -465,8 +460,7 @@ int GlRenderer::pictureLayer(const Material& material) {
     const auto& texture = material.getTexture("_MainTex");
     if (!texture) return 0;
     const auto image = std::dynamic_pointer_cast<ImageTexture>(texture);
-    static const bool copies = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
-    if (!image || !copies) return -1;
+    if (!image || !copiesImages()) return -1;
     for (std::size_t k = 0; k < pictureSources_.size(); ++k)
         if (pictureSources_[k].lock() == image) return static_cast<int>(k) + 1;
     const GLuint id = textures_.get(image);
@@ -485,12 +479,13 @@ int GlRenderer::pictureLayer(const Material& material) {
     return static_cast<int>(pictureSources_.size());
 }
 
-// Copies every picture, mipmaps and all, into the array texture.
+// Copies every picture, mipmaps and all, into the array texture (with none yet, the white layer alone:
+// pieces in their colours alone read it).
 void GlRenderer::buildPictures() {
     picturesChanged_ = false;
     if (pictures_) glDeleteTextures(1, &pictures_);
     pictures_ = 0;
-    if (pictureSources_.empty()) return;
+    if (pictureSources_.empty()) pictureWidth_ = pictureHeight_ = 1;
     int levels = 1;
     while ((std::max(pictureWidth_, pictureHeight_) >> levels) > 0)
         ++levels;
@@ -578,6 +573,7 @@ bool GlRenderer::init() {
     mirrorShader_ = Shader::find("Mirror");
     particleShader_ = Shader::find("Particle");
     batches_ = std::make_unique<StaticBatches>(mirrorShader_, particleShader_);
+    buildPictures();
     return true;
 }
 
@@ -1032,9 +1028,13 @@ void GlRenderer::setSurface(const Program& p, const Material& material, bool par
 }
 
 // The sun's view of every solid item near the screen camera, once a frame, into each cascade's half.
+// The merged static pieces come from each cascade's cache (updateShadowCache) when it can be kept;
+// what moves (people, cars, pieces on their own) is drawn over them every frame.
 void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass) {
     shadowsDrawn_ = true;
     lighting_.shadowCascades = 0;
+    for (int c = std::max(profile_.shadowCascades, 0); c < kMaxShadowCascades; ++c)
+        release(shadowCaches_[c]);
     if (profile_.shadowCascades <= 0) return;
     ensureShadowMap(profile_.shadowSize, profile_.shadowCascades);
     if (!shadowFbo_) return;
@@ -1043,29 +1043,49 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
     const Vec3 forward = Vec3{toWorld.at(0, 2), toWorld.at(1, 2), toWorld.at(2, 2)}.normalized();
     const auto& items = system.drawItems();
     const auto& materials = system.drawMaterials();
+    const bool merged = staticBatching_ && batches_;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_ * shadowCascades_, shadowSize_);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(depth_.id);
+    bool cleared = false;
     for (int c = 0; c < shadowCascades_; ++c) {
-        // A sphere round the view out to the cascade's distance, with room for the frustum's corners.
+        // A square round the view out to the cascade's distance, with room for the frustum's corners.
         const float reach = profile_.shadowDistance[c];
         const float radius = reach * 0.62f;
+        const SunGrid sun(kSunDirection, 2 * radius / static_cast<float>(shadowSize_));
         const Vec3 centre = eye + forward * (reach * 0.5f);
-        const Mat4 box = sunBox(centre, radius, shadowSize_, kSunDirection);
+        const auto [cx, cy] = sun.texelOf(centre);
+        const TexelRect live{cx - shadowSize_ / 2, cy - shadowSize_ / 2, shadowSize_, shadowSize_};
+        const ShadowCache* cache =
+            merged && shadowCaching_ ? updateShadowCache(c, sun, eye, live, reach) : nullptr;
+        const Mat4 box = cache ? sun.view(live, cache->depthCentre, cache->depthRange)
+                               : sun.view(live, dot(sun.f, centre), kShadowDepthRange);
         lighting_.shadowMatrix[c] = box;
-        lighting_.shadowOffset[c] = 2.0f * radius / static_cast<float>(shadowSize_) * 1.5f;
+        lighting_.shadowOffset[c] = sun.texel * 1.5f;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        if (cache) {
+            // The static pieces' depth as kept, then what moves over it.
+            stored_.clear();
+            cache->window.stored(live, stored_);
+            for (const ShadowWindow::Stored& s : stored_)
+                glCopyImageSubData(cache->texture, GL_TEXTURE_2D, 0, s.x, s.y, 0, shadowTexture_,
+                                   GL_TEXTURE_2D, 0, c * shadowSize_ + s.grid.x - live.x, s.grid.y - live.y,
+                                   0, s.grid.width, s.grid.height, 1);
+        } else if (!cleared) {
+            glViewport(0, 0, shadowSize_ * shadowCascades_, shadowSize_);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            cleared = true;
+        }
         glViewport(c * shadowSize_, 0, shadowSize_, shadowSize_);
+        glUseProgram(depth_.id);
         const Mat4 viewProj = textureToClip() * box;
         glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, viewProj.m);
+        const Vec2 extent{2 * radius, 2 * radius};
         for (std::uint32_t i = pass.firstItem; i < pass.firstItem + pass.itemCount && i < items.size(); ++i) {
             const DrawItem& item = items[i];
             const Renderer* renderer = item.renderer.get();
@@ -1073,10 +1093,8 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             if (const auto* character = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
                 const Vec3 at{item.localToWorld.at(0, 3), item.localToWorld.at(1, 3),
                               item.localToWorld.at(2, 3)};
-                const float r = SkinnedMeshRenderer::kBoundingRadius / radius * 0.5f;
-                const Vec4 t = box * Vec4{at.x, at.y, at.z, 1};
-                if (t.x + r < 0 || t.x - r > 1 || t.y + r < 0 || t.y - r > 1) continue;
-                skinned_.queue(*character, item.localToWorld, {});
+                if (reachesSunView(box, extent, at, SkinnedMeshRenderer::kBoundingRadius))
+                    skinned_.queue(*character, item.localToWorld, {});
                 continue;
             }
             const Material& material = *materials[item.firstMaterial];
@@ -1087,10 +1105,9 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             if (!gpu || gpu->indexCount == 0) continue;
             const Mat4 model = modelOf(item);
             // Left out when wholly to one side of the cascade's square.
-            const Vec3 at{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
-            const float r = gpu->radius * largestScale(model) / radius * 0.5f;
-            const Vec4 t = box * Vec4{at.x, at.y, at.z, 1};
-            if (t.x + r < 0 || t.x - r > 1 || t.y + r < 0 || t.y - r > 1) continue;
+            if (!reachesSunView(box, extent, {model.at(0, 3), model.at(1, 3), model.at(2, 3)},
+                                gpu->radius * largestScale(model)))
+                continue;
             glUniformMatrix4fv(depth_.model, 1, GL_FALSE, model.m);
             glBindVertexArray(gpu->vao);
             glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -1101,36 +1118,116 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             shadowDraws_ += n;
             glUseProgram(depth_.id);
         }
-        if (!staticBatching_ || !batches_) continue;
-        // Each cell's casters inside the cascade's square in one draw, whatever their materials.
-        glUniformMatrix4fv(depth_.model, 1, GL_FALSE, Mat4::identity().m);
-        const auto inside = [&](Vec3 centre, float r) {
-            const Vec4 t = box * Vec4{centre.x, centre.y, centre.z, 1};
-            r *= 0.5f / radius;
-            return !(t.x + r < 0 || t.x - r > 1 || t.y + r < 0 || t.y - r > 1);
-        };
-        const auto& cells = batches_->cells();
-        for (std::size_t k = 0; k < cells.size(); ++k) {
-            const StaticBatches::Cell& cell = cells[k];
-            if (cell.groups.empty() || !StaticBatches::seenBy(cell, passMask_) ||
-                !inside(cell.centre, cell.radius))
-                continue;
-            pieces_.clear();
-            StaticBatches::visiblePieces(cell, 0, static_cast<std::uint32_t>(cell.pieces.size()), inside,
-                                         pieces_);
-            if (pieces_.empty()) continue;
-            shadowRanges_.clear();
-            StaticBatches::join(cell, pieces_, true, shadowRanges_);
-            glBindVertexArray(cellMeshes_[k].casters.vao);
-            shadowTriangles_ += drawRanges(shadowRanges_);
-            ++shadowDraws_;
-        }
+        if (merged && !cache) drawStaticCasters(box, extent);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     lighting_.shadowCascades = shadowCascades_;
     lighting_.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
     lighting_.shadowTaps = profile_.shadowTaps;
     lighting_.shadowFade = 0.08f;
+}
+
+// The merged cells' casters in the sun view `view` (its rectangle `extent` metres across and up), each
+// cell's in one draw whatever their materials; with the depth program in use.
+void GlRenderer::drawStaticCasters(const Mat4& view, Vec2 extent) {
+    glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, (textureToClip() * view).m);
+    glUniformMatrix4fv(depth_.model, 1, GL_FALSE, Mat4::identity().m);
+    const auto inside = [&](Vec3 centre, float r) { return reachesSunView(view, extent, centre, r); };
+    const auto& cells = batches_->cells();
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const StaticBatches::Cell& cell = cells[k];
+        if (cell.groups.empty() || !StaticBatches::seenBy(cell, passMask_) ||
+            !inside(cell.centre, cell.radius))
+            continue;
+        pieces_.clear();
+        StaticBatches::visiblePieces(cell, 0, static_cast<std::uint32_t>(cell.pieces.size()), inside,
+                                     pieces_);
+        if (pieces_.empty()) continue;
+        shadowRanges_.clear();
+        StaticBatches::join(cell, pieces_, true, shadowRanges_);
+        glBindVertexArray(cellMeshes_[k].casters.vao);
+        shadowTriangles_ += drawRanges(shadowRanges_);
+        ++shadowDraws_;
+    }
+}
+
+// The cascade's cache of the static pieces' depth, brought up to date for the view's square `live`;
+// null when it cannot be kept. Its window of the sun's grid is centred on the eye and reaches the
+// cascade's square whichever way the view turns, with room to walk: it moves on (drawing the strip it
+// newly covers) once the eye is that far from its centre, and is drawn whole again when the pieces
+// change (a cell merged again), the texel size or the layers seen change, or the eye has gone so far
+// along the sun's rays that the depths kept no longer fit.
+const GlRenderer::ShadowCache* GlRenderer::updateShadowCache(int cascade, const SunGrid& sun, Vec3 eye,
+                                                             const TexelRect& live, float reach) {
+    if (!copiesImages()) return nullptr;
+    ShadowCache& cache = shadowCaches_[cascade];
+    const int slack = shadowSize_ / 8;
+    const float texel = sun.texel;
+    const int turn = static_cast<int>(std::ceil(0.5f * reach / texel)) + 2; // the square's centre off the eye
+    const int size = shadowSize_ + 2 * (turn + slack);
+    if (!cache.fbo || cache.window.size() != size) {
+        release(cache);
+        cache.texture = depthTexture(size, size);
+        glGenFramebuffers(1, &cache.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, cache.texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            release(cache);
+            return nullptr;
+        }
+        cache.window = ShadowWindow(size);
+    }
+    const auto& cells = batches_->cells();
+    bool same = cache.texel == texel && cache.mask == passMask_ && cache.cellVersions.size() == cells.size();
+    for (std::size_t k = 0; same && k < cells.size(); ++k)
+        same = cache.cellVersions[k] == cells[k].version;
+    const float side = static_cast<float>(size) * texel;
+    if (!same || std::fabs(dot(sun.f, eye) - cache.depthCentre) > side) cache.window.forget();
+    if (!cache.window.holding()) {
+        // The kept depths cover the window's ground, its tallest pieces and a side's walk along the rays.
+        cache.depthCentre = dot(sun.f, eye);
+        cache.depthRange = 4 * side + kShadowDepthRange;
+        cache.texel = texel;
+        cache.mask = passMask_;
+        cache.cellVersions.resize(cells.size());
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            cache.cellVersions[k] = cells[k].version;
+    }
+    const auto [ex, ey] = sun.texelOf(eye);
+    const TexelRect held = cache.window.rect();
+    exposed_.clear();
+    if (!cache.window.holding() || std::abs(ex - (held.x + size / 2)) > slack ||
+        std::abs(ey - (held.y + size / 2)) > slack)
+        cache.window.moveTo(ex - size / 2, ey - size / 2, exposed_);
+    if (!cache.window.holds(live)) return nullptr;
+    if (exposed_.empty()) return &cache;
+    glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo);
+    glUseProgram(depth_.id);
+    glEnable(GL_SCISSOR_TEST);
+    stored_.clear();
+    for (const TexelRect& r : exposed_)
+        cache.window.stored(r, stored_);
+    for (const ShadowWindow::Stored& s : stored_) {
+        glViewport(s.x, s.y, s.grid.width, s.grid.height);
+        glScissor(s.x, s.y, s.grid.width, s.grid.height);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawStaticCasters(
+            sun.view(s.grid, cache.depthCentre, cache.depthRange),
+            {static_cast<float>(s.grid.width) * texel, static_cast<float>(s.grid.height) * texel});
+        staticShadowTexels_ += static_cast<long>(s.grid.width) * s.grid.height;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    return &cache;
+}
+
+void GlRenderer::release(ShadowCache& cache) {
+    if (cache.texture) glDeleteTextures(1, &cache.texture);
+    if (cache.fbo) glDeleteFramebuffers(1, &cache.fbo);
+    cache = ShadowCache{};
 }
 
 long GlRenderer::drawRanges(std::span<const StaticBatches::IndexRange> ranges) {

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL 3.3 core renderer of the draw list (platform/render). A frame is:
 //   1. the sun's shadow map (one or two cascades fitted round the screen camera's view), once per frame,
-//      before the first screen pass;
+//      before the first screen pass: the merged static pieces' depth copied from a window of it kept per
+//      cascade (drawn again only where the window moves on, ShadowWindow.h), what moves drawn over it;
 //   2. each camera pass into its target: opaque items front to back (the static pieces merged per cell
 //      and material, StaticBatches.h), lit by the shared lighting model
 //      (GlLighting.h) with their materials' textures; the sky dome (a gradient turned by the sky
@@ -27,6 +28,7 @@
 
 #include "platform/backend/sdl_gl/GlLighting.h"
 #include "platform/backend/sdl_gl/GlTextures.h"
+#include "platform/backend/sdl_gl/ShadowWindow.h"
 #include "platform/backend/sdl_gl/SkinnedMeshDraw.h"
 #include "platform/backend/sdl_gl/StaticBatches.h"
 #include "platform/math/Matrix.h"
@@ -89,6 +91,8 @@ class GlRenderer : public RenderBackend {
     // passes and in the shadow map.
     long triangleCount() const { return triangles_; }
     long shadowTriangleCount() const { return shadowTriangles_; }
+    // Texels of the sun's shadow cascades' kept windows drawn with the static pieces so far, all told.
+    long staticShadowTexels() const { return staticShadowTexels_; }
     // Draw items left out this frame because they lie outside their camera's view.
     int culledCount() const { return culled_; }
     // The 3D view's size in pixels this frame.
@@ -109,6 +113,9 @@ class GlRenderer : public RenderBackend {
     // Whether static renderers are merged into their cells' draws (on by default; off, each is its own).
     void setStaticBatching(bool on) { staticBatching_ = on; }
     const StaticBatches* staticBatches() const { return batches_.get(); }
+    // Whether the merged pieces' shadow depth is kept between frames (on by default; off, it is drawn
+    // every frame as what moves is).
+    void setShadowCaching(bool on) { shadowCaching_ = on; }
 
   private:
     struct GpuMesh {
@@ -173,6 +180,21 @@ class GlRenderer : public RenderBackend {
     void ensureSceneTarget(int width, int height);
     void ensureShadowMap(int size, int cascades);
     void drawShadows(const RenderSystem& system, const RenderPass& pass);
+    // The static pieces' depth, kept between frames for one cascade: a window of the sun's grid of the
+    // cascade's texel size, held in `texture` (ShadowWindow.h), its depths over `depthRange` metres
+    // along the rays about `depthCentre`, as drawn for the layers `mask` and the cells' versions.
+    struct ShadowCache {
+        ShadowWindow window;
+        GLuint texture = 0, fbo = 0;
+        float texel = 0, depthCentre = 0, depthRange = 1;
+        std::uint32_t mask = 0;
+        std::vector<std::uint64_t> cellVersions;
+    };
+    static constexpr int kMaxShadowCascades = 2;
+    const ShadowCache* updateShadowCache(int cascade, const SunGrid& sun, Vec3 eye, const TexelRect& live,
+                                         float reach);
+    void drawStaticCasters(const Mat4& view, Vec2 extent);
+    static void release(ShadowCache& cache);
     void drawSky(const RenderPass& pass, const Material* sky);
     void bakeSky();
     Mat4 modelOf(const DrawItem& item) const;
@@ -236,7 +258,11 @@ class GlRenderer : public RenderBackend {
     GLuint shadowFbo_ = 0, shadowTexture_ = 0, noShadowTexture_ = 0;
     int shadowSize_ = 0, shadowCascades_ = 0;
     bool shadowsDrawn_ = false;
-    Mat4 shadowMatrix_;
+    ShadowCache shadowCaches_[kMaxShadowCascades];
+    std::vector<TexelRect> exposed_;
+    std::vector<ShadowWindow::Stored> stored_;
+    long staticShadowTexels_ = 0;
+    bool shadowCaching_ = true;
     QualitySettings quality_;
     QualityProfile profile_;
     FrameLighting lighting_;

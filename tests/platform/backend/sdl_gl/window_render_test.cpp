@@ -97,6 +97,17 @@ class WindowRenderTest : public test::EngineFixture {
             if (5 * (pixels[i] + pixels[i + 1] + pixels[i + 2]) < 4 * brightest) ++dark;
         return dark;
     }
+    // Pixels of the frame with a channel more than 12 off the other picture's (of the same size).
+    int pixelsDifferingFrom(const std::vector<std::uint8_t>& other) const {
+        int differ = 0;
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+            for (std::size_t k = 0; k < 3; ++k)
+                if (std::abs(pixels[i + k] - other[i + k]) > 12) {
+                    ++differ;
+                    break;
+                }
+        return differ;
+    }
     static bool isRedDominant(Rgb c) { return c.r > 60 && c.r > 2 * c.g && c.r > 2 * c.b; }
 
     GameWindow window{engine};
@@ -331,14 +342,8 @@ TEST_F(WindowRenderTest, MergedStaticPiecesDrawTheSamePictureAndFollowTheirPiece
     window.renderer().setStaticBatching(true);
     draw(2);
     EXPECT_LT(window.renderer().drawCount(), singleDraws);
-    int differ = 0;
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
-        for (std::size_t k = 0; k < 3; ++k)
-            if (std::abs(pixels[i + k] - single[i + k]) > 12) {
-                ++differ;
-                break;
-            }
-    EXPECT_LT(differ, kWidth * kHeight / 200) << "pixels that differ, of " << kWidth * kHeight;
+    EXPECT_LT(pixelsDifferingFrom(single), kWidth * kHeight / 200)
+        << "pixels that differ, of " << kWidth * kHeight;
 
     const Rgb cube = at(0.28f, 0.45f);
     ASSERT_TRUE(isRedDominant(cube));
@@ -368,6 +373,63 @@ TEST_F(WindowRenderTest, TheSunCastsShadowsFromMediumQualityUp) {
     draw();
     EXPECT_GT(window.renderer().shadowDrawCount(), 0);
     EXPECT_GT(darkPixels(), withoutShadows + kWidth * kHeight / 100);
+}
+
+// The merged pieces' shadows come from a depth kept between frames and drawn again only where it moves
+// on: walking and turning over a field of pillars (the window moving on in strips both ways and jumping
+// far once), a pillar taken away and a box that moves, the picture is each time the one drawn with the
+// shadows drawn afresh.
+TEST_F(WindowRenderTest, KeptShadowsFollowTheWalkingViewThePiecesAndWhatMoves) {
+    Camera& camera = makeCamera({0, 0, 0}, {0, 0, 0});
+    QualitySettings& quality = engine.system<RenderSystem>().quality();
+    quality.level = QualityLevel::Medium;
+    quality.renderScale = 1;
+    const MaterialPtr grey = colored("Standard", {0.7f, 0.7f, 0.7f, 1});
+    makeMesh(PrimitiveKind::Plane, {0, 0, 0}, {400, 1, 400}, grey).setStatic(true);
+    std::vector<Renderer*> pillars;
+    for (int x = -60; x <= 60; x += 10)
+        for (int z = -60; z <= 60; z += 10)
+            pillars.push_back(
+                &makeMesh(PrimitiveKind::Cube, {x + 0.3f * z, 4, static_cast<float>(z)}, {2, 8, 2}, grey));
+    for (Renderer* p : pillars)
+        p->setStatic(true);
+    Renderer& moving = makeMesh(PrimitiveKind::Cube, {0, 2, 0}, {3, 3, 3}, grey);
+    GlRenderer& renderer = window.renderer();
+    const auto compare = [&](const std::string& where, bool shadows = true) {
+        renderer.setShadowCaching(false);
+        draw();
+        const std::vector<std::uint8_t> fresh = pixels;
+        const int shadowed = darkPixels();
+        renderer.setShadowCaching(true);
+        draw();
+        const int differ = pixelsDifferingFrom(fresh);
+        if (shadows) {
+            EXPECT_GT(shadowed, kWidth * kHeight / 20) << where << ": shadows in view";
+        }
+        EXPECT_LT(differ, kWidth * kHeight / 200) << where << ": pixels that differ, of " << kWidth * kHeight;
+    };
+    const long before = renderer.staticShadowTexels();
+    for (int step = 0; step < 12; ++step) {
+        const float x = -40.0f + 7.0f * static_cast<float>(step),
+                    z = -30.0f + 5.0f * static_cast<float>(step);
+        camera.transform().setPosition({x, 12, z});
+        camera.transform().setEulerAngles({40, 70.0f * static_cast<float>(step), 0});
+        moving.object().transform().setPosition({x + 4, 2, z + 6});
+        compare("step " + std::to_string(step));
+    }
+    const long walked = renderer.staticShadowTexels() - before;
+    camera.transform().setPosition({170, 12, -150}); // beyond the pillars: the box's shadow alone
+    moving.object().transform().setPosition({170, 2, -140});
+    compare("far off", false);
+    camera.transform().setPosition({0, 12, -8});
+    camera.transform().setEulerAngles({40, 0, 0});
+    compare("back");
+    pillars[pillars.size() / 2]->object().setActive(false);
+    compare("a pillar taken away");
+    // The walk drew strips, not the window over and over (each compare's cached frame draws it once).
+    const long drawnAgain = renderer.staticShadowTexels() - before - walked;
+    EXPECT_GT(walked, 0);
+    EXPECT_LT(walked, drawnAgain * 2) << "texels drawn walking against three whole windows";
 }
 
 // The 3D view is drawn at the resolution scale and stretched over the whole window.
