@@ -4,6 +4,7 @@
 // While disabled the agent neither moves nor blocks others; enabled again it walks on to its
 // destination, unless its object was moved meanwhile (then it starts afresh where the object stands).
 #include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
 #include "platform/nav/NavCrowd.h"
 
 namespace gw {
@@ -66,6 +67,10 @@ class NavAgent : public Component {
     float angularSpeed_ = 120;
     bool updateRotation_ = true;
     bool stopped_ = false;
+    // The turn the system last gave the object: its rotation right after, and the angles it was made of
+    // (kept, rather than read back out of the rotation, while nothing else turns the object).
+    Quat turned_{0, 0, 0, 0};
+    Vec3 turnedAngles_;
 };
 
 } // namespace gw

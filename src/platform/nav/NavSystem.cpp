@@ -172,15 +172,22 @@ void NavSystem::beforeUpdate(float dt) {
 
 void NavSystem::follow(NavAgent& agent, float dt) {
     Transform& transform = agent.transform();
-    transform.setPosition(crowd_->position(agent.crowdId_));
+    // Most agents stand, or sit a low-rate step out: the object is where its agent is already.
+    const Vec3 at = crowd_->position(agent.crowdId_);
+    if (!(transform.position() == at)) transform.setPosition(at);
     if (!agent.updateRotation_) return;
     const Vec3 velocity = crowd_->velocity(agent.crowdId_);
     // Below a crawl the direction is noise (braking, jostling): keep the heading.
     if (velocity.x * velocity.x + velocity.z * velocity.z < 0.01f) return;
     const float heading = std::atan2(velocity.x, velocity.z) * math::kRad2Deg;
-    const Vec3 euler = transform.eulerAngles();
-    const float yaw = math::moveTowardsAngle(euler.y, heading, agent.angularSpeed_ * dt);
-    transform.setRotation(Quat::euler(euler.x, yaw, euler.z));
+    const Quat held = transform.rotation();
+    if (!(held == agent.turned_)) agent.turnedAngles_ = held.eulerAngles(); // turned by something else
+    Vec3& angles = agent.turnedAngles_;
+    // Within a hair of the heading it is facing its way: it stays as it is.
+    if (std::fabs(math::deltaAngle(angles.y, heading)) <= headingTolerance && held == agent.turned_) return;
+    angles.y = math::repeatAngle(math::moveTowardsAngle(angles.y, heading, agent.angularSpeed_ * dt));
+    transform.setRotation(Quat::euler(angles.x, angles.y, angles.z));
+    agent.turned_ = transform.rotation();
 }
 
 } // namespace gw

@@ -72,7 +72,9 @@ class NavSystem : public EngineSystem {
     // The current scene's mesh from now on (null: none); the crowd starts afresh on it.
     void install(MadeMesh made, MeshSource source);
     void finishBackgroundBuild();
+    // The object to its agent's place, and turned towards its way.
     void follow(NavAgent& agent, float dt);
+    static constexpr float headingTolerance = 0.05f; // degrees
 
     std::string cacheFolder_;
     NavBuildSettings settings_;

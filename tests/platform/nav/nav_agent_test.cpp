@@ -84,6 +84,16 @@ TEST_F(NavAgentTest, ObjectWalksAroundTheBuildingFacingItsWayAtTheAngularSpeed) 
     EXPECT_LE(worstTurn, 90.0f / 60 + 0.01f);
     EXPECT_EQ(body.position(), nav.crowd()->position(0)) << "the object stands where its agent is";
 
+    // Turned round by something else on its way (a soldier facing a shot), it turns back from there.
+    ASSERT_TRUE(agent.setDestination({15, 0, 25}));
+    stepFrames(120);
+    EXPECT_NEAR(math::deltaAngle(0, body.eulerAngles().y), 0, 1) << "walking north";
+    body.setRotation(Quat::euler(0, 180, 0));
+    stepFrames(1);
+    EXPECT_NEAR(std::abs(math::deltaAngle(180, body.eulerAngles().y)), 90.0f / 60, 0.01f);
+    stepFrames(150); // half a turn at 90 degrees a second
+    EXPECT_NEAR(math::deltaAngle(0, body.eulerAngles().y), 0, 1);
+
     // With rotation updates off, the heading stays.
     agent.setUpdateRotation(false);
     const Quat heading = body.rotation();
