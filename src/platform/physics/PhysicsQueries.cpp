@@ -96,46 +96,54 @@ bool rayEntersBox(const btCollisionObject& object, const btBoxShape& box, const 
 // a little before its box; the slack keeps every body that could still be the nearest in the walk.
 constexpr btScalar kPassOverSlack = 0.1f;
 
-// The broadphase walk of btDbvtBroadphase::rayTest, node for node in its order (both trees, the second
-// child before the first), except that it stops short at the nearest hit the callback holds: a node
-// entered beyond it cannot hold a nearer (or equally near) hit, so the callback sees the same hits that
-// could win and the result is the same. Bullet's walk goes on to the ray's end past a wall a metre
-// ahead. `closest` is the callback's hit fraction of the whole cast (1 until something is hit).
-void walkBroadphase(btDbvtBroadphase& broadphase, const btVector3& from, btBroadphaseRayCallback& walk,
-                    const btScalar& closest, const btVector3& boxMin, const btVector3& boxMax,
-                    std::vector<const btDbvtNode*>& stack) {
-    // btRayAabb2's test on the node's box grown by the swept box, written out with everything it reads
-    // held in registers: the same operations in the same order, so the same nodes pass.
+// The candidates of a cast from `from` to `to` (a ray, or the box [boxMin, boxMax] about it swept along),
+// handed to `walk` nearest-first as far as cheaply known: the moving bodies by the broadphase's own tree
+// (Bullet's order, the second child before the first), then the fixed ones by the grid's cells along
+// the path (each cell's bodies in index order; a long sweep walks the fixed tree instead). Both stop
+// short at the nearest hit the callback holds: a node or cell entered beyond it cannot hold a nearer
+// hit. Bullet's walk goes on to the ray's end past a wall a metre ahead. `closest` is the callback's hit
+// fraction of the whole cast (1 until something is hit); `isRay` when the box is empty.
+void walkBroadphase(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
+                    btBroadphaseRayCallback& walk, const btScalar& closest, const btVector3& boxMin,
+                    const btVector3& boxMax, bool isRay) {
+    // btRayAabb2's test on a box grown by the swept box, written out with everything it reads held in
+    // registers: the same operations in the same order, so the same boxes pass.
     const btScalar length = walk.m_lambda_max;
     const btScalar fx = from.x(), fy = from.y(), fz = from.z();
     const btScalar ix = walk.m_rayDirectionInverse.x(), iy = walk.m_rayDirectionInverse.y(),
                    iz = walk.m_rayDirectionInverse.z();
     const unsigned sx = walk.m_signs[0], sy = walk.m_signs[1], sz = walk.m_signs[2];
-    const btScalar lx = boxMax.x(), ly = boxMax.y(), lz = boxMax.z(); // off the node's minimum corner
+    const btScalar lx = boxMax.x(), ly = boxMax.y(), lz = boxMax.z(); // off a box's minimum corner
     const btScalar hx = boxMin.x(), hy = boxMin.y(), hz = boxMin.z(); // off its maximum corner
     btScalar reach = std::min(length, closest * length + kPassOverSlack);
+    auto passes = [&](const btVector3& lo, const btVector3& hi) {
+        const btScalar bx[2] = {lo.x() - lx, hi.x() - hx}, by[2] = {lo.y() - ly, hi.y() - hy},
+                       bz[2] = {lo.z() - lz, hi.z() - hz};
+        btScalar enter = (bx[sx] - fx) * ix, leave = (bx[1 - sx] - fx) * ix;
+        const btScalar enterY = (by[sy] - fy) * iy, leaveY = (by[1 - sy] - fy) * iy;
+        if (enter > leaveY || enterY > leave) return false;
+        if (enterY > enter) enter = enterY;
+        if (leaveY < leave) leave = leaveY;
+        const btScalar enterZ = (bz[sz] - fz) * iz, leaveZ = (bz[1 - sz] - fz) * iz;
+        if (enter > leaveZ || enterZ > leave) return false;
+        if (enterZ > enter) enter = enterZ;
+        if (leaveZ < leave) leave = leaveZ;
+        return enter < reach && leave > 0;
+    };
+    auto candidate = [&](const btBroadphaseProxy* proxy) {
+        walk.process(proxy);
+        reach = std::min(length, closest * length + kPassOverSlack);
+    };
+    std::vector<const btDbvtNode*>& stack = impl.walkStack;
     if (stack.size() < 64) stack.resize(64);
-    for (const btDbvt& set : broadphase.m_sets) {
-        if (!set.m_root) continue;
+    auto walkTree = [&](const btDbvt& set) {
+        if (!set.m_root) return;
         const btDbvtNode** nodes = stack.data();
         std::size_t depth = 0;
         nodes[depth++] = set.m_root;
         while (depth > 0) {
             const btDbvtNode* node = nodes[--depth];
-            const btVector3& lo = node->volume.Mins();
-            const btVector3& hi = node->volume.Maxs();
-            const btScalar bx[2] = {lo.x() - lx, hi.x() - hx}, by[2] = {lo.y() - ly, hi.y() - hy},
-                           bz[2] = {lo.z() - lz, hi.z() - hz};
-            btScalar enter = (bx[sx] - fx) * ix, leave = (bx[1 - sx] - fx) * ix;
-            const btScalar enterY = (by[sy] - fy) * iy, leaveY = (by[1 - sy] - fy) * iy;
-            if (enter > leaveY || enterY > leave) continue;
-            if (enterY > enter) enter = enterY;
-            if (leaveY < leave) leave = leaveY;
-            const btScalar enterZ = (bz[sz] - fz) * iz, leaveZ = (bz[1 - sz] - fz) * iz;
-            if (enter > leaveZ || enterZ > leave) continue;
-            if (enterZ > enter) enter = enterZ;
-            if (leaveZ < leave) leave = leaveZ;
-            if (!(enter < reach && leave > 0)) continue;
+            if (!passes(node->volume.Mins(), node->volume.Maxs())) continue;
             if (node->isinternal()) {
                 if (depth + 2 > stack.size()) {
                     stack.resize(stack.size() * 2);
@@ -144,10 +152,80 @@ void walkBroadphase(btDbvtBroadphase& broadphase, const btVector3& from, btBroad
                 nodes[depth++] = node->childs[0];
                 nodes[depth++] = node->childs[1];
             } else {
-                walk.process(static_cast<const btBroadphaseProxy*>(node->data));
-                reach = std::min(length, closest * length + kPassOverSlack);
+                candidate(static_cast<const btBroadphaseProxy*>(node->data));
             }
         }
+    };
+    walkTree(impl.broadphase.m_sets[0]);
+    if (impl.gridNx == 0) {
+        walkTree(impl.broadphase.m_sets[1]);
+        return;
+    }
+
+    const std::uint32_t mark = impl.nextVisit();
+    auto visitCell = [&](int cx, int cz) {
+        const auto cell = static_cast<std::size_t>(cz * impl.gridNx + cx);
+        for (std::uint32_t i = impl.gridStart[cell]; i < impl.gridStart[cell + 1]; ++i) {
+            const btCollisionObject& object = impl.gridBodies[i]->object;
+            std::uint32_t& seen = impl.visited[static_cast<std::size_t>(object.getUserIndex())];
+            if (seen == mark) continue;
+            seen = mark;
+            const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+            if (passes(proxy->m_aabbMin, proxy->m_aabbMax)) candidate(proxy);
+        }
+    };
+    const btScalar cell = impl.gridCell;
+    const btScalar gx0 = impl.gridX0, gz0 = impl.gridZ0;
+    const btScalar gx1 = gx0 + cell * btScalar(impl.gridNx), gz1 = gz0 + cell * btScalar(impl.gridNz);
+    if (!isRay) {
+        // A sweep: every cell under the swept box, when they are few.
+        const btScalar x0 = std::min(fx, to.x()) + boxMin.x(), x1 = std::max(fx, to.x()) + boxMax.x();
+        const btScalar z0 = std::min(fz, to.z()) + boxMin.z(), z1 = std::max(fz, to.z()) + boxMax.z();
+        if (x1 < gx0 || x0 > gx1 || z1 < gz0 || z0 > gz1) return;
+        const int cx0 = impl.cellX(x0), cx1 = impl.cellX(x1), cz0 = impl.cellZ(z0), cz1 = impl.cellZ(z1);
+        if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > 16) {
+            walkTree(impl.broadphase.m_sets[1]);
+            return;
+        }
+        for (int cz = cz0; cz <= cz1; ++cz)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                visitCell(cx, cz);
+        return;
+    }
+    // A ray: the cells it crosses over the ground, in the order it crosses them, while they begin
+    // before its nearest hit.
+    const btScalar dx = (to.x() - fx) / length, dz = (to.z() - fz) / length;
+    btScalar t0 = 0, t1 = length;
+    auto clip = [&](btScalar f, btScalar d, btScalar lo, btScalar hi) {
+        if (std::fabs(d) < btScalar(1e-12)) return f >= lo && f <= hi;
+        btScalar a = (lo - f) / d, b = (hi - f) / d;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        return t0 <= t1;
+    };
+    if (!clip(fx, dx, gx0, gx1) || !clip(fz, dz, gz0, gz1)) return;
+    int cx = impl.cellX(fx + dx * t0), cz = impl.cellZ(fz + dz * t0);
+    const int stepX = dx > 0 ? 1 : dx < 0 ? -1 : 0, stepZ = dz > 0 ? 1 : dz < 0 ? -1 : 0;
+    btScalar nextX = stepX == 0 ? BT_LARGE_FLOAT : (gx0 + btScalar(cx + (stepX > 0)) * cell - fx) / dx;
+    btScalar nextZ = stepZ == 0 ? BT_LARGE_FLOAT : (gz0 + btScalar(cz + (stepZ > 0)) * cell - fz) / dz;
+    const btScalar acrossX = stepX == 0 ? BT_LARGE_FLOAT : cell / std::fabs(dx);
+    const btScalar acrossZ = stepZ == 0 ? BT_LARGE_FLOAT : cell / std::fabs(dz);
+    btScalar enter = t0;
+    while (enter <= reach) {
+        visitCell(cx, cz);
+        if (nextX < nextZ) {
+            if (nextX > t1) break;
+            cx += stepX;
+            enter = nextX;
+            nextX += acrossX;
+        } else {
+            if (nextZ > t1) break;
+            cz += stepZ;
+            enter = nextZ;
+            nextZ += acrossZ;
+        }
+        if (cx < 0 || cx >= impl.gridNx || cz < 0 || cz >= impl.gridNz) break;
     }
 }
 
@@ -337,7 +415,7 @@ bool sweepConvex(PhysicsWorld::Impl& impl, const btConvexShape& shape, const btQ
     btVector3 boxMin, boxMax;
     shape.getAabb(btTransform(rotation), boxMin, boxMax);
     SweepWalk walk(shape, fromPose, toPose, cb);
-    walkBroadphase(impl.broadphase, from, walk, cb.m_closestHitFraction, boxMin, boxMax, impl.walkStack);
+    walkBroadphase(impl, from, to, walk, cb.m_closestHitFraction, boxMin, boxMax, false);
     if (!cb.hasHit()) return false;
     out.point = fromBt(cb.m_hitPointWorld);
     out.normal = fromBt(cb.m_hitNormalWorld.normalized());
@@ -358,8 +436,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     const btVector3 from = toBt(origin), to = toBt(origin + unit * length);
     ClosestRay cb(from, to, layerMask, triggers);
     RayWalk walk(from, to, cb);
-    walkBroadphase(impl_->broadphase, from, walk, cb.m_closestHitFraction, btVector3(0, 0, 0),
-                   btVector3(0, 0, 0), impl_->walkStack);
+    walkBroadphase(*impl_, from, to, walk, cb.m_closestHitFraction, btVector3(0, 0, 0), btVector3(0, 0, 0),
+                   true);
     if (!cb.hasHit()) return false;
     out.point = fromBt(cb.m_hitPointWorld);
     out.normal = fromBt(cb.m_hitNormalWorld.normalized());
@@ -379,8 +457,8 @@ void PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, st
     const btVector3 from = toBt(origin), to = toBt(origin + unit * length);
     AllHitsRay cb(from, to, length, layerMask, triggers, out, *impl_);
     RayWalk walk(from, to, cb);
-    walkBroadphase(impl_->broadphase, from, walk, cb.m_closestHitFraction, btVector3(0, 0, 0),
-                   btVector3(0, 0, 0), impl_->walkStack);
+    walkBroadphase(*impl_, from, to, walk, cb.m_closestHitFraction, btVector3(0, 0, 0), btVector3(0, 0, 0),
+                   true);
     for (RaycastHit& hit : out)
         hit.normal = fromBt(toBt(hit.normal).normalized());
 }

@@ -90,6 +90,7 @@ void PhysicsWorld::remove(PhysicsBodyId id) {
     Impl::Body* b = impl_->find(id);
     if (!b) return;
     impl_->endPairsOf(id.index);
+    impl_->leaveGrid(*b);
     auto& ignored = impl_->ignoredPairs;
     ignored.erase(std::remove_if(ignored.begin(), ignored.end(),
                                  [&](std::uint64_t key) {
@@ -117,6 +118,7 @@ void PhysicsWorld::setPose(PhysicsBodyId id, Vec3 position, Quat rotation) {
         return;
     }
     b->object.setWorldTransform(btTransform(toBtRotation(rotation), toBt(position)));
+    impl_->leaveGrid(*b);
     impl_->refreshAabb(*b);
 }
 
@@ -128,6 +130,7 @@ void PhysicsWorld::setScale(PhysicsBodyId id, Vec3 newScale) {
         return;
     }
     b->scale = newScale;
+    impl_->leaveGrid(*b);
     impl_->buildShape(*b);
     impl_->refreshAabb(*b);
 }
@@ -141,6 +144,7 @@ bool PhysicsWorld::setShape(PhysicsBodyId id, const PhysicsShape& shape) {
         return false;
     }
     b->desc = shape;
+    impl_->leaveGrid(*b);
     impl_->buildShape(*b);
     impl_->refreshAabb(*b);
     return true;
@@ -177,6 +181,7 @@ void PhysicsWorld::setStatic(PhysicsBodyId id, bool isStatic) {
     if (!b || b->isStatic == isStatic) return;
     b->isStatic = isStatic;
     impl_->applyFlags(*b);
+    if (isStatic) impl_->treeDirty = true;
 }
 
 void PhysicsWorld::setEnabled(PhysicsBodyId id, bool enabled) {
@@ -187,6 +192,7 @@ void PhysicsWorld::setEnabled(PhysicsBodyId id, bool enabled) {
         impl_->insert(*b);
     } else {
         impl_->endPairsOf(id.index);
+        impl_->leaveGrid(*b);
         impl_->world.removeCollisionObject(&b->object);
     }
 }

@@ -92,6 +92,7 @@ struct PhysicsWorld::Impl {
         bool isStatic = false;
         bool enabled = true;
         bool alive = false;
+        bool inGrid = false; // in the casts' grid of fixed bodies
         std::uint32_t generation = 0;
         Collider* owner = nullptr;
     };
@@ -130,6 +131,13 @@ struct PhysicsWorld::Impl {
     std::vector<const btCollisionObject*> touching; // scratch of overlap and trigger tests
     std::vector<const btDbvtNode*> walkStack;       // scratch of the casts' broadphase walks
     bool treeDirty = false;
+    bool gridDirty = false;
+    btScalar gridX0 = 0, gridZ0 = 0, gridCell = kCell;
+    int gridNx = 0, gridNz = 0;
+    std::vector<std::uint32_t> gridStart, gridFill; // cell c's bodies: gridBodies[start[c], start[c + 1])
+    std::vector<Body*> gridBodies;
+    std::vector<std::uint32_t> visited; // by body index: the last cast that tested it
+    std::uint32_t visit = 0;
 
     // Scratch objects reused by every query.
     btSphereShape querySphere{1.0f};
@@ -312,14 +320,125 @@ struct PhysicsWorld::Impl {
         pairs.erase(std::remove_if(pairs.begin(), pairs.end(), involved), pairs.end());
     }
 
-    // Rebuilds the broadphase tree after static inserts, once, before the next query. Split top-down to
-    // sets of 16, then bottom-up: Bullet's own optimise hands sets of 128 to its bottom-up pass, whose
-    // cost grows with the cube of the set (3 ms for a city of 366 bodies, on every level's load).
+    // After static inserts, once, before the next query: the static bodies move to the broadphase's
+    // tree of fixed bodies (rebuilt top-down to sets of 16, then bottom-up: Bullet's own optimise hands
+    // sets of 128 to its bottom-up pass, whose cost grows with the cube of the set) and into the casts'
+    // grid; the moving ones keep a tree of their own. A static body moved, resized, switched off or
+    // removed leaves the grid (Bullet moves a fixed body that moves back to the moving tree), which is
+    // then made again before the next query.
     void prepareQueries() {
-        if (!treeDirty) return;
-        broadphase.m_sets[0].optimizeTopDown(16);
-        broadphase.m_sets[1].optimizeTopDown(16);
-        treeDirty = false;
+        if (treeDirty) {
+            for (const auto& body : bodies)
+                if (body && body->alive && body->enabled && body->isStatic) toFixedTree(*body);
+            broadphase.m_sets[1].optimizeTopDown(16);
+            treeDirty = false;
+            gridDirty = true;
+        }
+        if (gridDirty) buildGrid();
+    }
+
+    // What Bullet's broadphase does with a proxy that stayed put for a while (its pair search aside,
+    // which is never run here): out of the moving tree, into the fixed one, on the fixed stage's list.
+    void toFixedTree(Body& b) {
+        auto* proxy = static_cast<btDbvtProxy*>(b.object.getBroadphaseHandle());
+        if (!proxy || proxy->stage == btDbvtBroadphase::STAGECOUNT) return;
+        btDbvtProxy*& from = broadphase.m_stageRoots[proxy->stage];
+        if (proxy->links[0])
+            proxy->links[0]->links[1] = proxy->links[1];
+        else
+            from = proxy->links[1];
+        if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+        btDbvtProxy*& to = broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = to;
+        if (to) to->links[0] = proxy;
+        to = proxy;
+        broadphase.m_sets[0].remove(proxy->leaf);
+        proxy->leaf =
+            broadphase.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+        proxy->stage = btDbvtBroadphase::STAGECOUNT;
+    }
+
+    // The fixed bodies by the cells of a grid over the ground (x, z) that their boxes cover (grown by a
+    // little, so a cast along a cell's edge finds them from either side), each cell's bodies in index
+    // order. A cast visits the cells along its path, nearest first, and stops at the first cell that
+    // begins beyond its nearest hit: a few cells of a few bodies each instead of the tree's
+    // few dozen nodes.
+    static constexpr btScalar kCell = 8;
+    static constexpr btScalar kCellMargin = 0.05f;
+    static constexpr int kMaxCells = 256; // per side; a wider world gets wider cells
+    void buildGrid() {
+        gridDirty = false;
+        for (const auto& body : bodies)
+            if (body) body->inGrid = false;
+        gridBodies.clear();
+        gridStart.assign(1, 0);
+        gridNx = gridNz = 0;
+        btScalar x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
+        auto fixed = [](const Body& b) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(b.object.getBroadphaseHandle());
+            return b.alive && b.enabled && proxy && proxy->stage == btDbvtBroadphase::STAGECOUNT;
+        };
+        for (const auto& body : bodies) {
+            if (!body || !fixed(*body)) continue;
+            const btBroadphaseProxy* proxy = body->object.getBroadphaseHandle();
+            x0 = std::min(x0, proxy->m_aabbMin.x() - kCellMargin);
+            z0 = std::min(z0, proxy->m_aabbMin.z() - kCellMargin);
+            x1 = std::max(x1, proxy->m_aabbMax.x() + kCellMargin);
+            z1 = std::max(z1, proxy->m_aabbMax.z() + kCellMargin);
+        }
+        if (x0 > x1) return;
+        gridCell = std::max(kCell, std::max(x1 - x0, z1 - z0) / btScalar(kMaxCells));
+        gridX0 = x0;
+        gridZ0 = z0;
+        gridNx = std::max(1, static_cast<int>(std::ceil((x1 - x0) / gridCell)));
+        gridNz = std::max(1, static_cast<int>(std::ceil((z1 - z0) / gridCell)));
+        gridStart.assign(static_cast<std::size_t>(gridNx * gridNz) + 1, 0);
+        // Two passes: count each cell's bodies, then place them.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& body : bodies) {
+                if (!body || !fixed(*body)) continue;
+                const btBroadphaseProxy* proxy = body->object.getBroadphaseHandle();
+                const int cx0 = cellX(proxy->m_aabbMin.x() - kCellMargin),
+                          cx1 = cellX(proxy->m_aabbMax.x() + kCellMargin);
+                const int cz0 = cellZ(proxy->m_aabbMin.z() - kCellMargin),
+                          cz1 = cellZ(proxy->m_aabbMax.z() + kCellMargin);
+                for (int cz = cz0; cz <= cz1; ++cz)
+                    for (int cx = cx0; cx <= cx1; ++cx) {
+                        const auto cell = static_cast<std::size_t>(cz * gridNx + cx);
+                        if (pass == 0)
+                            ++gridStart[cell + 1];
+                        else
+                            gridBodies[gridFill[cell]++] = body.get();
+                    }
+                body->inGrid = true;
+            }
+            if (pass == 0) {
+                for (std::size_t i = 1; i < gridStart.size(); ++i)
+                    gridStart[i] += gridStart[i - 1];
+                gridBodies.assign(gridStart.back(), nullptr);
+                gridFill.assign(gridStart.begin(), gridStart.end() - 1);
+            }
+        }
+        if (visited.size() < bodies.size()) visited.resize(bodies.size(), 0);
+    }
+    int cellX(btScalar x) const {
+        return std::clamp(static_cast<int>(std::floor((x - gridX0) / gridCell)), 0, gridNx - 1);
+    }
+    int cellZ(btScalar z) const {
+        return std::clamp(static_cast<int>(std::floor((z - gridZ0) / gridCell)), 0, gridNz - 1);
+    }
+    // A fresh mark for the bodies one cast has seen (a body spans several cells).
+    std::uint32_t nextVisit() {
+        if (++visit == 0) {
+            std::fill(visited.begin(), visited.end(), 0);
+            visit = 1;
+        }
+        return visit;
+    }
+    // A body in the grid changed: the grid is made again before the next query.
+    void leaveGrid(const Body& b) {
+        if (b.inGrid) gridDirty = true;
     }
 };
 

@@ -352,11 +352,11 @@ TEST(PhysicsWorldCrowd, TheNearestHitIsTheNearestOfEachBodyAlone) {
     };
     PhysicsWorld all;
     std::vector<std::unique_ptr<PhysicsWorld>> alone;
-    std::vector<PhysicsBodyId> ids;
+    std::vector<PhysicsBodyId> ids, aloneIds;
     auto add = [&](PhysicsBodyDesc d) {
         ids.push_back(all.add(d));
         alone.push_back(std::make_unique<PhysicsWorld>());
-        alone.back()->add(d);
+        aloneIds.push_back(alone.back()->add(d));
     };
     PhysicsBodyDesc floor;
     floor.shape =
@@ -386,7 +386,22 @@ TEST(PhysicsWorldCrowd, TheNearestHitIsTheNearestOfEachBodyAlone) {
         add(d);
     }
     int hits = 0;
-    for (int q = 0; q < 600; ++q) {
+    for (int q = 0; q < 1200; ++q) {
+        if (q == 600) {
+            // Halfway, some of the street moves, is switched off or goes, static bodies too.
+            for (std::size_t b = 1; b < ids.size(); ++b) {
+                auto change = [&](PhysicsWorld& w, PhysicsBodyId id) {
+                    if (b % 9 == 0)
+                        w.setPose(id, {next(-30, 30), next(0, 4), next(-30, 30)}, Quat::euler(0, 30, 0));
+                    if (b % 13 == 0) w.setEnabled(id, false);
+                    if (b % 17 == 0) w.remove(id);
+                };
+                const std::uint32_t kept = seed;
+                change(all, ids[b]);
+                seed = kept; // the same new place in both worlds
+                change(*alone[b], aloneIds[b]);
+            }
+        }
         const Vec3 from{next(-35, 35), next(0.2f, 6), next(-35, 35)};
         const Vec3 dir = Vec3{next(-1, 1), next(-0.4f, 0.2f), next(-1, 1)}.normalized();
         const float reach = next(2, 90), radius = next(0.1f, 0.6f);
@@ -425,7 +440,7 @@ TEST(PhysicsWorldCrowd, TheNearestHitIsTheNearestOfEachBodyAlone) {
             EXPECT_EQ(hit.body, ids[nearestBody]);
         }
     }
-    EXPECT_GT(hits, 300);
+    EXPECT_GT(hits, 600);
 }
 
 TEST_F(PhysicsWorldTest, CapsuleCastSweepsTheWholeCapsuleAndSkipsWhatItStartsOn) {
