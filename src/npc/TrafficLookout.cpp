@@ -36,8 +36,11 @@ gw::Vec3 TrafficLookout::lastPositionOf(const gw::Object& who, gw::Vec3 now) con
 void TrafficLookout::update() {
     gw::NavAgent* agent = agent_.get();
     if (!agent || object().compareTag("enemycar")) return;
-    const float dt = engine().time().deltaTime;
-    if (dt <= 0) return;
+    sinceLook_ += engine().time().deltaTime;
+    // At the crowd's low rate (far off and out of sight) the car moves on its turn only: it looks out
+    // just before it, over the time since it last looked.
+    if (sinceLook_ <= 0 || !agent->stepsNext()) return;
+    const float dt = sinceLook_;
 
     // The path is the line to the waypoint the car drives to (the route's legs are straight), not where
     // the bonnet points: a car steering round someone keeps them in its path and keeps braking.
@@ -75,6 +78,7 @@ void TrafficLookout::update() {
         if (inTheWay) gap = std::min(gap, ahead - halfLength - kPersonRadius);
     }
     std::swap(seen_, seenNow_);
+    sinceLook_ = 0;
 
     // Slow enough to come to rest `clearance` short of the gap at the agent's acceleration.
     const float room = std::max(gap - clearance, 0.0f);

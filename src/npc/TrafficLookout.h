@@ -3,7 +3,8 @@
 // in its path, or beside the path and walking into it, early enough to stop short of them at its agent's
 // acceleration, and drives on at its own speed when the way is clear. People are whatever stands on the
 // player's and the NPCs' layers (civilians too, whom the car's trigger volume does not stop for); how fast
-// they walk is read from how far they moved since the last frame. A car tagged "enemycar" stops for nobody
+// they walk is read from how far they moved since it last looked (the last frame, or its last turn at the
+// crowd's low rate). A car tagged "enemycar" stops for nobody
 // and is left alone.
 #include <vector>
 
@@ -47,6 +48,7 @@ class TrafficLookout : public gw::Behaviour {
     float cruise_ = 0; // the agent's speed before any slowing
     float allowed_ = 0;
     bool slowed_ = false;
+    float sinceLook_ = 0; // seconds since it last looked
     std::vector<gw::Collider*> near_;
     std::vector<Seen> seen_, seenNow_; // people near last frame and this frame
 };

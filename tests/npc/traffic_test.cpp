@@ -8,6 +8,7 @@
 #include "platform/core/Trace.h"
 #include "platform/kits/shooter/ShooterLayers.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavFocus.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "support/EngineFixture.h"
@@ -333,43 +334,55 @@ TEST_F(TrafficTest, TheLookoutSlowsAndStopsForSomeoneInOrSteppingIntoThePathOnly
     };
     buildGround();
     gw::Object& wpp = route(kLoop);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        NavMeshTrafficAI& ai = car("Car", &wpp, 1, c.tag);
-        auto& lookout = ai.object().addComponent<TrafficLookout>();
-        gw::Object& civilian = person("Civilian", "Untagged", c.from);
-        civilian.setLayer(gw::kNpcLayer);
-        float slowest = INFINITY;
-        bool touched = false, stoppedShort = false;
-        for (int frame = 0; frame < 60 * 5; ++frame) {
-            stepFrames(1);
-            civilian.transform().setPosition(civilian.transform().position() + c.walk * (1.0f / 60));
-            const gw::Transform& t = ai.transform();
-            const Vec3 from = civilian.transform().position() - t.position();
-            const float ahead = gw::dot(from, t.forward()), side = gw::dot(from, t.right());
-            touched |=
-                std::fabs(side) < lookout.halfWidth + 0.4f && std::fabs(ahead) < lookout.halfLength + 0.4f;
-            if (frame > 30) {
-                const float speed = ai.navAgent()->velocity().length();
-                slowest = std::min(slowest, speed);
-                stoppedShort |= speed < 0.05f && ahead > lookout.halfLength + 0.4f + 0.5f;
+    // Far from everyone's sight the car moves at the crowd's low rate, and looks out before its turns only.
+    gw::Object& eye = create("Eye");
+    eye.transform().setPosition({0, 1.6f, 400}); // facing away, far off
+    auto& focus = eye.addComponent<gw::NavFocus>();
+    for (const bool lowRate : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (lowRate ? ", low rate" : ""));
+            focus.setEnabled(lowRate);
+            NavMeshTrafficAI& ai = car("Car", &wpp, 1, c.tag);
+            auto& lookout = ai.object().addComponent<TrafficLookout>();
+            gw::Object& civilian = person("Civilian", "Untagged", c.from);
+            civilian.setLayer(gw::kNpcLayer);
+            float slowest = INFINITY;
+            bool touched = false, stoppedShort = false;
+            int moves = 0;
+            for (int frame = 0; frame < 60 * 5; ++frame) {
+                const Vec3 before = ai.transform().position();
+                stepFrames(1);
+                moves += ai.transform().position() != before;
+                civilian.transform().setPosition(civilian.transform().position() + c.walk * (1.0f / 60));
+                const gw::Transform& t = ai.transform();
+                const Vec3 from = civilian.transform().position() - t.position();
+                const float ahead = gw::dot(from, t.forward()), side = gw::dot(from, t.right());
+                touched |= std::fabs(side) < lookout.halfWidth + 0.4f &&
+                           std::fabs(ahead) < lookout.halfLength + 0.4f;
+                if (frame > 30) {
+                    const float speed = ai.navAgent()->velocity().length();
+                    slowest = std::min(slowest, speed);
+                    stoppedShort |= speed < 0.05f && ahead > lookout.halfLength + 0.4f + 0.5f;
+                }
             }
+            EXPECT_EQ(touched, c.runsHerDown);
+            EXPECT_EQ(slowest < 0.7f * 10, c.slows) << slowest;
+            EXPECT_EQ(stoppedShort, c.stops);
+            std::string line, error;
+            ASSERT_TRUE(carsCommand({}, line, error));
+            const bool stillInThePath = c.stops && c.walk.length() == 0;
+            EXPECT_EQ(line.find(R"("slowed":true)") != std::string::npos, stillInThePath) << line;
+            if (c.stops) { // she is off the road: the car drives on at its own speed
+                civilian.transform().setPosition({10, 0, -30});
+                EXPECT_TRUE(stepUntil(5, [&] { return ai.navAgent()->velocity().length() > 9; }));
+            }
+            if (lowRate) {
+                EXPECT_LT(moves, 60 * 5 / 4) << "moved at the low rate";
+            }
+            engine.destroy(ai.object());
+            engine.destroy(civilian);
+            stepFrames(1);
         }
-        EXPECT_EQ(touched, c.runsHerDown);
-        EXPECT_EQ(slowest < 0.7f * 10, c.slows) << slowest;
-        EXPECT_EQ(stoppedShort, c.stops);
-        std::string line, error;
-        ASSERT_TRUE(carsCommand({}, line, error));
-        const bool stillInThePath = c.stops && c.walk.length() == 0;
-        EXPECT_EQ(line.find(R"("slowed":true)") != std::string::npos, stillInThePath) << line;
-        if (c.stops) { // she is off the road: the car drives on at its own speed
-            civilian.transform().setPosition({10, 0, -30});
-            EXPECT_TRUE(stepUntil(5, [&] { return ai.navAgent()->velocity().length() > 9; }));
-        }
-        engine.destroy(ai.object());
-        engine.destroy(civilian);
-        stepFrames(1);
-    }
 }
 
 } // namespace

@@ -88,6 +88,11 @@ Vec3 NavAgent::velocity() const {
     return c ? c->velocity(crowdId_) : Vec3{};
 }
 
+bool NavAgent::stepsNext() const {
+    NavCrowd* c = crowd();
+    return c && c->stepsNext(crowdId_);
+}
+
 bool NavAgent::warp(Vec3 position) {
     transform().setPosition(position);
     NavCrowd* c = crowd();

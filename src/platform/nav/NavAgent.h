@@ -46,6 +46,9 @@ class NavAgent : public Component {
     bool isOnNavMesh() const;
     float remainingDistance() const;
     Vec3 velocity() const;
+    // Whether the crowd's next update moves it: always at full rate, only on its turn at the low rate
+    // (NavFocus). What decides how it walks need only be worked out before such an update.
+    bool stepsNext() const;
     // Moves agent and object to `position` at once, dropping the path; true when it lands on the mesh.
     bool warp(Vec3 position);
 

@@ -510,6 +510,11 @@ Vec3 NavCrowd::giveWay(const dtCrowdAgent& self, Vec3 desired) const {
     return length > speed ? wanted * (speed / length) : wanted;
 }
 
+bool NavCrowd::stepsNext(int id) const {
+    const Slot* s = slot(id);
+    return s && (!s->lowRate || turnComesNext());
+}
+
 template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     // Detour steps only walking agents but lets every active one block the others: the ones sitting
     // this step out pass for being on an off-mesh link until it is done. So do the ones at rest (no

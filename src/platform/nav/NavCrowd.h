@@ -102,6 +102,7 @@ class NavCrowd {
     static constexpr int lowRateStride = 8;
     void setLowRate(int id, bool low);
     bool isLowRate(int id) const; // stepped at the low rate now
+    bool stepsNext(int id) const; // walked (if it walks) by the next update: at full rate or on its turn
     // Whether the next update is the low-rate turn, the one that reads what setLowRate asked last.
     bool turnComesNext() const { return updates_ % lowRateStride == 0; }
 
