@@ -312,6 +312,35 @@ TEST_F(TrafficTest, AWheelSpinsAboutItsOwnXAxisWithGameTime) {
     EXPECT_LT(gw::angleBetween(wheel.transform().rotation(), q * gw::Quat::euler(q.x + 10, 0, 0)), 0.01f);
 }
 
+// On a car the crowd moves at its low rate (nobody watches from near), the wheels spin when the car
+// moves, by all the time since; at full rate on every frame.
+TEST_F(TrafficTest, AWheelSpinsWhenItsCarMoves) {
+    buildGround();
+    gw::Object& wpp = route(kLoop);
+    gw::Object& eye = create("Eye");
+    eye.transform().setPosition({0, 1.6f, 400}); // facing away, far off
+    auto& focus = eye.addComponent<gw::NavFocus>();
+    for (const bool lowRate : {false, true}) {
+        SCOPED_TRACE(lowRate ? "low rate" : "full rate");
+        focus.setEnabled(lowRate);
+        NavMeshTrafficAI& ai = car("Car", &wpp, 1);
+        const gw::Transform& wheel = ai.transform().child(0);
+        stepFrames(2 * gw::NavCrowd::lowRateStride); // driving, at its rate from its first turn
+        int spins = 0, moves = 0;
+        for (int frame = 0; frame < 4 * gw::NavCrowd::lowRateStride; ++frame) {
+            const gw::Quat turned = wheel.localRotation();
+            const Vec3 at = ai.transform().position();
+            stepFrames(1);
+            spins += wheel.localRotation() != turned;
+            moves += ai.transform().position() != at;
+        }
+        EXPECT_EQ(spins, lowRate ? 4 : 4 * gw::NavCrowd::lowRateStride);
+        EXPECT_EQ(moves, spins);
+        engine.destroy(ai.object());
+        stepFrames(1);
+    }
+}
+
 // The lookout on a car driving the loop's long side (+x along z = -20, 10 m/s): a civilian (whom the
 // trigger volume ignores) walks from `from` at `walk` m/s. The car must never touch her, slowing only
 // when she is in its path (ahead of its bumper) or walking into it, and it drives on once she is out of
