@@ -23,12 +23,14 @@ void MirrorReflection::onWillRenderObject() {
 
     const gw::Vec3 pos = transform().position();
     const gw::Vec3 normal = transform().up();
-    // Seen from behind, its face is turned away; from far off, the last reflection serves.
+    // Seen from behind, its face is turned away; from far off, or while walls hid it from this camera
+    // last frame, the last reflection serves.
     const gw::Vec3 toCamera = cam->transform().position() - pos;
     const gw::Vec3 size = gw::scale(rend->mesh().size, transform().lossyScale());
     const float extent = std::max({std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)});
     if (gw::dot(toCamera, normal) <= 0 ||
-        (m_ReflectionTexture && toCamera.length() > m_RefreshDistance * extent)) {
+        (m_ReflectionTexture &&
+         (toCamera.length() > m_RefreshDistance * extent || render.hiddenLastFrame(*rend, *cam)))) {
         s_InsideRendering = false;
         return;
     }

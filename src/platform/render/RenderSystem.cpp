@@ -179,6 +179,7 @@ void RenderSystem::recordPass(Camera& camera, const std::vector<Renderer*>& visi
         item.localToWorld = place;
         item.firstMaterial = firstMaterial;
         item.materialCount = materialCount;
+        item.watched = hasReceiver(*r);
     }
     pass.itemCount = static_cast<std::uint32_t>(items_.size()) - pass.firstItem;
     if (backend_) backend_->drawPass(*this, pass);

@@ -62,6 +62,7 @@ struct DrawItem {
     Mat4 localToWorld;
     std::uint32_t firstMaterial = 0; ///< into RenderSystem::drawMaterials(); empty entries left out
     std::uint32_t materialCount = 0;
+    bool watched = false; ///< its object has an "about to draw" callback (RenderSystem::hiddenLastFrame)
 };
 
 // What turns passes into pixels (the window build's OpenGL backend).
@@ -70,6 +71,13 @@ class RenderBackend {
     virtual ~RenderBackend() = default;
     // Called as each pass is recorded, with its materials' values as they are at that moment.
     virtual void drawPass(const class RenderSystem& system, const RenderPass& pass) = 0;
+    // Whether the watched item of this renderer was drawn by the camera last frame and every pixel of
+    // it lay behind what was drawn before it; false when not known.
+    virtual bool hiddenLastFrame(const Renderer& renderer, int cameraId) const {
+        (void)renderer;
+        (void)cameraId;
+        return false;
+    }
 };
 
 class RenderSystem : public EngineSystem {
@@ -103,6 +111,12 @@ class RenderSystem : public EngineSystem {
     const std::vector<MaterialPtr>& drawMaterials() const { return materials_; }
     void setBackend(RenderBackend* backend) { backend_ = backend; }
     bool hasBackend() const { return backend_ != nullptr; }
+    // Whether the camera drew the renderer last frame wholly hidden behind other things (only what has
+    // an "about to draw" callback is watched): a receiver may then keep what it made for it last time
+    // (a mirror's reflection). False without a backend or when the backend cannot tell.
+    bool hiddenLastFrame(const Renderer& renderer, const Camera& camera) const {
+        return backend_ && backend_->hiddenLastFrame(renderer, camera.instanceId());
+    }
     // The particle systems stepped each frame (entries may be null: gone since the frame started).
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
     // Whether passes are recorded while no backend draws them (on by default: tests and tools read them).

@@ -375,6 +375,8 @@ GlRenderer::~GlRenderer() {
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     for (GLuint f : {sceneFbo_, shadowFbo_})
         if (f) glDeleteFramebuffers(1, &f);
+    for (auto& [key, watch] : watches_)
+        glDeleteQueries(static_cast<GLsizei>(watch.queries.size()), watch.queries.data());
 }
 
 bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, const char* fragment,
@@ -666,6 +668,14 @@ void GlRenderer::beginFrame(int width, int height, const QualitySettings& qualit
             ++it;
         }
     }
+    for (auto it = watches_.begin(); it != watches_.end();) {
+        if (it->second.frame + kMeshKeepFrames < frame_) {
+            glDeleteQueries(static_cast<GLsizei>(it->second.queries.size()), it->second.queries.data());
+            it = watches_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (frame_ % 60 == 0) textures_.collect();
     if (batches_) batches_->forget(frame_, kMeshKeepFrames);
     glDepthMask(GL_TRUE);
@@ -913,6 +923,9 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
     }
     const auto nearest = [](const DrawRecord& a, const DrawRecord& b) { return a.distance < b.distance; };
     std::sort(opaque_.begin(), opaque_.end(), nearest);
+    // Watched items after every other solid one, so their queries see all that may hide them.
+    std::stable_partition(opaque_.begin(), opaque_.end(),
+                          [&](const DrawRecord& r) { return r.merged || !items[r.item].watched; });
     std::sort(inFront_.begin(), inFront_.end(), nearest);
     std::sort(transparent_.begin(), transparent_.end(),
               [](const DrawRecord& a, const DrawRecord& b) { return a.distance > b.distance; });
@@ -1001,12 +1014,42 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
             glUniform1i(p.reflection, 0);
         }
         glBindVertexArray(gpu->vao);
+        const GLuint query = item.watched ? watchQuery(*renderer, pass.cameraId) : 0;
+        if (query) glBeginQuery(GL_ANY_SAMPLES_PASSED, query);
         glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        if (query) glEndQuery(GL_ANY_SAMPLES_PASSED);
         ++draws_;
         triangles_ += gpu->indexCount / 3;
     }
     // The list's characters, a draw for each model.
     draws_ += skinned_.flush(skinnedView_);
+}
+
+GLuint GlRenderer::watchQuery(const Renderer& renderer, int cameraId) {
+    Watch& watch = watches_[{&renderer, cameraId}];
+    if (watch.frame != frame_) {
+        watch.frame = frame_;
+        watch.used = 0;
+    }
+    if (watch.used == watch.queries.size()) {
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        watch.queries.push_back(query);
+    }
+    return watch.queries[watch.used++];
+}
+
+bool GlRenderer::hiddenLastFrame(const Renderer& renderer, int cameraId) const {
+    const auto it = watches_.find({&renderer, cameraId});
+    if (it == watches_.end() || it->second.frame + 1 != frame_ || it->second.used == 0) return false;
+    for (std::size_t k = 0; k < it->second.used; ++k) {
+        GLuint available = 0, passed = 1;
+        glGetQueryObjectuiv(it->second.queries[k], GL_QUERY_RESULT_AVAILABLE, &available);
+        if (!available) return false; // not waited for: the frame goes on as if seen
+        glGetQueryObjectuiv(it->second.queries[k], GL_QUERY_RESULT, &passed);
+        if (passed) return false;
+    }
+    return true;
 }
 
 // The material's colour and picture; `tiled`: the vertex stage lays the picture out by _TileWidth and

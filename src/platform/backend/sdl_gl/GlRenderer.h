@@ -24,6 +24,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/sdl_gl/GlLighting.h"
@@ -73,6 +74,8 @@ class GlRenderer : public RenderBackend {
     // camera covers stays black) and lets go of the GPU side of textures and meshes that are gone.
     void beginFrame(int width, int height, const QualitySettings& quality);
     void drawPass(const RenderSystem& system, const RenderPass& pass) override;
+    // From the queries that counted the watched item's pixels passing the depth test last frame.
+    bool hiddenLastFrame(const Renderer& renderer, int cameraId) const override;
     // The lines, seen through the last screen pass of the frame; nothing when there was none.
     void drawDebugLines(const DebugLines& lines);
     // Brings the 3D view onto the window; the window's framebuffer is bound afterwards.
@@ -205,6 +208,8 @@ class GlRenderer : public RenderBackend {
     long drawRanges(std::span<const StaticBatches::IndexRange> ranges);
     void setSurface(const Program& p, const Material& material, bool particle, bool tiled);
     void drawRecords(const RenderSystem& system, const RenderPass& pass, const std::vector<DrawRecord>& list);
+    // A query counting the pixels of one of the watched item's draws in the camera's pass this frame.
+    GLuint watchQuery(const Renderer& renderer, int cameraId);
 
     bool ready_ = false;
     SkinnedMeshDraw skinned_;
@@ -227,6 +232,13 @@ class GlRenderer : public RenderBackend {
     std::vector<std::uint32_t> pieces_; // a group's or a cell's pieces in view
     std::vector<GLsizei> rangeCounts_;
     std::vector<const void*> rangeOffsets_;
+    // Watched items' queries by renderer and camera: one per draw of the frame they were issued in.
+    struct Watch {
+        std::uint64_t frame = 0;
+        std::vector<GLuint> queries;
+        std::size_t used = 0;
+    };
+    std::map<std::pair<const Renderer*, int>, Watch> watches_;
     std::vector<std::uint64_t> cellVersions_;
     bool staticBatching_ = true;
     // The merged pieces' pictures, all of one size, in one array texture: layer 0 is white, layer k + 1

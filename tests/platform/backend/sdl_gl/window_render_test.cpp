@@ -8,6 +8,7 @@
 
 #include "platform/backend/sdl_gl/GameWindow.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Object.h"
 #include "platform/render/DebugLines.h"
@@ -211,6 +212,49 @@ TEST_F(WindowRenderTest, AMirrorMaterialShowsItsRenderTextureThroughItsProjectio
     EXPECT_LT(shown.r, 30);
     EXPECT_TRUE(isBlue(at(0.02f, 0.02f))); // the screen camera's own background around the quad
     EXPECT_EQ(window.renderer().passCount(), 2);
+}
+
+// What the renderer told an "about to draw" callback of the camera drawing it, frame by frame.
+class HiddenProbe : public Behaviour, public RenderCallbackReceiver {
+  public:
+    void onWillRenderObject() override {
+        const Camera* camera = Camera::current();
+        seen.push_back(
+            {camera->name(), renderSystem().hiddenLastFrame(*object().getComponent<Renderer>(), *camera)});
+    }
+    std::vector<std::pair<std::string, bool>> seen;
+};
+
+TEST_F(WindowRenderTest, AWatchedItemIsKnownHiddenAFrameAfterEachCameraDrewItBehindAWall) {
+    Camera& screen = makeCamera({0, 0, 0}, {0, 0, 0});
+    screen.object().setName("Screen");
+    // A second camera on the far side draws into a texture first: nothing stands between it and the item.
+    Camera& behind = makeCamera({0, 0, 20}, {0, 180, 0});
+    behind.object().setName("Behind");
+    behind.setTargetTexture(std::make_shared<RenderTexture>(32, 32, 16));
+    behind.setDepth(-1);
+    Renderer& item = makeMesh(PrimitiveKind::Cube, {0, 0, 10}, {1, 1, 1}, colored("Standard", {1, 0, 0, 1}));
+    HiddenProbe& probe = item.object().addComponent<HiddenProbe>();
+    Renderer& wall =
+        makeMesh(PrimitiveKind::Cube, {0, 0, 5}, {6, 6, 0.5f}, colored("Standard", {0, 1, 0, 1}));
+    using Seen = std::vector<std::pair<std::string, bool>>;
+    const auto frame = [&] {
+        probe.seen.clear();
+        draw();
+        return probe.seen;
+    };
+    EXPECT_EQ(frame(), (Seen{{"Behind", false}, {"Screen", false}})) << "nothing known yet";
+    EXPECT_EQ(frame(), (Seen{{"Behind", false}, {"Screen", true}}));
+    wall.object().transform().setPosition({20, 0, 5}); // out of the way
+    EXPECT_EQ(frame(), (Seen{{"Behind", false}, {"Screen", true}})) << "as of the frame before";
+    EXPECT_TRUE(isRedDominant(at(0.5f, 0.5f)));
+    EXPECT_EQ(frame(), (Seen{{"Behind", false}, {"Screen", false}}));
+    wall.object().transform().setPosition({0, 0, 5});
+    frame();
+    screen.transform().setEulerAngles({0, 180, 0}); // turned away: not drawn, so not known hidden
+    frame();
+    screen.transform().setEulerAngles({0, 0, 0});
+    EXPECT_EQ(frame(), (Seen{{"Behind", false}, {"Screen", false}}));
 }
 
 TEST_F(WindowRenderTest, TheSkyIsAGradientTurnedByItsRotation) {
