@@ -8,7 +8,6 @@ namespace gw {
 Component::Component() : id_(HandleTable::allocate(this)) {}
 Component::~Component() { HandleTable::release(id_); }
 
-Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }
 const std::string& Component::name() const { return object_->name(); }
 

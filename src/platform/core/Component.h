@@ -19,7 +19,7 @@ class Component {
     Component& operator=(const Component&) = delete;
 
     Object& object() const { return *object_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     Engine& engine() const;
     HandleId handleId() const { return id_; }
     const std::string& name() const; // the object's name
@@ -67,6 +67,7 @@ class Component {
         runs_ = enabledCalled_ && !destroyed_;
     }
     Object* object_ = nullptr;
+    Transform* transform_ = nullptr; // the object's, kept so the most asked-for part needs no call
     HandleId id_;
 };
 

@@ -7,19 +7,10 @@
 
 namespace gw {
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-    static std::vector<Slot> s(1); // slot 0 stays unused so a zero id is always empty
-    return s;
-}
-
-std::vector<std::uint32_t>& HandleTable::freeList() {
-    static std::vector<std::uint32_t> f;
-    return f;
-}
-
 HandleId HandleTable::allocate(void* target) {
-    auto& s = slots();
-    auto& f = freeList();
+    auto& s = slots_;
+    auto& f = freeList_;
+    if (s.empty()) s.emplace_back();
     std::uint32_t index;
     if (!f.empty()) {
         index = f.back();
@@ -33,11 +24,11 @@ HandleId HandleTable::allocate(void* target) {
 }
 
 void HandleTable::release(HandleId id) {
-    auto& s = slots();
+    auto& s = slots_;
     if (id.index == 0 || id.index >= s.size() || s[id.index].generation != id.generation) return;
     s[id.index].target = nullptr;
     ++s[id.index].generation;
-    freeList().push_back(id.index);
+    freeList_.push_back(id.index);
 }
 
 void throwMissingReference(const char* typeName) {

@@ -31,9 +31,8 @@ class HandleTable {
     static HandleId allocate(void* target);
     static void release(HandleId id);
     static void* resolve(HandleId id) {
-        auto& s = slots();
-        if (id.index == 0 || id.index >= s.size()) return nullptr;
-        const Slot& slot = s[id.index];
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
         return slot.generation == id.generation ? slot.target : nullptr;
     }
 
@@ -42,8 +41,11 @@ class HandleTable {
         void* target = nullptr;
         std::uint32_t generation = 1;
     };
-    static std::vector<Slot>& slots();
-    static std::vector<std::uint32_t>& freeList();
+    // Initialised before anything runs and destroyed after everything (constant initialisation), so a
+    // handle made or let go in any other static's life is safe; slot 0 is made with the first handle
+    // and stays unused, so a zero id is always empty.
+    static inline constinit std::vector<Slot> slots_;
+    static inline constinit std::vector<std::uint32_t> freeList_;
 };
 
 [[noreturn]] void throwMissingReference(const char* typeName);

@@ -8,7 +8,8 @@
 namespace gw {
 
 Object::Object(Scene& scene, std::string name)
-    : scene_(&scene), id_(HandleTable::allocate(this)), name_(std::move(name)), transform_(*this) {}
+    : scene_(&scene), engine_(&scene.engine()), id_(HandleTable::allocate(this)), name_(std::move(name)),
+      transform_(*this) {}
 
 Object::~Object() {
     // Components go first (their destructors may still look at the object), then the handle.
@@ -16,8 +17,6 @@ Object::~Object() {
         components_.pop_back();
     HandleTable::release(id_);
 }
-
-Engine& Object::engine() const { return scene_->engine(); }
 
 void Object::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
@@ -62,6 +61,7 @@ void Object::refreshActiveInHierarchy(bool parentActive) {
 
 void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->transform_ = &transform_;
     Component& c = *component;
     components_.push_back(std::move(component));
     if (scene_->isRunning() && activeInHierarchy_ && !destroyed_) engine().wakeAndEnable(c);

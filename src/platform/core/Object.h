@@ -44,7 +44,7 @@ class Object {
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Scene& scene() const { return *scene_; }
-    Engine& engine() const;
+    Engine& engine() const { return *engine_; }
 
     // Adds a component; in a running scene on an active object it wakes and enables at once.
     template <class T, class... Args> T& addComponent(Args&&... args) {
@@ -106,6 +106,7 @@ class Object {
     void refreshActiveInHierarchy(bool parentActive);
 
     Scene* scene_;
+    Engine* engine_; // the scene's (an object may move to the kept scene, never to another engine)
     HandleId id_;
     std::string name_;
     std::string tag_ = "Untagged";

@@ -21,23 +21,17 @@ void Transform::noteKept() const {
         t->noneKeptBelow_ = false;
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    if (!positionKept_) {
-        worldPosition_ = parent_->transformPoint(localPosition_);
-        positionKept_ = true;
-        noteKept();
-    }
+Vec3 Transform::keepPosition() const {
+    worldPosition_ = parent_->transformPoint(localPosition_);
+    positionKept_ = true;
+    noteKept();
     return worldPosition_;
 }
 
-Quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    if (!rotationKept_) {
-        worldRotation_ = parent_->rotation() * localRotation_;
-        rotationKept_ = true;
-        noteKept();
-    }
+Quat Transform::keepRotation() const {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    rotationKept_ = true;
+    noteKept();
     return worldRotation_;
 }
 

@@ -35,8 +35,14 @@ class Transform {
 
     // World values. Position and rotation are kept once worked out, until this transform or one above
     // it changes; the kept values are the very ones a fresh walk up the parents would give.
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const {
+        if (!parent_) return localPosition_;
+        return positionKept_ ? worldPosition_ : keepPosition();
+    }
+    Quat rotation() const {
+        if (!parent_) return localRotation_;
+        return rotationKept_ ? worldRotation_ : keepRotation();
+    }
     Vec3 lossyScale() const;
     void setPosition(Vec3 p);
     void setRotation(Quat q);
@@ -111,6 +117,9 @@ class Transform {
     }
     void forgetWorld();
     void noteKept() const;
+    // Work the world value out from the parent's and keep it.
+    Vec3 keepPosition() const;
+    Quat keepRotation() const;
     friend class Object;
     friend class Scene;
     friend class Engine;

@@ -45,13 +45,27 @@ Quat fromBasis(Vec3 c0, Vec3 c1, Vec3 c2) {
 
 } // namespace
 
+// Sine and cosine of a half angle. Most turns are about one axis: a zero angle needs no call, as the
+// sine of a zero is that zero (sign and all) and its cosine exactly 1.
+static void halfTurn(float degrees, float& s, float& c) {
+    const float half = degrees * 0.5f * math::kDeg2Rad;
+    if (half == 0.0f) {
+        s = half;
+        c = 1.0f;
+    } else {
+        s = std::sin(half);
+        c = std::cos(half);
+    }
+}
+
 Quat Quat::euler(float pitchX, float yawY, float rollZ) {
-    const float hp = pitchX * 0.5f * math::kDeg2Rad;
-    const float hy = yawY * 0.5f * math::kDeg2Rad;
-    const float hr = rollZ * 0.5f * math::kDeg2Rad;
-    const Quat pitch{std::sin(hp), 0, 0, std::cos(hp)};
-    const Quat yaw{0, std::sin(hy), 0, std::cos(hy)};
-    const Quat roll{0, 0, std::sin(hr), std::cos(hr)};
+    float sp, cp, sy, cy, sr, cr;
+    halfTurn(pitchX, sp, cp);
+    halfTurn(yawY, sy, cy);
+    halfTurn(rollZ, sr, cr);
+    const Quat pitch{sp, 0, 0, cp};
+    const Quat yaw{0, sy, 0, cy};
+    const Quat roll{0, 0, sr, cr};
     return yaw * pitch * roll;
 }
 
@@ -103,23 +117,6 @@ Vec3 Quat::eulerAngles() const {
     }
     return {math::repeatAngle(pitch * math::kRad2Deg), math::repeatAngle(yaw * math::kRad2Deg),
             math::repeatAngle(roll * math::kRad2Deg)};
-}
-
-Quat Quat::normalized() const {
-    const float len = std::sqrt(dot(*this, *this));
-    if (len < 1e-6f) return identity();
-    return {x / len, y / len, z / len, w / len};
-}
-
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    const Vec3 u{x, y, z};
-    const Vec3 t = cross(u, v) * 2.0f;
-    return v + t * w + cross(u, t);
 }
 
 float angleBetween(Quat a, Quat b) {

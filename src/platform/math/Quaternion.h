@@ -25,16 +25,31 @@ struct Quat {
     Quat normalized() const;
     constexpr bool operator==(const Quat&) const = default;
 
-    Quat operator*(Quat o) const;      // apply `o` first, then this
-    Vec3 operator*(Vec3 v) const;      // rotate a vector
+    // Apply `o` first, then this.
+    constexpr Quat operator*(Quat o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    // Rotate a vector.
+    constexpr Vec3 operator*(Vec3 v) const {
+        const Vec3 u{x, y, z};
+        const Vec3 t = cross(u, v) * 2.0f;
+        return v + t * w + cross(u, t);
+    }
 };
 
 constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+inline Quat Quat::normalized() const {
+    const float len = std::sqrt(dot(*this, *this));
+    if (len < 1e-6f) return identity();
+    return {x / len, y / len, z / len, w / len};
+}
 // Angle in degrees between two rotations.
 float angleBetween(Quat a, Quat b);
-Quat slerp(Quat a, Quat b, float t);          // t clamped to [0,1]
+Quat slerp(Quat a, Quat b, float t); // t clamped to [0,1]
 Quat slerpUnclamped(Quat a, Quat b, float t);
-Quat lerp(Quat a, Quat b, float t);           // normalised linear blend, t clamped
+Quat lerp(Quat a, Quat b, float t); // normalised linear blend, t clamped
 Quat rotateTowards(Quat from, Quat to, float maxDegrees);
 
 } // namespace gw
