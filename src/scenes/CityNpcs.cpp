@@ -218,8 +218,9 @@ AI& buildNpc(CityKit& kit, Object& parent, const NpcSpec& spec) {
     // The companion keeps by the player's side: steering round the player's body would hold it off the
     // very spots it heads for (and round everyone else with it: the crowd cannot single out the player).
     agent.setAvoidsOthers(spec.side != NpcSide::Companion);
-    // Civilians stroll their rounds of the blocks: they keep to their paths, stepping aside for anyone.
-    agent.setKeepsToPath(civilian);
+    // People walk their own paths (a small part of what the crowd's full steering costs), stepping aside
+    // for anyone in their way; the companion only keeps out of the others.
+    agent.setKeepsToPath(true);
     npc.addComponent<AnimationController>(npcAnimations());
     auto& damage = npc.addComponent<NpcDamage>();
     damage.hitPoints = spec.hitPoints;
