@@ -9,6 +9,46 @@
 
 bool MirrorReflection::s_InsideRendering = false;
 
+namespace {
+
+// Clip space to clip space: the part of the view the surface covers on screen stretched over the whole
+// view; no change when part of it lies behind the camera.
+gw::Mat4 screenCrop(const gw::Mat4& viewProjection, const gw::Renderer& surface) {
+    const gw::Mesh& mesh = surface.mesh();
+    gw::Vec3 lo = mesh.size * -0.5f, hi = mesh.size * 0.5f;
+    if (mesh.kind == gw::PrimitiveKind::Plane) lo.y = hi.y = 0;
+    if (mesh.kind == gw::PrimitiveKind::Quad) lo.z = hi.z = 0;
+    if (mesh.kind == gw::PrimitiveKind::Triangles && !mesh.vertices.empty()) {
+        lo = hi = mesh.vertices.front();
+        for (const gw::Vec3& v : mesh.vertices) {
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+    }
+    const gw::Mat4 toClip = viewProjection * surface.transform().localToWorld();
+    float x0 = 1, x1 = -1, y0 = 1, y1 = -1;
+    for (int corner = 0; corner < 8; ++corner) {
+        const gw::Vec4 c = toClip * gw::Vec4{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                                             corner & 4 ? hi.z : lo.z, 1};
+        if (c.w <= 1e-4f) return gw::Mat4::identity();
+        x0 = std::min(x0, c.x / c.w);
+        x1 = std::max(x1, c.x / c.w);
+        y0 = std::min(y0, c.y / c.w);
+        y1 = std::max(y1, c.y / c.w);
+    }
+    x0 = std::max(x0, -1.0f);
+    y0 = std::max(y0, -1.0f);
+    x1 = std::min(x1, 1.0f);
+    y1 = std::min(y1, 1.0f);
+    if (x1 - x0 < 1e-3f || y1 - y0 < 1e-3f) return gw::Mat4::identity();
+    gw::Mat4 crop = gw::Mat4::identity();
+    crop.setRow(0, {2 / (x1 - x0), 0, 0, -(x1 + x0) / (x1 - x0)});
+    crop.setRow(1, {0, 2 / (y1 - y0), 0, -(y1 + y0) / (y1 - y0)});
+    return crop;
+}
+
+} // namespace
+
 void MirrorReflection::onWillRenderObject() {
     gw::Renderer* rend = object().getComponent<gw::Renderer>();
     if (!isEnabled() || !rend || !rend->sharedMaterial() || !rend->isEnabled()) return;
@@ -54,7 +94,10 @@ void MirrorReflection::onWillRenderObject() {
     const gw::Vec4 clipPlane = CameraSpacePlane(reflectionCamera, pos, normal, 1.0f);
     gw::Mat4 projection = cam->projectionMatrix();
     CalculateObliqueMatrix(projection, clipPlane);
-    reflectionCamera.setProjectionMatrix(projection);
+    // Only what shows in the mirror is drawn: the view narrowed to the surface's place on the camera's
+    // screen, which then fills the texture.
+    const gw::Mat4 crop = screenCrop(cam->projectionMatrix() * cam->worldToCameraMatrix(), *rend);
+    reflectionCamera.setProjectionMatrix(crop * projection);
 
     reflectionCamera.setCullingMask(~(1u << 4) & m_ReflectLayers);
     reflectionCamera.setTargetTexture(m_ReflectionTexture);
@@ -79,7 +122,8 @@ void MirrorReflection::onWillRenderObject() {
     const gw::Vec3 scale = transform().lossyScale();
     const gw::Mat4 mtx =
         transform().localToWorld() * gw::Mat4::scaling({1.0f / scale.x, 1.0f / scale.y, 1.0f / scale.z});
-    const gw::Mat4 projMatrix = scaleOffset * cam->projectionMatrix() * cam->worldToCameraMatrix() * mtx;
+    const gw::Mat4 projMatrix =
+        scaleOffset * crop * cam->projectionMatrix() * cam->worldToCameraMatrix() * mtx;
     for (const gw::MaterialPtr& mat : materials)
         if (mat) mat->setMatrix("_ProjMatrix", projMatrix);
 

@@ -1,9 +1,11 @@
 #pragma once
 // A planar mirror on the surface's renderable object: whenever a camera is about to draw the surface,
 // the scene is drawn again from the camera's mirror image into a texture, with the near plane moved onto
-// the mirror plane, and the texture and its projection go to the surface's materials ("_ReflectionTex",
-// "_ProjMatrix"). The surface's up vector is the mirror's normal. Seen from behind it draws none; far
-// off, or hidden from that camera behind other things the frame before, it keeps the one it last drew.
+// the mirror plane and the view narrowed to the part of the camera's screen the surface covers (that
+// part fills the texture), and the texture and its projection go to the surface's materials
+// ("_ReflectionTex", "_ProjMatrix"). The surface's up vector is the mirror's normal. Seen from behind it
+// draws none; far off, or hidden from that camera behind other things the frame before, it keeps the one it
+// last drew.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>

@@ -191,18 +191,33 @@ TEST_F(MirrorReflectionTest, MaterialsGetTheTextureWhereTheShaderHasItAndTheProj
     EXPECT_FALSE(plain->isSet("_ReflectionTex", ShaderPropertyType::Texture));
     ASSERT_TRUE(plain->isSet("_ProjMatrix", ShaderPropertyType::Matrix));
 
-    // A surface point (local, scale divided out) lands where the camera sees it, in [0, 1].
+    // A surface point (local, scale divided out) reads the texture where the reflection camera drew what
+    // the camera sees in the mirror there: the view of the point's mirror image, which is the point
+    // itself moved across the plane's offset. The surface's corners span the texture.
     const Mat4 proj = mirrorMaterial->getMatrix("_ProjMatrix");
     EXPECT_EQ(plain->getMatrix("_ProjMatrix"), proj);
     const Transform& t = mirrorObject->transform();
-    for (Vec3 local : {Vec3{0, 0, 0}, Vec3{0.3f, 0, -0.2f}}) {
+    Mat4 mirrored = Mat4::zero();
+    const Vec3 normal = t.up();
+    MirrorReflection::CalculateReflectionMatrix(
+        mirrored, {normal, -dot(normal, t.position()) - mirror->m_ClipPlaneOffset});
+    const Camera* refl = reflectionCameraFor(*cam);
+    ASSERT_NE(refl, nullptr);
+    const Mat4 reflView = refl->projectionMatrix() * refl->worldToCameraMatrix();
+    Vec2 lo{1, 1}, hi{0, 0};
+    // The corners: the unit plane at the object's scale (2 across, 2 deep).
+    for (Vec3 local : {Vec3{0, 0, 0}, Vec3{0.3f, 0, -0.2f}, Vec3{-1, 0, -1}, Vec3{1, 0, -1}, Vec3{-1, 0, 1},
+                       Vec3{1, 0, 1}}) {
         const Vec3 world = t.position() + t.rotation() * local;
-        const Vec3 ndc = (cam->projectionMatrix() * cam->worldToCameraMatrix()).transformPoint(world);
+        const Vec3 ndc = reflView.transformPoint(mirrored.transformPoint(world));
         const Vec3 uv = proj.transformPoint(local);
-        EXPECT_TRUE(test::near(uv, (ndc + Vec3::one()) * 0.5f));
-        EXPECT_GT(uv.x, 0.0f);
-        EXPECT_LT(uv.y, 1.0f);
+        EXPECT_NEAR(uv.x, (ndc.x + 1) * 0.5f, 1e-4f);
+        EXPECT_NEAR(uv.y, (ndc.y + 1) * 0.5f, 1e-4f);
+        lo = {std::min(lo.x, uv.x), std::min(lo.y, uv.y)};
+        hi = {std::max(hi.x, uv.x), std::max(hi.y, uv.y)};
     }
+    EXPECT_TRUE(test::near(Vec3{lo.x, lo.y, 0}, {0, 0, 0}, 1e-4f));
+    EXPECT_TRUE(test::near(Vec3{hi.x, hi.y, 0}, {1, 1, 0}, 1e-4f));
 }
 
 TEST_F(MirrorReflectionTest, NoReflectionForADisabledRendererOrOneWithoutMaterial) {
