@@ -18,6 +18,7 @@
 //   GW_BENCH_SHOTS=docs ...   also saves each view at Medium, half size, as docs/view_NAME.png, and the
 //                             timed view at each preset as docs/levelN_PRESET.png
 //   GW_BENCH_FRAMES=100 ...   fewer frames timed at each stop (600 by default)
+//   GW_BENCH_DUMP=DIR ...     each frame's time at each preset (and walking) in order, DIR/levelN_PRESET.txt
 //   GW_BENCH_MERGE=0 ...      static pieces drawn each on its own (not merged per cell)
 //   GW_BENCH_MERGE=turns ...  each preset timed merged and each piece on its own, in turns
 //   GW_BENCH_VIEW=clock ...   the presets timed at this view rather than at the costliest (no tour)
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameApp.h"
@@ -138,8 +140,20 @@ struct Timing {
     // rasterizer does on the thread that issues the draws (vertices, binning). With many cores the
     // rasterizer's threads share the pixels and this is what is left of the frame.
     float mainCpu = 0;
-    float worst = 0; ///< the slowest frame
+    float worst = 0;          ///< the slowest frame
+    std::vector<float> times; ///< each frame's, in order
 };
+
+// Each frame's time of a stop, one a line in order, as DIR/NAME.txt when GW_BENCH_DUMP=DIR.
+void dumpTimes(const std::string& name, const Timing& t) {
+    const char* dir = std::getenv("GW_BENCH_DUMP");
+    if (!dir) return;
+    if (std::FILE* f = std::fopen((std::string(dir) + "/" + name + ".txt").c_str(), "w")) {
+        for (float ms : t.times)
+            std::fprintf(f, "%.3f\n", static_cast<double>(ms));
+        std::fclose(f);
+    }
+}
 
 double threadCpuMs() {
     timespec t{};
@@ -170,8 +184,9 @@ Timing timeFrames(gw::gl::GameWindow& window, int count = kFrames,
     }
     const auto cpu = static_cast<float>((processCpuMs() - cpuStart) / count);
     const auto mainCpu = static_cast<float>((threadCpuMs() - mainStart) / count);
+    std::vector<float> times = ms;
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], cpu, mainCpu, ms.back()};
+    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], cpu, mainCpu, ms.back(), std::move(times)};
 }
 
 // Frames until `done` holds (or a minute of game frames passes), so slow loads do not skew the timeline.
@@ -438,6 +453,7 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
         const std::string shotPrefix =
             shots ? std::string(shots) + "/level" + std::to_string(level) + "_" : "";
         const bool level4 = level == 4;
+        const std::string levelName = "level" + std::to_string(level);
         for (const auto& [level, name] : presets) {
             quality.level = level;
             quality.renderScale = gw::presetRenderScale(level);
@@ -453,6 +469,7 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
             state.counters[prefix + "_cpu_ms"] = gameplay.cpu;
             state.counters[prefix + "_main_cpu_ms"] = gameplay.mainCpu;
             if (shots) saveHalfSize(window, shotPrefix + name + ".png");
+            dumpTimes(levelName + "_" + name, gameplay);
             countDrawing(state, window, prefix);
             if (level4) {
                 // The same preset while walking (the city's shadows then have to follow the view).
@@ -470,6 +487,7 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
                 state.counters[prefix + "_walk_static_shadow_texels"] =
                     static_cast<double>(window.renderer().staticShadowTexels() - texels) / kFrames;
                 if (shots) saveHalfSize(window, shotPrefix + name + "_walk.png");
+                dumpTimes(levelName + "_" + name + "_walk", walk);
                 show(*costliest);
             }
         }
