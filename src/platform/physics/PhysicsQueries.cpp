@@ -554,7 +554,7 @@ Vec3 PhysicsWorld::capsulePenetration(Vec3 point1, Vec3 point2, float radius, st
     object.setCollisionShape(&capsule);
     object.setWorldTransform(btTransform(rotation, toBt((point1 + point2) * 0.5f)));
     DeepestContact cb(&object, layerMask, triggers);
-    impl_->world.contactTest(&object, cb);
+    impl_->contactTest(object, cb, layerMask);
     return {cb.push.x(), cb.push.y(), cb.push.z()};
 }
 

@@ -268,31 +268,80 @@ struct PhysicsWorld::Impl {
     }
 
     // Bullet's contact test of `object` against the world, for a callback that takes bodies on `layers`
-    // only. When those layers hold few bodies (the people in a street, say) each is tested on its own
-    // rather than walking the broadphase tree, which holds the whole city: the bounds let through every
-    // body the tree walk would test and each is tested as the walk does, so the callback sees the same
-    // bodies (in another order).
+    // only (after prepareQueries). When those layers hold few bodies (the people in a street, say) each
+    // is tested on its own; else the bodies whose boxes meet the object's are found by the moving tree
+    // and the fixed bodies' grid rather than by walking the whole city's tree. Either way the bounds let
+    // through every body Bullet's walk would test and each is tested as it does, so the callback sees
+    // the same bodies (in another order).
     void contactTest(btCollisionObject& object, btCollisionWorld::ContactResultCallback& cb,
                      std::uint32_t layers) {
+        btVector3 low, high;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+        auto test = [&](Body& b) {
+            btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
+            if (&b.object == &object || !b.enabled || !proxy ||
+                !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
+                !cb.needsCollision(proxy))
+                return;
+            world.contactPairTest(&object, &b.object, cb);
+        };
         std::size_t onLayers = 0;
         for (std::uint32_t m = layers; m != 0; m &= m - 1)
             onLayers += onLayer[static_cast<std::size_t>(std::countr_zero(m))].size();
         if (onLayers > kFewBodies) {
-            world.contactTest(&object, cb);
+            bodiesMeeting(low, high, test);
             return;
         }
-        btVector3 low, high;
-        object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
-        for (std::uint32_t m = layers; m != 0; m &= m - 1) { // the layers in rising order
-            for (Body* b : onLayer[static_cast<std::size_t>(std::countr_zero(m))]) {
-                btBroadphaseProxy* proxy = b->object.getBroadphaseHandle();
-                if (&b->object == &object || !b->enabled || !proxy ||
-                    !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
-                    !cb.needsCollision(proxy))
-                    continue;
-                world.contactPairTest(&object, &b->object, cb);
+        for (std::uint32_t m = layers; m != 0; m &= m - 1) // the layers in rising order
+            for (Body* b : onLayer[static_cast<std::size_t>(std::countr_zero(m))])
+                test(*b);
+    }
+
+    // Hands `visit` each body whose broadphase box meets [low, high] (and, now and then, one whose box
+    // misses it): the moving tree's leaves, then the fixed bodies by the grid's cells (by the fixed tree
+    // when there is no grid or the box covers many cells), each once.
+    template <class Visit> void bodiesMeeting(const btVector3& low, const btVector3& high, Visit&& visit) {
+        const btDbvtVolume box = btDbvtVolume::FromMM(low, high);
+        auto walkTree = [&](const btDbvt& set) {
+            if (!set.m_root) return;
+            if (walkStack.size() < 64) walkStack.resize(64);
+            std::size_t depth = 0;
+            walkStack[depth++] = set.m_root;
+            while (depth > 0) {
+                const btDbvtNode* node = walkStack[--depth];
+                if (!Intersect(node->volume, box)) continue;
+                if (node->isinternal()) {
+                    if (depth + 2 > walkStack.size()) walkStack.resize(walkStack.size() * 2);
+                    walkStack[depth++] = node->childs[0];
+                    walkStack[depth++] = node->childs[1];
+                } else {
+                    visit(bodyOf(static_cast<const btCollisionObject*>(
+                        static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject)));
+                }
             }
+        };
+        walkTree(broadphase.m_sets[0]);
+        if (gridNx == 0) {
+            walkTree(broadphase.m_sets[1]);
+            return;
         }
+        const int cx0 = cellX(low.x()), cx1 = cellX(high.x()), cz0 = cellZ(low.z()), cz1 = cellZ(high.z());
+        if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > 64) {
+            walkTree(broadphase.m_sets[1]);
+            return;
+        }
+        const std::uint32_t mark = nextVisit();
+        for (int cz = cz0; cz <= cz1; ++cz)
+            for (int cx = cx0; cx <= cx1; ++cx) {
+                const auto cell = static_cast<std::size_t>(cz * gridNx + cx);
+                for (std::uint32_t i = gridStart[cell]; i < gridStart[cell + 1]; ++i) {
+                    Body& b = *gridBodies[i];
+                    std::uint32_t& seen = visited[static_cast<std::size_t>(b.object.getUserIndex())];
+                    if (seen == mark) continue;
+                    seen = mark;
+                    visit(b);
+                }
+            }
     }
 
     void moveLayer(std::uint32_t index, int from, int to) {

@@ -577,6 +577,7 @@ TEST_F(PhysicsWorldTest, OverlapSphereAnswersAlikeForFewAndManyBodiesOnItsLayers
         d.rotation = Quat::euler(15.0f * static_cast<float>(i), 40.0f * static_cast<float>(i), 0);
         d.layer = 1;
         d.isTrigger = i % 7 == 3;
+        d.isStatic = i % 4 == 1; // the many-bodies way finds these in the fixed bodies' grid
         few.push_back(world.add(d));
     }
     world.setEnabled(few[4], false);
