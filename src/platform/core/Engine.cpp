@@ -426,25 +426,15 @@ Object* Engine::find(std::string_view name) const {
 }
 
 Object* Engine::findWithTag(std::string_view tag) const {
-    Object* found = nullptr;
-    forEachObject([&](Object& o) {
-        if (!found && o.activeInHierarchy() && !o.isDestroyed() && o.compareTag(tag)) found = &o;
+    return firstOf([&](Object& o) {
+        return o.activeInHierarchy() && !o.isDestroyed() && o.compareTag(tag) ? &o : nullptr;
     });
-    return found;
 }
 
 void Engine::findAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
     forEachObject([&](Object& o) {
         if (o.activeInHierarchy() && !o.isDestroyed() && o.compareTag(tag)) out.push_back(&o);
     });
-}
-
-void Engine::forEachObject(const std::function<void(Object&)>& fn) const {
-    for (const Scene* s : {active_.get(), persistent_.get()}) {
-        if (!s) continue;
-        for (std::size_t i = 0; i < s->objects_.size(); ++i)
-            fn(*s->objects_[i]);
-    }
 }
 
 // ---------------------------------------------------------------- the frame

@@ -3,11 +3,13 @@
 // One engine is current at a time (Engine::current()).
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/AppServices.h"
@@ -66,20 +68,33 @@ class Engine {
     Object* findWithTag(std::string_view tag) const;
     void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
     template <class T> T* findObjectOfType(bool includeInactive = false) const {
-        T* found = nullptr;
-        forEachObject([&](Object& o) {
-            if (found || (!includeInactive && !o.activeInHierarchy())) return;
-            found = o.getComponent<T>();
+        return firstOf([&](Object& o) -> T* {
+            return includeInactive || o.activeInHierarchy() ? o.getComponent<T>() : nullptr;
         });
-        return found;
     }
     template <class T> void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
         forEachObject([&](Object& o) {
             if (includeInactive || o.activeInHierarchy()) o.getComponents<T>(out);
         });
     }
-    // Active scene then persistent scene, creation order.
-    void forEachObject(const std::function<void(Object&)>& fn) const;
+    // Active scene then persistent scene, creation order (objects made on the way are visited too). A
+    // template, so a scan by tag or type calls no function per object.
+    template <class F> void forEachObject(F&& fn) const {
+        for (const Scene* s : {active_.get(), persistent_.get()}) {
+            if (!s) continue;
+            for (std::size_t i = 0; i < s->objects_.size(); ++i)
+                fn(*s->objects_[i]);
+        }
+    }
+    // The first non-null answer of `fn` in forEachObject's order; the scan stops there.
+    template <class F> auto firstOf(F&& fn) const -> decltype(fn(std::declval<Object&>())) {
+        for (const Scene* s : {active_.get(), persistent_.get()}) {
+            if (!s) continue;
+            for (std::size_t i = 0; i < s->objects_.size(); ++i)
+                if (auto* found = fn(*s->objects_[i])) return found;
+        }
+        return nullptr;
+    }
 
     // --- Frame ---
     // Runs one frame of `realSeconds` of real time (the unscaled delta is capped).
