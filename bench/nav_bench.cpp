@@ -97,6 +97,8 @@ void BM_CrowdUpdate(benchmark::State& state) {
     NavMesh& mesh = cityMesh();
     const int agents = static_cast<int>(state.range(0));
     const bool mostlyLowRate = state.range(1) != 0; // three in four far from everyone's sight
+    NavAgentParams params;
+    params.keepsToPath = state.range(2) != 0; // walking their own paths rather than steered by the crowd
     Uniform uniform;
     const std::function<float()> random01 = [&uniform] { return uniform(); };
     std::vector<Vec3> destinations;
@@ -104,7 +106,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
         destinations.push_back(*mesh.randomPoint(random01));
     NavCrowd crowd(mesh, 1024);
     for (int i = 0; i < agents; ++i) {
-        const int id = crowd.addAgent(*mesh.randomPoint(random01), {});
+        const int id = crowd.addAgent(*mesh.randomPoint(random01), params);
         crowd.setDestination(id, destinations[i % destinations.size()]);
         crowd.setLowRate(id, mostlyLowRate && id % 4 != 0);
     }
@@ -124,10 +126,13 @@ void BM_CrowdUpdate(benchmark::State& state) {
                                           static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CrowdUpdate)
-    ->ArgNames({"agents", "lowRate"})
-    ->Args({100, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->ArgNames({"agents", "lowRate", "keepsToPath"})
+    ->Args({100, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({100, 0, 1})
+    ->Args({1000, 0, 1})
+    ->Args({1000, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

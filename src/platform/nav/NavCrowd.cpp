@@ -405,18 +405,31 @@ void NavCrowd::fillGrid() {
 
 template <class Visit>
 void NavCrowd::forNeighbours(const dtCrowdAgent& self, float range, Visit visit) const {
-    unsigned short ids[maxNeighbours];
     const float* p = self.npos;
-    const int count =
-        grid_->queryItems(p[0] - range, p[2] - range, p[0] + range, p[2] + range, ids, maxNeighbours);
-    for (int i = 0; i < count; ++i) {
-        const dtCrowdAgent* other = crowd_->getAgent(ids[i]);
+    const auto consider = [&](const dtCrowdAgent* other) {
         // Left the crowd since the grid was made, or on another floor.
         if (other == &self || !other->active ||
             std::fabs(other->npos[1] - p[1]) >= (self.params.height + other->params.height) * 0.5f)
-            continue;
+            return;
         visit(*other);
+    };
+    if (!gridFilled_) {
+        // A small crowd: everyone is looked at.
+        const auto near = [&](int index) {
+            const dtCrowdAgent* other = crowd_->getAgent(index);
+            if (std::fabs(other->npos[0] - p[0]) <= range && std::fabs(other->npos[2] - p[2]) <= range)
+                consider(other);
+        };
+        for (std::size_t i = 0; i < slotsInUse_; ++i)
+            if (slots_[i].used && slots_[i].crowdIndex >= 0) near(slots_[i].crowdIndex);
+        if (avoidedIndex_ >= 0) near(avoidedIndex_);
+        return;
     }
+    unsigned short ids[maxNeighbours];
+    const int count =
+        grid_->queryItems(p[0] - range, p[2] - range, p[0] + range, p[2] + range, ids, maxNeighbours);
+    for (int i = 0; i < count; ++i)
+        consider(crowd_->getAgent(ids[i]));
 }
 
 void NavCrowd::keepToPath(Slot& s, float dt) {
@@ -558,7 +571,9 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     if (detourWork) crowd_->update(dt, nullptr);
     for (int index : held_)
         crowd_->getEditableAgent(index)->state = DT_CROWDAGENT_STATE_WALKING;
-    if (keepersWalk) fillGrid();
+    // Walking keepers look for their neighbours in the grid, in a large crowd.
+    gridFilled_ = keepersWalk && agentCount_ > smallCrowd;
+    if (gridFilled_) fillGrid();
     for (int id : walked_) {
         Slot& s = slots_[static_cast<std::size_t>(id)];
         if (s.params.keepsToPath) keepToPath(s, dt);

@@ -152,7 +152,9 @@ class NavCrowd {
     NavMesh& mesh_;
     float maxAgentRadius_;
     dtCrowd* crowd_ = nullptr;
-    dtProximityGrid* grid_ = nullptr; // path keepers' neighbours
+    dtProximityGrid* grid_ = nullptr;     // path keepers' neighbours in a large crowd
+    bool gridFilled_ = false;             // for the current step
+    static constexpr int smallCrowd = 32; // agents up to which keepers look at everyone instead
     std::vector<Slot> slots_;
     std::vector<int> freeIds_;
     int agentCount_ = 0;

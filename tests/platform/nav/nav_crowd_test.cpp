@@ -103,7 +103,8 @@ TEST_P(NavCrowdWalkTest, WalkersGetRoundOneStandingInTheirWay) {
 // it, clear of both radii. One that does not avoid others walks straight up to a spot just short of it
 // (a follower closing on the player: the steering would hold it back there), and heading through the
 // body it is still kept out of it by the crowd's collisions. (An agent before them has left, so the
-// crowd's pool has a gap before them.)
+// crowd's pool has a gap before them; and again in a crowd large enough to find neighbours by a grid,
+// the others standing far off.)
 TEST_P(NavCrowdWalkTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotAvoid) {
     const Vec3 body{0, 0, -12};
     struct Case {
@@ -112,13 +113,25 @@ TEST_P(NavCrowdWalkTest, WalkersPassRoundTheAvoidedBodyOrCloseOnItWhenTheyDoNotA
         Vec3 destination;
         bool arrives;
         float clearance; // closest the walker's centre may come to the body's
+        int bystanders;
     };
-    for (const Case& c : {Case{"avoids, through", true, {15, 0, -12}, true, 0.5f + 0.4f - 0.1f},
-                          Case{"does not avoid, short of it", false, {-1.2f, 0, -12}, true, 1.2f - 0.3f},
-                          Case{"does not avoid, through", false, {15, 0, -12}, false, 0.5f + 0.4f - 0.2f}}) {
+    for (const Case& c :
+         {Case{"avoids, through", true, {15, 0, -12}, true, 0.5f + 0.4f - 0.1f, 0},
+          Case{"does not avoid, short of it", false, {-1.2f, 0, -12}, true, 1.2f - 0.3f, 0},
+          Case{"does not avoid, through", false, {15, 0, -12}, false, 0.5f + 0.4f - 0.2f, 0},
+          Case{"avoids, through, in a large crowd", true, {15, 0, -12}, true, 0.5f + 0.4f - 0.1f, 40},
+          Case{"does not avoid, through, in a large crowd",
+               false,
+               {15, 0, -12},
+               false,
+               0.5f + 0.4f - 0.2f,
+               40}}) {
         SCOPED_TRACE(c.what);
-        crowd = std::make_unique<NavCrowd>(*mesh, 16);
+        crowd = std::make_unique<NavCrowd>(*mesh, 64);
         const int gone = crowd->addAgent({15, 0, 15}, {});
+        for (int i = 0; i < c.bystanders; ++i)
+            crowd->addAgent(
+                {-14 + 0.9f * static_cast<float>(i % 20), 0, 14 + 0.9f * static_cast<float>(i / 20)}, {});
         NavAgentParams params = walker();
         params.avoidsOthers = c.avoids;
         const int walking = crowd->addAgent({-15, 0, -12}, params);
