@@ -115,30 +115,34 @@ void AutoplayPilot::perceive(const Object& eye) {
     if (t - perceivedAt_ < kPerceiveEvery) return;
     perceivedAt_ = t;
     const Vec3 eyePos = eye.transform().position();
-    Enemy* best = nullptr;
-    float bestDistance = INFINITY, bestRise = 0;
-    // The one already aimed at stays the choice while in sight (no flicking between two).
-    for (Enemy& e : enemies_) {
+    // The nearest enemy in sight, the first listed among equally near ones; the one already aimed at
+    // counts at half its distance, so it stays the choice while in sight (no flicking between two). The
+    // living are looked at nearest first, so the first one seen is the choice and no sight line is
+    // cast to anyone farther.
+    candidates_.clear();
+    for (std::size_t i = 0; i < enemies_.size(); ++i) {
+        Enemy& e = enemies_[i];
         Object* o = e.object.get();
         if (!o || !o->activeInHierarchy()) continue;
         const Damageable* d = e.damage.of(*o);
         if (!d || d->isDead()) continue;
         const Vec3 chest = chestOf(*o);
-        float rise = 0;
-        if (!seenPart(eyePos, *d, chest, rise)) continue;
         float dist = distance(eyePos, chest);
         if (o == target_.get()) dist *= 0.5f;
-        if (dist < bestDistance) {
-            bestDistance = dist;
-            best = &e;
-            bestRise = rise;
-        }
+        if (dist < INFINITY) candidates_.push_back({i, d, chest, dist});
     }
-    if (best) {
-        target_ = best->object;
-        targetDamage_ = best->damage;
+    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
+    });
+    for (const Candidate& c : candidates_) {
+        float rise = 0;
+        if (!seenPart(eyePos, *c.damage, c.chest, rise)) continue;
+        const Enemy& best = enemies_[c.index];
+        target_ = best.object;
+        targetDamage_ = best.damage;
         targetSeenAt_ = t;
-        targetRise_ = bestRise;
+        targetRise_ = rise;
+        return;
     }
 }
 

@@ -129,6 +129,13 @@ class AutoplayPilot {
     Random rng_;
     Handle<ShooterPlayer> player_;
     std::vector<Enemy> enemies_;
+    struct Candidate {     // a living enemy at one glance
+        std::size_t index; // in enemies_
+        const Damageable* damage;
+        Vec3 chest;
+        float distance; // halved for the current target
+    };
+    std::vector<Candidate> candidates_;
     std::vector<Object*> tagged_;
     std::vector<MinimapMark> marks_;
     Handle<MinimapItem> marker_; // the marker being walked to
