@@ -21,6 +21,7 @@
 //   GW_BENCH_DUMP=DIR ...     each frame's time at each preset (and walking) in order, DIR/levelN_PRESET.txt
 //   GW_BENCH_MERGE=0 ...      static pieces drawn each on its own (not merged per cell)
 //   GW_BENCH_MERGE=turns ...  each preset timed merged and each piece on its own, in turns
+//   GW_BENCH_KEEP_SHADOWS=0 ...  the static pieces' shadow depth drawn every frame (not kept between frames)
 //   GW_BENCH_VIEW=clock ...   the presets timed at this view rather than at the costliest (no tour)
 //   ... --benchmark_filter=SkinnedCrowd   the crowd alone (a minute or two)
 #include <benchmark/benchmark.h>
@@ -373,6 +374,8 @@ void windowFrames(benchmark::State& state, int level, bool crowdOnly) {
     const char* merge = std::getenv("GW_BENCH_MERGE");
     if (merge && std::string(merge) == "0") window.renderer().setStaticBatching(false);
     const bool mergeTurns = merge && std::string(merge) == "turns";
+    const char* keep = std::getenv("GW_BENCH_KEEP_SHADOWS");
+    if (keep && std::string(keep) == "0") window.renderer().setShadowCaching(false);
     auto scene = [&](const char* name) {
         return [&engine, name] { return engine.activeScene().name() == name; };
     };
