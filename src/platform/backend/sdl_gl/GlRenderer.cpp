@@ -241,7 +241,6 @@ constexpr Vec3 kSunColor{2.6f, 2.45f, 2.15f};
 constexpr Vec3 kSkyAmbient{0.56f, 0.68f, 0.92f};
 constexpr Vec3 kGroundAmbient{0.3f, 0.27f, 0.22f};
 constexpr float kExposure = 0.56f;
-constexpr float kFogStart = 110, kFogEnd = 340; // the city's far side fades into the haze
 constexpr Color kHorizon{0.74f, 0.82f, 0.92f, 1};
 // A muzzle flash's light: warm, strong close by (the sun gives a surface facing it about 2.6), out by
 // a few metres.
@@ -326,6 +325,11 @@ QualityProfile qualityProfile(QualityLevel level) {
     switch (level) {
     case QualityLevel::Low:
         p.effects = 0.4f;
+        // The haze closes in and the far city is left out (its many small pieces cost the rasterizer
+        // most per pixel); the fog hides the cut.
+        p.fogStart = 45;
+        p.fogEnd = 170;
+        p.fogCuts = true;
         break;
     case QualityLevel::Medium:
         p.shadowCascades = 1;
@@ -837,6 +841,13 @@ Mat4 GlRenderer::modelOf(const DrawItem& item) const {
     return scaled ? item.localToWorld * Mat4::scaling(mesh.size) : item.localToWorld;
 }
 
+bool GlRenderer::inView(Vec3 centre, float radius, Vec3 eye) const {
+    if (profile_.fogCuts &&
+        (centre - eye).sqrLength() > (profile_.fogEnd + radius) * (profile_.fogEnd + radius))
+        return false;
+    return frustum_.reaches(centre, radius);
+}
+
 // The distance from the eye that one draw of a cell's pieces in view spans at most.
 constexpr float kMergedDepthSpan = 16;
 
@@ -854,9 +865,8 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
         if (!renderer || isMerged(i)) continue;
         if (dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
             if (item.materialCount == 0) continue;
-            if (!frustum_.reaches(
-                    {item.localToWorld.at(0, 3), item.localToWorld.at(1, 3), item.localToWorld.at(2, 3)},
-                    SkinnedMeshRenderer::kBoundingRadius * largestScale(item.localToWorld))) {
+            if (!inView({item.localToWorld.at(0, 3), item.localToWorld.at(1, 3), item.localToWorld.at(2, 3)},
+                        SkinnedMeshRenderer::kBoundingRadius * largestScale(item.localToWorld), eye)) {
                 ++culled_;
                 continue;
             }
@@ -868,8 +878,8 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
         const GpuMesh* gpu = meshFor(*renderer);
         if (!gpu || gpu->indexCount == 0) continue;
         const Mat4 model = modelOf(item);
-        if (!frustum_.reaches({model.at(0, 3), model.at(1, 3), model.at(2, 3)},
-                              gpu->radius * largestScale(model))) {
+        if (!inView({model.at(0, 3), model.at(1, 3), model.at(2, 3)}, gpu->radius * largestScale(model),
+                    eye)) {
             ++culled_;
             continue;
         }
@@ -891,7 +901,7 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
         for (std::uint32_t c = 0; c < cells.size(); ++c) {
             const StaticBatches::Cell& cell = cells[c];
             if (cell.groups.empty() || !StaticBatches::seenBy(cell, passMask_)) continue;
-            if (!frustum_.reaches(cell.centre, cell.radius)) {
+            if (!inView(cell.centre, cell.radius, eye)) {
                 ++culled_;
                 continue;
             }
@@ -900,7 +910,7 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
                 pieces_.clear();
                 StaticBatches::visiblePieces(
                     cell, group.firstPiece, group.firstPiece + group.pieceCount,
-                    [&](Vec3 centre, float radius) { return frustum_.reaches(centre, radius); }, pieces_);
+                    [&](Vec3 centre, float radius) { return inView(centre, radius, eye); }, pieces_);
                 if (pieces_.empty()) continue;
                 StaticBatches::nearestFirst(cell, pieces_, eye);
                 // A draw for each stretch of distance, so pieces far apart (the large cell's) take their
@@ -1365,8 +1375,8 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     lighting.skyAmbient = kSkyAmbient;
     lighting.groundAmbient = kGroundAmbient;
     lighting.fogColor = {fog.r, fog.g, fog.b};
-    lighting.fogStart = kFogStart;
-    lighting.fogEnd = kFogEnd;
+    lighting.fogStart = profile_.fogStart;
+    lighting.fogEnd = profile_.fogEnd;
     lighting.cameraPosition = eye;
     lighting.exposure = kExposure;
     lighting.pointLights = 0;

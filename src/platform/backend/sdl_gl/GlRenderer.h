@@ -56,6 +56,10 @@ struct QualityProfile {
     int shadowTaps = 1;               ///< in the nearer cascade; the farther one is looked up once
     float effects = 1;                ///< share of particles emitted
     int flashLights = 0; ///< muzzle flashes that light their surroundings, nearest the camera first
+    // Metres from the eye where the haze begins and where it hides everything; with `fogCuts`, what
+    // lies wholly beyond the haze is not drawn at all.
+    float fogStart = 110, fogEnd = 340;
+    bool fogCuts = false;
 };
 QualityProfile qualityProfile(QualityLevel level);
 
@@ -278,7 +282,9 @@ class GlRenderer : public RenderBackend {
     QualitySettings quality_;
     QualityProfile profile_;
     FrameLighting lighting_;
-    Frustum frustum_;                                        ///< the pass's view
+    Frustum frustum_; ///< the pass's view
+    // Whether a sphere lies in the pass's view and, where the haze cuts, not wholly beyond it.
+    bool inView(Vec3 centre, float radius, Vec3 eye) const;
     std::vector<DrawRecord> opaque_, transparent_, inFront_; // inFront_: drawnInFront() ones, screen passes
     int culled_ = 0;
     bool hadScreenPass_ = false;

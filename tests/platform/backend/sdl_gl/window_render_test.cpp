@@ -419,6 +419,37 @@ TEST_F(WindowRenderTest, TheSunCastsShadowsFromMediumQualityUp) {
     EXPECT_GT(darkPixels(), withoutShadows + kWidth * kHeight / 100);
 }
 
+// Low draws nothing that lies wholly beyond its haze, which would show only the haze's colour: the
+// frame is the same without it. Medium's haze is farther: there the far box shows through it.
+TEST_F(WindowRenderTest, AtLowWhatLiesBeyondTheHazeIsNotDrawnAndNotMissed) {
+    makeCamera({0, 2, 0}, {0, 0, 0});
+    QualitySettings& quality = engine.system<RenderSystem>().quality();
+    const MaterialPtr red = colored("Standard", {1, 0, 0, 1});
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged" : "each on its own");
+        Renderer& near = makeMesh(PrimitiveKind::Cube, {0, 0, 20}, {4, 4, 4}, red);
+        Renderer& road = makeMesh(PrimitiveKind::Cube, {0, -1, 300}, {4, 0.5f, 520}, red); // from 40 m on
+        Renderer& far = makeMesh(PrimitiveKind::Cube, {60, 0, 250}, {60, 60, 4}, red);
+        for (Renderer* r : {&near, &road, &far})
+            r->setStatic(merged);
+        quality.level = QualityLevel::Medium;
+        draw(2);
+        EXPECT_FALSE(isBlue(at(0.62f, 0.5f))) << "the far box, hazy";
+        quality.level = QualityLevel::Low;
+        draw(2);
+        const long triangles = window.renderer().triangleCount();
+        const std::vector<std::uint8_t> withFar = pixels;
+        EXPECT_TRUE(isBlue(at(0.62f, 0.5f)));
+        far.object().setActive(false);
+        draw(2);
+        EXPECT_EQ(window.renderer().triangleCount(), triangles);
+        EXPECT_EQ(pixels, withFar);
+        for (Renderer* r : {&near, &road, &far})
+            engine.destroy(r->object());
+        draw();
+    }
+}
+
 // The merged pieces' shadows come from a depth kept between frames and drawn again only where it moves
 // on: walking and turning over a field of pillars (the window moving on in strips both ways and jumping
 // far once), a pillar taken away and a box that moves, the picture is each time the one drawn with the
