@@ -472,8 +472,7 @@ void Engine::runFixedSteps() {
             break;
         }
         time_.fixedTime += dt;
-        for (EngineSystem* s : systemOrder_)
-            s->fixedStep(static_cast<float>(dt));
+        eachSystem(EngineSystem::kFixedStep, [&](EngineSystem& s) { s.fixedStep(static_cast<float>(dt)); });
     }
 }
 
@@ -530,8 +529,7 @@ void Engine::step(float realSeconds) {
     ++time_.frameCount;
     routines_.setClock({time_.time, time_.realtimeSinceStartup, time_.frameCount});
     Trace::setClock(time_.frameCount, time_.time, time_.realtimeSinceStartup);
-    for (EngineSystem* s : systemOrder_)
-        s->frameStart();
+    eachSystem(EngineSystem::kFrameStart, [](EngineSystem& s) { s.frameStart(); });
 
     // 2. scene switch
     if (pendingLoad_) {
@@ -558,8 +556,7 @@ void Engine::step(float realSeconds) {
 
     // 5. per-frame calls
     const float dt = time_.deltaTime;
-    for (EngineSystem* s : systemOrder_)
-        s->beforeUpdate(dt);
+    eachSystem(EngineSystem::kBeforeUpdate, [&](EngineSystem& s) { s.beforeUpdate(dt); });
     forEachRunning("update", Behaviour::kPassUpdate, [](Behaviour* b) { b->update(); });
 
     // 6-7. named calls, routines
@@ -567,15 +564,12 @@ void Engine::step(float realSeconds) {
     routines_.resumeDue();
 
     // 8. late per-frame calls
-    for (EngineSystem* s : systemOrder_)
-        s->afterUpdate(dt);
+    eachSystem(EngineSystem::kAfterUpdate, [&](EngineSystem& s) { s.afterUpdate(dt); });
     forEachRunning("lateUpdate", Behaviour::kPassLateUpdate, [](Behaviour* b) { b->lateUpdate(); });
-    for (EngineSystem* s : systemOrder_)
-        s->afterLateUpdate(dt);
+    eachSystem(EngineSystem::kAfterLateUpdate, [&](EngineSystem& s) { s.afterLateUpdate(dt); });
 
     // 9. rendering
-    for (EngineSystem* s : systemOrder_)
-        s->render();
+    eachSystem(EngineSystem::kRender, [](EngineSystem& s) { s.render(); });
 
     // 10. GUI
     forEachRunning("onGUI", Behaviour::kPassOnGUI, [](Behaviour* b) { b->onGUI(); });

@@ -192,6 +192,11 @@ class Engine {
         behaviours_[b.updateSlot_] = nullptr;
         behaviourListHasGaps_ = true;
     }
+    // Calls a per-frame hook of every system that has its own (see EngineSystem), in the systems' order.
+    template <class F> void eachSystem(std::uint8_t hook, F&& call) {
+        for (EngineSystem* s : systemOrder_)
+            if (!(s->emptyHooks_ & hook)) call(*s);
+    }
     void activateTree(Object& o);   // wake + enable for a subtree that just became active
     void deactivateTree(Object& o); // disable + stop routines for a subtree that went inactive
     void wakeAndEnable(Component& c);

@@ -194,6 +194,49 @@ TEST_F(TimingTest, ABlockingLoadWaitsForTheSystemsUpToItsLimit) {
     EXPECT_TRUE(log.contains("scene 0 still loading after 0 s (progress 0.5"));
 }
 
+// Systems that each have some of the per-frame hooks, logging the hooks they get in the frame's order.
+struct HookLog {
+    std::string calls;
+};
+class StartAndRender : public EngineSystem {
+  public:
+    HookLog* log = nullptr;
+    void frameStart() override { log->calls += "S"; }
+    void render() override { log->calls += "R"; }
+};
+class StepsAndLate : public EngineSystem {
+  public:
+    HookLog* log = nullptr;
+    void fixedStep(float) override { log->calls += "f"; }
+    void afterLateUpdate(float) override { log->calls += "l"; }
+};
+class BeforeAndAfter : public EngineSystem {
+  public:
+    HookLog* log = nullptr;
+    void beforeUpdate(float) override { log->calls += "b"; }
+    void afterUpdate(float) override { log->calls += "a"; }
+};
+
+// The engine passes over the hooks a system leaves empty: every system still gets each hook of its own
+// on every frame, in the frame's order, also one that joins after the others' empty hooks were learnt.
+TEST_F(TimingTest, EachSystemGetsItsOwnHooksEveryFrame) {
+    HookLog log;
+    engine.system<StartAndRender>().log = &log;
+    engine.system<StepsAndLate>().log = &log;
+    // A 32nd of a second: one or two physics steps (0.02 s) a frame, 1, 2, 1, 2, 1 of them.
+    const float frame = 1.0f / 32;
+    for (int i = 0; i < 3; ++i)
+        engine.step(frame);
+    engine.system<BeforeAndAfter>().log = &log;
+    for (int i = 0; i < 2; ++i)
+        engine.step(frame);
+    EXPECT_EQ(log.calls, "SflR"
+                         "SfflR"
+                         "SflR"
+                         "SffbalR"
+                         "SfbalR");
+}
+
 TEST_F(TimingTest, SendMessageReachesEveryBehaviourWithTheMethod) {
     Object& o = create("M");
     auto& a = o.addComponent<Ticker>();
