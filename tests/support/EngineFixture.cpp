@@ -1,8 +1,11 @@
 #include "support/EngineFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace gw::test {
 
@@ -42,14 +45,38 @@ std::string LogCapture::dump() const {
     return out;
 }
 
+namespace {
+
+// The folders this test process made. They go when the process ends with every test passed (a data
+// folder holds the clip cache, ~7 MB, so a suite left behind fills the disk over a day of runs); after a
+// failure they stay for a look. A forked child leaves its parent's folders alone.
+class MadeFolders {
+  public:
+    void add(std::filesystem::path dir) { dirs_.push_back(std::move(dir)); }
+    ~MadeFolders() {
+        if (getpid() != owner_ || ::testing::UnitTest::GetInstance()->Failed()) return;
+        std::error_code ignored;
+        for (auto& dir : dirs_)
+            std::filesystem::remove_all(dir, ignored);
+    }
+
+  private:
+    pid_t owner_ = getpid();
+    std::vector<std::filesystem::path> dirs_;
+};
+
+} // namespace
+
 std::string freshTempDir(std::string_view name) {
     namespace fs = std::filesystem;
+    static MadeFolders made;
     const char* root = std::getenv("GW_TEST_TMP");
     fs::path base = root ? fs::path(root) : fs::temp_directory_path() / "gatewatch-tests";
     fs::path dir = base / (std::string(name) + "-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
+    made.add(dir);
     return dir.string();
 }
 
