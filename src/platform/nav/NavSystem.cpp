@@ -17,21 +17,49 @@ NavSystem::~NavSystem() {
     if (worker_.joinable()) worker_.join();
 }
 
-void NavSystem::collectGeometry(const Scene& scene, NavGeometry& out) {
+namespace {
+
+// The static colliders of `scene` that navigation sees, in the scene's order.
+std::vector<const Collider*> navColliders(const Scene& scene) {
+    std::vector<const Collider*> seen;
     std::vector<Collider*> colliders;
-    std::vector<NavTriangle> triangles;
     for (const auto& object : scene.objects()) {
         if (!object->activeInHierarchy()) continue;
         colliders.clear();
         object->getComponents<Collider>(colliders);
-        for (const Collider* collider : colliders) {
-            if (!collider->isStatic() || !collider->isEnabled() || collider->navArea() == NavArea::None)
-                continue;
-            triangles.clear();
-            collider->appendNavTriangles(triangles);
-            out.addShape(triangles);
-        }
+        for (const Collider* collider : colliders)
+            if (collider->isStatic() && collider->isEnabled() && collider->navArea() != NavArea::None)
+                seen.push_back(collider);
     }
+    return seen;
+}
+
+void addShapes(const std::vector<const Collider*>& colliders, NavGeometry& out) {
+    std::vector<NavTriangle> triangles;
+    for (const Collider* collider : colliders) {
+        triangles.clear();
+        collider->appendNavTriangles(triangles);
+        out.addShape(triangles);
+    }
+}
+
+std::vector<std::uint32_t> sourceOf(const std::vector<const Collider*>& colliders) {
+    std::vector<std::uint32_t> source;
+    for (const Collider* collider : colliders)
+        collider->appendNavSource(source);
+    return source;
+}
+
+} // namespace
+
+void NavSystem::collectGeometry(const Scene& scene, NavGeometry& out) { addShapes(navColliders(scene), out); }
+
+NavSystem::MadeMesh* NavSystem::meshFor(const std::vector<std::uint32_t>& source,
+                                        const NavGeometry* geometry) {
+    for (MadeMesh* made : {&current_, &spare_})
+        if (made->madeFromSource(source, settings_) || (geometry && made->madeFrom(*geometry, settings_)))
+            return made;
+    return nullptr;
 }
 
 void NavSystem::rebuild() { buildNow(Engine::current().activeScene()); }
@@ -41,8 +69,9 @@ void NavSystem::buildNow(const Scene& scene) {
     pendingScene_ = nullptr;
     pendingMesh_.reset();
     pendingKept_ = false;
-    MadeMesh made{nullptr, {}, settings_};
-    collectGeometry(scene, made.geometry);
+    const std::vector<const Collider*> colliders = navColliders(scene);
+    MadeMesh made{nullptr, {}, settings_, sourceOf(colliders)};
+    addShapes(colliders, made.geometry);
     // A scene without walkable colliders (a menu) simply has no mesh; its agents read off-mesh.
     if (made.geometry.empty()) {
         install(std::move(made), MeshSource::None);
@@ -61,11 +90,15 @@ void NavSystem::beginSceneLoad(Scene& staged) {
     finishBackgroundBuild(); // a newer load replaces an unfinished one
     pendingMesh_.reset();
     pendingGeometry_ = NavGeometry{};
-    collectGeometry(staged, pendingGeometry_);
+    const std::vector<const Collider*> colliders = navColliders(staged);
+    pendingSource_ = sourceOf(colliders);
     pendingScene_ = &staged;
     pendingBuilder_ = std::make_unique<NavMeshBuilder>(settings_);
-    pendingKept_ = !pendingGeometry_.empty() && (current_.madeFrom(pendingGeometry_, settings_) ||
-                                                 spare_.madeFrom(pendingGeometry_, settings_));
+    // The colliders of the current or the spare mesh, to the bit: the same geometry, not collected again.
+    pendingKept_ = meshFor(pendingSource_, nullptr) != nullptr;
+    if (pendingKept_) return;
+    addShapes(colliders, pendingGeometry_);
+    pendingKept_ = !pendingGeometry_.empty() && meshFor(pendingSource_, &pendingGeometry_);
     if (pendingGeometry_.empty() || pendingKept_) return;
     workerDone_ = false;
     auto work = [this, folder = cacheFolder_] {
@@ -93,13 +126,14 @@ void NavSystem::sceneActivated(Scene& scene) {
     pendingScene_ = nullptr;
     if (pendingKept_) {
         pendingKept_ = false;
-        MadeMesh kept =
-            current_.madeFrom(pendingGeometry_, settings_) ? std::move(current_) : std::move(spare_);
+        MadeMesh kept = std::move(*meshFor(pendingSource_, &pendingGeometry_));
+        kept.source = std::move(pendingSource_); // the same geometry may come from other colliders
         install(std::move(kept), MeshSource::Kept);
         return;
     }
     const MeshSource source = pendingBuilder_->lastBuildFromCache() ? MeshSource::Cache : MeshSource::Baked;
-    install({std::move(pendingMesh_), std::move(pendingGeometry_), settings_}, source);
+    install({std::move(pendingMesh_), std::move(pendingGeometry_), settings_, std::move(pendingSource_)},
+            source);
 }
 
 void NavSystem::install(MadeMesh made, MeshSource source) {

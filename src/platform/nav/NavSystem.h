@@ -3,8 +3,10 @@
 // obstacle (in the background while the scene loads, cached on disk), runs the crowd before the
 // per-frame calls and moves the agents' objects. With a focus in the scene (NavFocus), agents nobody
 // watches closely walk at the crowd's low rate. The last mesh made is kept, through scenes without one
-// (the menus), for the next scene of the same geometry: a level loaded again reads and builds nothing.
+// (the menus), for the next scene of the same geometry: a level loaded again reads and builds nothing,
+// and does not even collect its geometry when its colliders are the mesh's own to the bit.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,15 +61,21 @@ class NavSystem : public EngineSystem {
     void unregisterFocus(NavFocus& focus);
     bool watched(Vec3 position) const; // close to a focus or in its sight
     void addToCrowd(NavAgent& agent);
-    // A mesh and what it was made from.
+    // A mesh and what it was made from: the geometry, and the colliders' sources it was collected from.
     struct MadeMesh {
         std::unique_ptr<NavMesh> mesh;
         NavGeometry geometry;
         NavBuildSettings settings;
+        std::vector<std::uint32_t> source;
         bool madeFrom(const NavGeometry& g, const NavBuildSettings& s) const {
             return mesh && settings == s && geometry == g;
         }
+        bool madeFromSource(const std::vector<std::uint32_t>& sourceBits, const NavBuildSettings& s) const {
+            return mesh && settings == s && source == sourceBits;
+        }
     };
+    // The current or the spare mesh when it serves `source` (or, collected, `geometry`); null if neither.
+    MadeMesh* meshFor(const std::vector<std::uint32_t>& source, const NavGeometry* geometry);
     void buildNow(const Scene& scene);
     // The current scene's mesh from now on (null: none); the crowd starts afresh on it.
     void install(MadeMesh made, MeshSource source);
@@ -90,7 +98,8 @@ class NavSystem : public EngineSystem {
     const Scene* pendingScene_ = nullptr;
     std::thread worker_;
     std::atomic<bool> workerDone_{true};
-    NavGeometry pendingGeometry_;
+    NavGeometry pendingGeometry_; // collected only when no kept mesh has the staged scene's source
+    std::vector<std::uint32_t> pendingSource_;
     std::unique_ptr<NavMeshBuilder> pendingBuilder_;
     std::unique_ptr<NavMesh> pendingMesh_;
     bool pendingKept_ = false; // the staged scene's geometry is that of the current or spare mesh

@@ -103,6 +103,37 @@ void Collider::appendNavTriangles(std::vector<NavTriangle>& out) const {
     }
 }
 
+void Collider::appendNavSource(std::vector<std::uint32_t>& out) const {
+    const auto put = [&out](const auto& value) {
+        static_assert(sizeof value % sizeof(std::uint32_t) == 0);
+        const std::size_t at = out.size();
+        out.resize(at + sizeof value / sizeof(std::uint32_t));
+        std::memcpy(out.data() + at, &value, sizeof value);
+    };
+    const PhysicsShape shape = localShape();
+    put(static_cast<std::uint32_t>(shape.kind));
+    put(static_cast<std::uint32_t>(navArea_));
+    put(center_);
+    put(shape.halfExtents);
+    put(shape.radius);
+    put(shape.height);
+    // The sizes first, so that one collider's values never read as the start of the next one's.
+    put(static_cast<std::uint32_t>(shape.vertices.size()));
+    put(static_cast<std::uint32_t>(shape.indices.size()));
+    for (const Vec3& v : shape.vertices)
+        put(v);
+    out.insert(out.end(), shape.indices.begin(), shape.indices.end());
+    std::uint32_t depth = 0;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        ++depth;
+    put(depth);
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        put(t->localPosition());
+        put(t->localRotation());
+        put(t->localScale());
+    }
+}
+
 void BoxCollider::setSize(Vec3 size) {
     size_ = size;
     shapeChanged();

@@ -51,6 +51,11 @@ class Collider : public Component {
     // The world-space triangles of the shape with its nav area (spheres and capsules by their bounding
     // box), from the current transform; works before the collider joins the world.
     void appendNavTriangles(std::vector<NavTriangle>& out) const;
+    // Everything appendNavTriangles works from, as bits: the shape, the centre, the nav area and the local
+    // position, rotation and scale of the transform and of each one above it. Colliders whose sources are
+    // equal give the same triangles, so comparing sources is a cheap way to tell a scene's geometry
+    // unchanged.
+    void appendNavSource(std::vector<std::uint32_t>& out) const;
 
     PhysicsBodyId bodyId() const { return body_; }
     const char* typeName() const override { return "Collider"; }

@@ -218,27 +218,43 @@ TEST_F(NavAgentTest, AgentWithoutMeshUnderItReportsOffMesh) {
 }
 
 // Loads in the background; a mesh is baked once, read from the cache when another mesh came between,
-// and kept (nothing read) for the next scene of the same geometry, also through a scene without one.
+// and kept (nothing read) for the next scene of the same geometry, also through a scene without one, and
+// also when that geometry comes from other colliders (the bank placed through a parent).
 TEST_F(NavAgentTest, SceneLoadsBakeCacheOrKeepTheMesh) {
     nav.setCacheFolder(test::freshTempDir("navcache"));
-    const auto city = [](float bankX) {
-        return [bankX](Scene& s) {
+    // The bank at x = bankX, standing on its own or in a block at x = blockX.
+    const auto city = [](float bankX, bool inBlock = false, float blockX = 0) {
+        return [=](Scene& s) {
             buildWorld(s);
-            s.find("Bank")->transform().setPosition({bankX, 2, 0});
+            Transform& bank = s.find("Bank")->transform();
+            if (inBlock) {
+                Object& block = s.createObject("Block");
+                block.transform().setPosition({blockX, 0, 0});
+                bank.setParent(&block.transform(), false);
+                bank.setLocalPosition({bankX - blockX, 2, 0});
+            } else {
+                bank.setPosition({bankX, 2, 0});
+            }
             Object& soldier = s.createObject("Soldier");
             soldier.transform().setPosition({-15, 0, 0});
             soldier.addComponent<NavAgent>();
         };
     };
-    engine.setBuildList(
-        {{"City", city(0)}, {"Menu", [](Scene& s) { s.createObject("Panel"); }}, {"Moved bank", city(10)}});
+    engine.setBuildList({{"City", city(0)},
+                         {"Menu", [](Scene& s) { s.createObject("Panel"); }},
+                         {"Moved bank", city(10)},
+                         {"Moved bank in a block", city(10, true, 10)},
+                         {"Bank in a block", city(0, true, 0)}});
     using Source = NavSystem::MeshSource;
     struct Load {
         int scene;
         Source source;
+        float bankX;
     };
-    const Load loads[] = {{0, Source::Baked}, {0, Source::Kept}, {1, Source::None}, {0, Source::Kept},
-                          {2, Source::Baked}, {1, Source::None}, {0, Source::Cache}};
+    const Load loads[] = {{0, Source::Baked, 0},  {0, Source::Kept, 0},   {1, Source::None, 0},
+                          {0, Source::Kept, 0},   {2, Source::Baked, 10}, {3, Source::Kept, 10},
+                          {4, Source::Cache, 0},  {1, Source::None, 0},   {0, Source::Kept, 0},
+                          {2, Source::Cache, 10}, {1, Source::None, 0},   {0, Source::Cache, 0}};
     for (std::size_t i = 0; i < std::size(loads); ++i) {
         const Load& l = loads[i];
         SCOPED_TRACE(testing::Message() << "load " << i + 1 << " (scene " << l.scene << ")");
@@ -258,7 +274,7 @@ TEST_F(NavAgentTest, SceneLoadsBakeCacheOrKeepTheMesh) {
         ASSERT_TRUE(agent);
         EXPECT_TRUE(agent->isOnNavMesh());
         // The bank stands where this scene put it: its old place is open ground, its new one is not.
-        const float bankX = l.scene == 0 ? 0 : 10;
+        const float bankX = l.bankX;
         EXPECT_FALSE(nav.mesh()->nearestPoint({bankX, 0, 0}, {1, 1, 1}));
         EXPECT_TRUE(nav.mesh()->nearestPoint({10 - bankX, 0, 0}, {1, 1, 1}));
         ASSERT_TRUE(agent->setDestination({15, 0, 8}));
