@@ -14,7 +14,7 @@
 namespace gw {
 namespace {
 
-constexpr char kMagic[8] = {'G', 'W', 'C', 'L', 'I', 'P', 'S', '3'};
+constexpr char kMagic[8] = {'G', 'W', 'C', 'L', 'I', 'P', 'S', '4'};
 
 // A clip's name is followed by zeros up to a whole sample, so that every clip's samples (after two more
 // whole-sample fields) start on a sample's boundary in the file, and so in memory when it is mapped.
@@ -22,19 +22,32 @@ std::size_t paddedToSample(std::size_t size) {
     return (size + sizeof(float) - 1) / sizeof(float) * sizeof(float);
 }
 
-// FNV-1a's step over eight bytes at a time (then the last few one by one): enough to tell a damaged
-// file from a good one, at a millisecond or two for the whole clip set.
+// Fletcher's two sums in each of eight lanes of 32-bit words (the second sum weighs every word by its
+// place, so a changed, lost or moved byte shows), folded with FNV-1a's step at the end. The lanes are
+// independent plain adds, which the compiler turns into vector adds: the whole clip set in a fraction of a
+// millisecond.
 std::uint64_t checksum(const char* data, std::size_t size) {
-    constexpr std::uint64_t kPrime = 1099511628211ULL;
-    std::uint64_t h = 1469598103934665603ULL;
-    for (; size >= 8; data += 8, size -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, data, sizeof w);
-        h = (h ^ w) * kPrime;
-        h ^= h >> 29;
+    constexpr std::size_t kLanes = 8;
+    std::uint32_t sum[kLanes] = {}, weighed[kLanes] = {};
+    std::size_t at = 0;
+    for (; size - at >= kLanes * sizeof(std::uint32_t); at += kLanes * sizeof(std::uint32_t)) {
+        std::uint32_t words[kLanes];
+        std::memcpy(words, data + at, sizeof words);
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            sum[lane] += words[lane];
+            weighed[lane] += sum[lane];
+        }
     }
-    for (; size > 0; ++data, --size)
-        h = (h ^ static_cast<unsigned char>(*data)) * kPrime;
+    for (; at < size; ++at) {
+        sum[0] += static_cast<unsigned char>(data[at]);
+        weighed[0] += sum[0];
+    }
+    constexpr std::uint64_t kPrime = 1099511628211ULL;
+    std::uint64_t h = 1469598103934665603ULL ^ size;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        h = (h ^ sum[lane]) * kPrime;
+        h = (h ^ weighed[lane]) * kPrime;
+    }
     return h;
 }
 
@@ -112,15 +125,16 @@ class MappedFile {
 };
 
 // Every sample a number (what the writer's clips always hold): a NaN or an infinity has all exponent
-// bits set.
+// bits set (or-ed up as numbers, which the compiler does in vectors).
 bool allFinite(const char* bytes, std::size_t count) {
-    bool finite = true;
+    constexpr std::uint32_t kExponent = 0x7f800000u;
+    std::uint32_t notNumbers = 0;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, bytes + i * sizeof bits, sizeof bits);
-        finite &= (bits & 0x7f800000u) != 0x7f800000u;
+        notNumbers |= static_cast<std::uint32_t>((bits & kExponent) == kExponent);
     }
-    return finite;
+    return notNumbers == 0;
 }
 
 } // namespace

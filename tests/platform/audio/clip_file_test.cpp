@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -88,6 +89,21 @@ TEST(ClipFileTest, AnythingButTheFileAsWrittenReadsAsNothing) {
          [&] {
              std::string b = bytes;
              b[b.size() / 3] ^= 0x20;
+             return b;
+         },
+         7},
+        {"the last byte changed",
+         [&] {
+             std::string b = bytes;
+             b[b.size() - 9] ^= 0x01; // the last byte before the checksum
+             return b;
+         },
+         7},
+        {"two samples swapped",
+         [&] {
+             std::string b = bytes;
+             const std::size_t at = b.size() / 2 / 4 * 4;
+             std::swap_ranges(b.begin() + long(at), b.begin() + long(at + 4), b.begin() + long(at + 64));
              return b;
          },
          7},
