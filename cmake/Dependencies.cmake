@@ -22,6 +22,12 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # glTF 2.0 models (Debian ships it as a shared library built on nlohmann-json and stb).
 find_package(TinyGLTF CONFIG REQUIRED)
 
+# The game's allocator (see app/CMakeLists.txt); sanitizer builds keep the C library's, which the
+# sanitizers replace with their own.
+if(NOT GW_SANITIZE)
+  find_package(mimalloc 2.0 CONFIG REQUIRED)
+endif()
+
 if(GW_BUILD_WINDOW)
   find_package(SDL2 CONFIG REQUIRED)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)

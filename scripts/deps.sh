@@ -4,7 +4,7 @@
 GW_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   libsdl2-dev libbullet-dev librecast-dev libimgui-dev libstb-dev libtinygltf-dev libepoxy-dev libglm-dev
-  libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libegl-dev
   dpkg-dev desktop-file-utils appstream groff-base fonts-dejavu-core
   python3-matplotlib
