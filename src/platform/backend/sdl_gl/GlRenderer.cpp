@@ -217,6 +217,25 @@ void main() {
 }
 )";
 
+// The 3D view at half the window's size, each of its pixels over 2 x 2 of the window's: a rectangle over
+// the window sampling the nearest texel of a picture in the window's byte order, which the software
+// rasterizer fills as a plain copy. Stretched with filtering (glBlitFramebuffer), every window pixel was
+// shaded: about a third of the CPU time of Low's frame on two cores.
+constexpr const char* kDoubleVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vUv = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+    gl_Position = vec4(2.0 * vUv - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kDoubleFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 constexpr const char* kLineVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -369,10 +388,11 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, programs] : litPrograms_)
         for (Program* p : {&programs.lit, &programs.mirror, &programs.merged})
             if (p->id) glDeleteProgram(p->id);
-    for (Program* p : {&sky_, &skyBake_, &lines_, &depth_})
+    for (Program* p : {&sky_, &skyBake_, &lines_, &depth_, &double_})
         if (p->id) glDeleteProgram(p->id);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
-    if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
+    for (GLuint vao : {lineVao_, emptyVao_})
+        if (vao) glDeleteVertexArrays(1, &vao);
     for (GLuint t :
          {blackTexture_, whiteTexture_, sceneColor_, shadowTexture_, noShadowTexture_, pictures_, skyMap_})
         if (t) glDeleteTextures(1, &t);
@@ -408,6 +428,7 @@ bool GlRenderer::buildProgram(Program& p, const char* name, const char* vertex, 
     p.textured = at("uTextured");
     p.mainTex = at("uMainTex");
     p.pictures = at("uPictures");
+    p.scene = at("uScene");
     if (lit) p.lighting.locate(p.id);
     return true;
 }
@@ -552,7 +573,8 @@ bool GlRenderer::init() {
              buildProgram(sky_, "sky", kSkyVertex, kSkyFragment, false) &&
              buildProgram(skyBake_, "sky map", kSkyBakeVertex, kSkyBakeFragment, false) &&
              buildProgram(lines_, "line", kLineVertex, kLineFragment, false) &&
-             buildProgram(depth_, "shadow", kDepthVertex, kDepthFragment, false) && skinned_.init();
+             buildProgram(depth_, "shadow", kDepthVertex, kDepthFragment, false) &&
+             buildProgram(double_, "doubled view", kDoubleVertex, kDoubleFragment, false) && skinned_.init();
     if (!ready_) return false;
     for (int k = 0; k <= static_cast<int>(PrimitiveKind::Quad); ++k)
         if (!bakesSize(static_cast<PrimitiveKind>(k)))
@@ -568,6 +590,7 @@ bool GlRenderer::init() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
                           reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindVertexArray(0);
+    glGenVertexArrays(1, &emptyVao_);
 
     // What a mirror shows before its reflection exists, and what an untextured surface samples.
     const std::uint8_t black[4] = {0, 0, 0, 255}, white[4] = {255, 255, 255, 255};
@@ -590,9 +613,10 @@ void GlRenderer::ensureSceneTarget(int width, int height) {
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     glGenTextures(1, &sceneColor_);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // In the window's byte order (blue first), so that bringing it over is a copy (kDoubleVertex).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &sceneDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
@@ -646,8 +670,15 @@ void GlRenderer::beginFrame(int width, int height, const QualitySettings& qualit
     screenWidth_ = width > 0 ? width : 1;
     screenHeight_ = height > 0 ? height : 1;
     const float scale = math::clamp(quality.renderScale, 0.5f, 1.0f);
-    sceneWidth_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenWidth_) * scale)));
-    sceneHeight_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenHeight_) * scale)));
+    // At half (the least), each pixel of the view covers 2 x 2 of the window's; an odd row or column
+    // of the window takes half a pixel more of the view, past the window's edge.
+    doubled_ = scale <= 0.5f;
+    sceneWidth_ = doubled_
+                      ? (screenWidth_ + 1) / 2
+                      : std::max(1, static_cast<int>(std::lround(static_cast<float>(screenWidth_) * scale)));
+    sceneHeight_ =
+        doubled_ ? (screenHeight_ + 1) / 2
+                 : std::max(1, static_cast<int>(std::lround(static_cast<float>(screenHeight_) * scale)));
     scaled_ = sceneWidth_ != screenWidth_ || sceneHeight_ != screenHeight_;
     if (scaled_) ensureSceneTarget(sceneWidth_, sceneHeight_);
     if (scaled_ && !sceneFbo_) {
@@ -786,11 +817,10 @@ void GlRenderer::bakeSky() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLuint fbo = 0, vao = 0;
+    GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
-    glGenVertexArrays(1, &vao);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glBindVertexArray(vao);
+    glBindVertexArray(emptyVao_);
     glUseProgram(skyBake_.id);
     glUniform2f(glGetUniformLocation(skyBake_.id, "uSize"), static_cast<float>(kWidth),
                 static_cast<float>(kHeight));
@@ -801,7 +831,6 @@ void GlRenderer::bakeSky() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyMap_, 0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    glDeleteVertexArrays(1, &vao);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
     glDeleteFramebuffers(1, &fbo);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -1474,7 +1503,20 @@ void GlRenderer::drawDebugLines(const DebugLines& lines) {
 }
 
 void GlRenderer::finishScene() {
-    if (ready_ && scaled_) {
+    if (ready_ && scaled_ && doubled_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, 2 * sceneWidth_, 2 * sceneHeight_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(double_.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor_);
+        glUniform1i(double_.scene, 0);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+    } else if (ready_ && scaled_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, screenWidth_, screenHeight_,

@@ -10,7 +10,8 @@
 //      muzzle flashes and tracers); see-through items back to front. Render textures are framebuffers,
 //      which mirror materials read through "_ReflectionTex" and "_ProjMatrix";
 //   3. finishScene: the screen passes were drawn at the quality's 3D resolution scale into an
-//      off-screen target, which is now stretched over the window; the UI follows at full resolution.
+//      off-screen target, which is now stretched over the window (at half, each pixel doubled; between
+//      half and whole, filtered); the UI follows at full resolution.
 // Debug lines go over the screen passes before finishScene.
 //
 // Needs a current OpenGL 3.3 core context for its whole life (construction to destruction).
@@ -134,7 +135,7 @@ class GlRenderer : public RenderBackend {
         GLuint id = 0;
         GLint viewProj = -1, model = -1, normalMatrix = -1, color = -1, lit = -1, projMatrix = -1,
               localScale = -1, reflection = -1, turn = -1, sky = -1, tint = -1, exposure = -1, sunDir = -1,
-              meshSize = -1, tile = -1, textured = -1, mainTex = -1, pictures = -1;
+              meshSize = -1, tile = -1, textured = -1, mainTex = -1, pictures = -1, scene = -1;
         LightingUniforms lighting;
     };
     struct Target {
@@ -220,7 +221,7 @@ class GlRenderer : public RenderBackend {
     SkinnedMeshDraw::View skinnedView_; ///< the current colour pass's, for the characters it draws
     std::map<std::tuple<int, int, bool>, LitPrograms> litPrograms_; // by cascades, taps, point lights
     LitPrograms* shading_ = nullptr;                                // the current pass's
-    Program sky_, skyBake_, lines_, depth_;
+    Program sky_, skyBake_, lines_, depth_, double_;
     GLuint skyMap_ = 0;     ///< the sky's gradient and clouds by azimuth and elevation, drawn once
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
     std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
@@ -259,6 +260,7 @@ class GlRenderer : public RenderBackend {
     GlSprites* sprites_ = nullptr;
     int spritesDrawn_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;
+    GLuint emptyVao_ = 0; ///< for programs that make their own vertices
     std::vector<float> lineScratch_;
     GLuint blackTexture_ = 0;
     GLuint whiteTexture_ = 0;
@@ -270,6 +272,7 @@ class GlRenderer : public RenderBackend {
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
     bool scaled_ = false;
+    bool doubled_ = false; ///< the view at half the window's size, each pixel over 2 x 2 of the window's
     // The sun's shadow map: the cascades side by side in one depth texture.
     GLuint shadowFbo_ = 0, shadowTexture_ = 0, noShadowTexture_ = 0;
     int shadowSize_ = 0, shadowCascades_ = 0;

@@ -507,11 +507,16 @@ TEST_F(WindowRenderTest, KeptShadowsFollowTheWalkingViewThePiecesAndWhatMoves) {
     EXPECT_LT(walked, drawnAgain * 2) << "texels drawn walking against three whole windows";
 }
 
-// The 3D view is drawn at the resolution scale and stretched over the whole window.
+// The 3D view is drawn at the resolution scale and stretched over the whole window; at half each of its
+// pixels covers 2 x 2 of the window's.
 TEST_F(WindowRenderTest, TheResolutionScaleDrawsTheViewSmallerAndFillsTheWindow) {
     makeCamera({0, 0, -4}, {0, 0, 0});
     makeMesh(PrimitiveKind::Cube, {0, 0, 0}, {1, 1, 1}, colored("Standard", {1, 0, 0, 1}));
-    for (float scale : {1.0f, 0.5f, 0.2f}) {
+    // A turned box, so that its edges run across the pixels.
+    makeMesh(PrimitiveKind::Cube, {0.9f, 0.5f, -1}, {0.6f, 0.6f, 0.6f}, colored("Standard", {0, 1, 0, 1}))
+        .transform()
+        .setEulerAngles({20, 35, 10});
+    for (float scale : {1.0f, 0.75f, 0.5f, 0.2f}) {
         SCOPED_TRACE(scale);
         engine.system<RenderSystem>().quality().renderScale = scale;
         draw();
@@ -521,6 +526,16 @@ TEST_F(WindowRenderTest, TheResolutionScaleDrawsTheViewSmallerAndFillsTheWindow)
         EXPECT_TRUE(isRedDominant(at(0.5f, 0.5f)));
         EXPECT_TRUE(isBlue(at(0.05f, 0.05f)));
         EXPECT_TRUE(isBlue(at(0.95f, 0.95f)));
+        if (shown > 0.5f) continue;
+        int unlike = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+                const std::size_t corner = (static_cast<std::size_t>(y & ~1) * width + (x & ~1)) * 4;
+                for (int c = 0; c < 3; ++c)
+                    if (pixels[i + c] != pixels[corner + c]) ++unlike;
+            }
+        EXPECT_EQ(unlike, 0) << "window pixels unlike the top-left one of their 2 x 2 block";
     }
 }
 
