@@ -65,12 +65,16 @@ void AudioSystem::removeListener(AudioListener& listener) {
 }
 
 void AudioSystem::afterLateUpdate(float /*dt*/) {
-    if (const AudioListener* ears = listener())
-        mixer_.setListener(ears->transform().position(), ears->transform().right());
-    positions_.clear();
-    for (const AudioSource* s : sources_)
-        if (s->isActiveAndEnabled()) positions_.push_back({s->id_, s->transform().position()});
-    mixer_.setPositions(positions_);
+    // Poses only shape the samples made: a silent run moves its voices on without them (the next frame
+    // that mixes hands over every enabled source's pose first).
+    if (output_ != AudioOutput::Silent) {
+        if (const AudioListener* ears = listener())
+            mixer_.setListener(ears->transform().position(), ears->transform().right());
+        positions_.clear();
+        for (const AudioSource* s : sources_)
+            if (s->isActiveAndEnabled()) positions_.push_back({s->id_, s->transform().position()});
+        mixer_.setPositions(positions_);
+    }
 
     if (output_ == AudioOutput::Device) return;
     // Real time, so sound goes on while the game is paused.

@@ -29,13 +29,23 @@ float distanceGain(const AudioSourceSettings& s, float distance) {
     return s.minDistance / distance;
 }
 
-// The value of the lowest set bit of a finite x >= 0; infinity for 0, a multiple of everything.
-double lowestBit(double x) {
-    if (x == 0) return INFINITY;
-    int exponent = 0;
-    const double mantissa = std::frexp(x, &exponent); // x = mantissa * 2^exponent, mantissa in [0.5, 1)
-    const auto bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
-    return std::ldexp(1.0, exponent - 53 + std::countr_zero(bits));
+// The exponent of the lowest set bit of a finite x > 0 (x is a whole multiple of 2 to that), read off its
+// bits: this runs for every playing voice on every silent frame.
+int lowestBitExponent(double x) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const int biased = static_cast<int>(bits >> 52) & 0x7ff;
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0) mantissa |= std::uint64_t{1} << 52; // the leading bit a normal number leaves out
+    return std::max(biased, 1) - 1075 + std::countr_zero(mantissa);
+}
+
+// 2^53 times the finer of the lowest bits of a and b (finite, >= 0); infinity when both are 0.
+double exactSumLimit(double a, double b) {
+    constexpr int kNone = 2000; // above any exponent: 0 is a multiple of everything
+    const int low = std::min(a > 0 ? lowestBitExponent(a) : kNone, b > 0 ? lowestBitExponent(b) : kNone);
+    const int exponent = low + 53; // at least -1021: a normal double
+    if (exponent > 1023) return INFINITY;
+    return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
 }
 
 } // namespace
@@ -336,7 +346,7 @@ bool Mixer::advanceVoice(Voice& voice, const Source& source, bool loop, int fram
         // render() adds `step` once a frame. Every sum on the way is a whole multiple of the finer of the
         // lowest bits of `pos` and `step`; below 2^53 of those units each sum is exact, so adding many
         // steps at once lands on the very double the frame-by-frame sums reach.
-        const double exactBelow = std::ldexp(std::min(lowestBit(pos), lowestBit(step)), 53);
+        const double exactBelow = exactSumLimit(pos, step);
         const double end = pos + frames * step;
         if (!(end < exactBelow)) break; // a tiny pitch far into a long clip: frame by frame, below
         if (end < clipFrames) {
