@@ -52,9 +52,7 @@ gw::Mat4 screenCrop(const gw::Mat4& viewProjection, const gw::Renderer& surface)
 void MirrorReflection::onWillRenderObject() {
     gw::Renderer* rend = object().getComponent<gw::Renderer>();
     if (!isEnabled() || !rend || !rend->sharedMaterial() || !rend->isEnabled()) return;
-    // A run that draws nothing sees no reflection: it renders none (the headless game).
     const gw::RenderSystem& render = gw::renderSystem();
-    if (!render.hasBackend() && !render.recordsWithoutBackend()) return;
     gw::Camera* cam = gw::Camera::current();
     if (!cam) return;
     // Also stops a mirror seen in another mirror's reflection from reflecting again.

@@ -25,6 +25,9 @@ class MirrorReflection : public gw::Behaviour, public gw::RenderCallbackReceiver
     // reflection it last drew rather than drawing the scene again every frame.
     float m_RefreshDistance = 32;
 
+    // The reflection serves only a picture: a run that draws nothing (headless) never calls the mirror.
+    MirrorReflection() : gw::RenderCallbackReceiver(Calls::WhenDrawn) {}
+
     const char* typeName() const override { return "MirrorReflection"; }
     void onWillRenderObject() override;
 

@@ -99,10 +99,12 @@ void RenderSystem::renderCamera(Camera& camera) {
     }
 
     // Receivers are called only for what the camera is about to draw: in its view.
-    const Frustum view =
-        Frustum::fromViewProjection(camera.projectionMatrix() * camera.worldToCameraMatrix());
-    for (std::size_t i = 0; i < visible.size(); ++i)
-        notifyReceivers(*visible[i], view);
+    if (!visible.empty()) {
+        const Frustum view =
+            Frustum::fromViewProjection(camera.projectionMatrix() * camera.worldToCameraMatrix());
+        for (std::size_t i = 0; i < visible.size(); ++i)
+            notifyReceivers(*visible[i], view, records);
+    }
     if (records) {
         recordPass(camera, visible);
     } else if (const auto& target = camera.targetTexture(); target && !target->isDestroyed()) {
@@ -125,7 +127,7 @@ bool RenderSystem::hasReceiver(Renderer& renderer) {
     return renderer.hasReceiver_;
 }
 
-void RenderSystem::notifyReceivers(Renderer& renderer, const Frustum& view) {
+void RenderSystem::notifyReceivers(Renderer& renderer, const Frustum& view, bool records) {
     if (!hasReceiver(renderer)) return;
     if (!view.reaches(renderer.mesh(), renderer.transform().localToWorld())) return;
     Object& object = renderer.object();
@@ -134,7 +136,7 @@ void RenderSystem::notifyReceivers(Renderer& renderer, const Frustum& view) {
     for (std::size_t i = 0; i < count && i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();
         auto* receiver = dynamic_cast<RenderCallbackReceiver*>(c);
-        if (receiver && c->isActiveAndEnabled())
+        if (receiver && (records || receiver->calledUnrecorded()) && c->isActiveAndEnabled())
             object.engine().guarded(c, "onWillRenderObject", [receiver] { receiver->onWillRenderObject(); });
     }
 }

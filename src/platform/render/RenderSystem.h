@@ -131,7 +131,7 @@ class RenderSystem : public EngineSystem {
     template <class T> void remove(std::vector<T*>& list, T& item);
     template <class T> static void compact(std::vector<T*>& list);
     // The "about to draw" callbacks of a renderer in the camera's view.
-    void notifyReceivers(Renderer& renderer, const Frustum& view);
+    void notifyReceivers(Renderer& renderer, const Frustum& view, bool records);
     bool hasReceiver(Renderer& renderer);
     void recordPass(Camera& camera, const std::vector<Renderer*>& visible);
 

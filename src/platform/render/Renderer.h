@@ -27,15 +27,23 @@ class RenderSystem;
 class RenderCallbackReceiver {
   public:
     virtual void onWillRenderObject() = 0;
-    // The receivers alive in the process, in the order they were made (main thread only): a pass that
-    // records nothing calls these alone instead of walking every renderer to find them.
+    // The receivers alive in the process that a pass recording nothing calls, in the order they were made
+    // (main thread only): such a pass calls these alone instead of walking every renderer to find them.
     static const std::vector<RenderCallbackReceiver*>& live() { return list(); }
+    bool calledUnrecorded() const { return listed_; }
 
   protected:
-    RenderCallbackReceiver() { list().push_back(this); }
+    // WhenDrawn: what the receiver does serves only a picture being made (a mirror's reflection), so a
+    // pass that records nothing (a headless run) does not call it.
+    enum class Calls { Always, WhenDrawn };
+    explicit RenderCallbackReceiver(Calls calls = Calls::Always) : listed_(calls == Calls::Always) {
+        if (listed_) list().push_back(this);
+    }
     RenderCallbackReceiver(const RenderCallbackReceiver&) = delete;
     RenderCallbackReceiver& operator=(const RenderCallbackReceiver&) = delete;
-    ~RenderCallbackReceiver() { std::erase(list(), this); }
+    ~RenderCallbackReceiver() {
+        if (listed_) std::erase(list(), this);
+    }
 
   private:
     // Never destroyed: a receiver may outlive every other static at exit.
@@ -43,6 +51,7 @@ class RenderCallbackReceiver {
         static auto* receivers = new std::vector<RenderCallbackReceiver*>;
         return *receivers;
     }
+    bool listed_;
 };
 
 enum class PrimitiveKind { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Triangles };

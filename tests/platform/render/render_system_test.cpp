@@ -19,6 +19,14 @@ class DrawRecorder : public Behaviour, public RenderCallbackReceiver {
     std::function<void()> action;
 };
 
+// The same for a receiver whose work serves only the picture being made.
+class PictureRecorder : public Behaviour, public RenderCallbackReceiver {
+  public:
+    PictureRecorder() : RenderCallbackReceiver(Calls::WhenDrawn) {}
+    void onWillRenderObject() override { ++calls; }
+    int calls = 0;
+};
+
 class RenderSystemTest : public test::EngineFixture {
   protected:
     Camera& camera(const char* name, float depth = 0) {
@@ -199,6 +207,20 @@ TEST_F(RenderSystemTest, ReceiversOutsideTheCamerasViewAreNotCalled) {
             stepFrames(1);
         }
     }
+}
+
+TEST_F(RenderSystemTest, AReceiverServingOnlyThePictureIsCalledOnlyByPassesThatRecord) {
+    camera("main");
+    auto& picture = renderer("mirror").object().addComponent<PictureRecorder>();
+    auto& always = picture.object().addComponent<DrawRecorder>();
+    system().setRecordWithoutBackend(false);
+    stepFrames(2);
+    EXPECT_EQ(picture.calls, 0);
+    EXPECT_EQ(always.seen.size(), 2u);
+    system().setRecordWithoutBackend(true);
+    stepFrames(1);
+    EXPECT_EQ(picture.calls, 1);
+    EXPECT_EQ(always.seen.size(), 3u);
 }
 
 TEST_F(RenderSystemTest, AnUnrecordedPassWithNothingToCallStillMakesItsTarget) {
