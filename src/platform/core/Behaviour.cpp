@@ -27,8 +27,10 @@ RoutineId Behaviour::startRoutine(Routine routine, std::string_view name) {
 void Behaviour::passOver(std::uint8_t call) {
     if (!registered_ || !Engine::hasCurrent()) return;
     Engine& e = Engine::current();
-    if (updateSlot_ < e.behaviours_.size() && e.behaviours_[updateSlot_] == this)
+    if (updateSlot_ < e.behaviours_.size() && e.behaviours_[updateSlot_] == this) {
         e.passOver_[updateSlot_] |= call;
+        e.staleCallers_ |= call;
+    }
 }
 
 void Behaviour::stopAllRoutines() { engine().routines().stopAll(this); }

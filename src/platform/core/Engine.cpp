@@ -281,6 +281,8 @@ void Engine::enable(Component& c) {
         if (!b->registered_) {
             b->registered_ = true;
             b->updateSlot_ = behaviours_.size();
+            for (auto& callers : callers_)
+                callers.push_back(static_cast<std::uint32_t>(behaviours_.size()));
             behaviours_.push_back(b);
             passOver_.push_back(0);
         }
@@ -416,7 +418,18 @@ void Engine::destroyPending() {
         }
         behaviours_.resize(kept);
         passOver_.resize(kept);
+        for (std::size_t p = 0; p < callers_.size(); ++p) {
+            callers_[p].clear();
+            for (std::size_t i = 0; i < kept; ++i)
+                if (!(passOver_[i] & (1u << p))) callers_[p].push_back(static_cast<std::uint32_t>(i));
+        }
+        staleCallers_ = 0;
     }
+}
+
+void Engine::dropPassedOver(std::vector<std::uint32_t>& callers, std::uint8_t pass) {
+    std::erase_if(callers, [&](std::uint32_t i) { return (passOver_[i] & pass) != 0; });
+    staleCallers_ &= static_cast<std::uint8_t>(~pass);
 }
 
 Object* Engine::find(std::string_view name) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The engine: scenes, objects, the frame loop, clocks, routines, named calls, systems and services.
 // One engine is current at a time (Engine::current()).
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -168,15 +170,17 @@ class Engine {
     // delivered and not yet matched by onDisable (enabled, awake and on an active object), and not
     // destroyed.
     static bool runsThisFrame(const Behaviour* b) { return b && b->runs_; }
-    // Calls every behaviour that runs this frame and has its own `pass` call (see Behaviour::update); the
-    // callback depth is raised once for the whole walk. The walk reads a byte per behaviour for those it
-    // passes over, not the behaviour itself.
+    // Calls every behaviour that runs this frame and has its own `pass` call (see Behaviour::update), in
+    // list order; the callback depth is raised once for the whole walk. The walk goes down the pass's list
+    // of callers, so the behaviours it passes over cost it nothing; behaviours that join during the walk
+    // wait for the next.
     template <class F> void forEachRunning(const char* callback, std::uint8_t pass, F&& call) {
+        std::vector<std::uint32_t>& callers = callers_[static_cast<std::size_t>(std::countr_zero(pass))];
+        if (staleCallers_ & pass) dropPassedOver(callers, pass);
         ++callbackDepth_;
-        const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (passOver_[i] & pass) continue;
-            Behaviour* b = behaviours_[i];
+        const std::size_t n = callers.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            Behaviour* b = behaviours_[callers[k]];
             if (!runsThisFrame(b)) continue;
             try {
                 call(b);
@@ -238,6 +242,11 @@ class Engine {
     std::vector<EngineSystem*> systemOrder_;
     std::vector<Behaviour*> behaviours_; // registered on first enable, scene order; null once gone
     std::vector<std::uint8_t> passOver_; // per behaviour: the per-frame calls it leaves to the empty base
+    // Per per-frame call (update, lateUpdate, onGUI): the indices into behaviours_ of those not passed over
+    // by it, rising; behaviours passed over since the call's last walk are dropped at its next.
+    std::array<std::vector<std::uint32_t>, 3> callers_;
+    std::uint8_t staleCallers_ = 0; // the calls whose list still holds behaviours passed over
+    void dropPassedOver(std::vector<std::uint32_t>& callers, std::uint8_t pass);
     std::vector<Behaviour*> firstRuns_;
     std::vector<ScheduledCall> calls_;
     std::vector<Object*> destroyQueue_;
