@@ -3,6 +3,8 @@
 // and, with rotation updates on, its yaw turned towards the walking direction at the angular speed.
 // While disabled the agent neither moves nor blocks others; enabled again it walks on to its
 // destination, unless its object was moved meanwhile (then it starts afresh where the object stands).
+#include <cmath>
+
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/nav/NavCrowd.h"
@@ -74,6 +76,10 @@ class NavAgent : public Component {
     // (kept, rather than read back out of the rotation, while nothing else turns the object).
     Quat turned_{0, 0, 0, 0};
     Vec3 turnedAngles_;
+    // The heading (degrees) of the velocity it was worked out for, and a heading the turn above was found
+    // facing already (NaN: none since it last turned).
+    float heading_ = 0, headedX_ = NAN, headedZ_ = NAN;
+    float facedHeading_ = NAN;
 };
 
 } // namespace gw

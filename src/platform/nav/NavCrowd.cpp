@@ -82,8 +82,12 @@ NavCrowd::NavCrowd(NavMesh& mesh, int capacity, float maxAgentRadius)
             capacity = 0;
         }
     }
+    if (crowd_)
+        for (int i = 0; i <= capacity; ++i)
+            agents_.push_back(crowd_->getEditableAgent(i));
     slots_.resize(static_cast<std::size_t>(capacity));
     held_.reserve(slots_.size() + 1); // and the avoided body
+    present_.reserve(slots_.size() + 1);
     walked_.reserve(slots_.size());
     freeIds_.reserve(slots_.size());
     for (int id = capacity - 1; id >= 0; --id)
@@ -155,7 +159,7 @@ void NavCrowd::setMoving(Slot& s, bool moving) {
 
 void NavCrowd::leaveCrowd(Slot& s) {
     if (s.crowdIndex < 0) return;
-    s.position = toVec(crowd_->getAgent(s.crowdIndex)->npos);
+    s.position = toVec(agent(s.crowdIndex)->npos);
     crowd_->removeAgent(s.crowdIndex);
     s.crowdIndex = -1;
 }
@@ -179,7 +183,7 @@ const NavAgentParams& NavCrowd::params(int id) const {
 }
 
 bool NavCrowd::requestMove(Slot& s) {
-    const dtCrowdAgent* agent = crowd_->getAgent(s.crowdIndex);
+    const dtCrowdAgent* agent = this->agent(s.crowdIndex);
     if (agent->state == DT_CROWDAGENT_STATE_INVALID) return false;
     const float center[3] = {s.destination.x, s.destination.y, s.destination.z};
     const float half[3] = {NavMesh::defaultSearchExtent.x, NavMesh::defaultSearchExtent.y,
@@ -202,7 +206,7 @@ bool NavCrowd::requestMove(Slot& s) {
 }
 
 void NavCrowd::planPath(Slot& s, dtPolyRef ref, const float* target) {
-    dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+    dtCrowdAgent* agent = this->agent(s.crowdIndex);
     dtNavMeshQuery* query = mesh_.detourQuery();
     int count = 0;
     const dtStatus status =
@@ -298,29 +302,27 @@ bool NavCrowd::warp(int id, Vec3 position) {
 
 bool NavCrowd::isOnMesh(int id) const {
     const Slot* s = slot(id);
-    return s && s->crowdIndex >= 0 && crowd_->getAgent(s->crowdIndex)->state != DT_CROWDAGENT_STATE_INVALID;
+    return s && s->crowdIndex >= 0 && agent(s->crowdIndex)->state != DT_CROWDAGENT_STATE_INVALID;
 }
 
 bool NavCrowd::hasPath(int id) const {
     const Slot* s = slot(id);
     return s && s->moving && s->crowdIndex >= 0 &&
-           crowd_->getAgent(s->crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID;
+           agent(s->crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
-bool NavCrowd::isPathPartial(int id) const {
-    return hasPath(id) && crowd_->getAgent(slots_[id].crowdIndex)->partial;
-}
+bool NavCrowd::isPathPartial(int id) const { return hasPath(id) && agent(slots_[id].crowdIndex)->partial; }
 
 bool NavCrowd::pathPending(int id) const {
     const Slot* s = slot(id);
     if (!s || !s->moving || s->crowdIndex < 0) return false;
-    const unsigned char state = crowd_->getAgent(s->crowdIndex)->targetState;
+    const unsigned char state = agent(s->crowdIndex)->targetState;
     return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
 float NavCrowd::pathLength(const Slot& s) const {
-    dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+    dtCrowdAgent* agent = this->agent(s.crowdIndex);
     const int count =
         agent->corridor.findCorners(cornerVerts_.get(), cornerFlags_.get(), cornerPolys_.get(),
                                     maxCorridorPolygons + 2, mesh_.detourQuery(), &mesh_.detourFilter());
@@ -344,13 +346,23 @@ float NavCrowd::remainingDistance(int id) const {
 Vec3 NavCrowd::position(int id) const {
     const Slot* s = slot(id);
     if (!s) return {};
-    return s->crowdIndex >= 0 ? toVec(crowd_->getAgent(s->crowdIndex)->npos) : s->position;
+    return s->crowdIndex >= 0 ? toVec(agent(s->crowdIndex)->npos) : s->position;
 }
 
 Vec3 NavCrowd::velocity(int id) const {
     const Slot* s = slot(id);
     if (!s || s->crowdIndex < 0) return {};
-    return toVec(crowd_->getAgent(s->crowdIndex)->vel);
+    return toVec(agent(s->crowdIndex)->vel);
+}
+
+bool NavCrowd::motion(int id, Vec3& position, Vec3& velocity) const {
+    const Slot* s = slot(id);
+    if (!s || s->crowdIndex < 0) return false;
+    const dtCrowdAgent* agent = this->agent(s->crowdIndex);
+    if (agent->state == DT_CROWDAGENT_STATE_INVALID) return false;
+    position = toVec(agent->npos);
+    velocity = toVec(agent->vel);
+    return true;
 }
 
 void NavCrowd::setAvoidedBody(Vec3 feet, float radius, Vec3 velocity) {
@@ -364,7 +376,7 @@ void NavCrowd::setAvoidedBody(Vec3 feet, float radius, Vec3 velocity) {
         avoidedIndex_ = crowd_->addAgent(at, &params);
         return;
     }
-    dtCrowdAgent* a = crowd_->getEditableAgent(avoidedIndex_);
+    dtCrowdAgent* a = agent(avoidedIndex_);
     a->npos[0] = feet.x;
     a->npos[1] = feet.y;
     a->npos[2] = feet.z;
@@ -383,7 +395,7 @@ bool NavCrowd::isLowRate(int id) const {
 }
 
 void NavCrowd::refreshCorners(Slot& s) {
-    dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+    dtCrowdAgent* agent = this->agent(s.crowdIndex);
     agent->ncorners =
         agent->corridor.findCorners(agent->cornerVerts, agent->cornerFlags, agent->cornerPolys,
                                     DT_CROWDAGENT_MAX_CORNERS, mesh_.detourQuery(), &mesh_.detourFilter());
@@ -393,7 +405,7 @@ void NavCrowd::refreshCorners(Slot& s) {
 void NavCrowd::fillGrid() {
     grid_->clear();
     const auto add = [this](int index) {
-        const dtCrowdAgent* a = crowd_->getAgent(index);
+        const dtCrowdAgent* a = agent(index);
         const float* p = a->npos;
         const float r = a->params.radius;
         grid_->addItem(static_cast<unsigned short>(index), p[0] - r, p[2] - r, p[0] + r, p[2] + r);
@@ -415,25 +427,20 @@ void NavCrowd::forNeighbours(const dtCrowdAgent& self, float range, Visit visit)
     };
     if (!gridFilled_) {
         // A small crowd: everyone is looked at.
-        const auto near = [&](int index) {
-            const dtCrowdAgent* other = crowd_->getAgent(index);
+        for (const dtCrowdAgent* other : present_)
             if (std::fabs(other->npos[0] - p[0]) <= range && std::fabs(other->npos[2] - p[2]) <= range)
                 consider(other);
-        };
-        for (std::size_t i = 0; i < slotsInUse_; ++i)
-            if (slots_[i].used && slots_[i].crowdIndex >= 0) near(slots_[i].crowdIndex);
-        if (avoidedIndex_ >= 0) near(avoidedIndex_);
         return;
     }
     unsigned short ids[maxNeighbours];
     const int count =
         grid_->queryItems(p[0] - range, p[2] - range, p[0] + range, p[2] + range, ids, maxNeighbours);
     for (int i = 0; i < count; ++i)
-        consider(crowd_->getAgent(ids[i]));
+        consider(agent(ids[i]));
 }
 
 void NavCrowd::keepToPath(Slot& s, float dt) {
-    dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+    dtCrowdAgent* agent = this->agent(s.crowdIndex);
     const NavAgentParams& p = s.params;
     Vec3 pos = toVec(agent->npos);
     Vec3 desired;
@@ -486,13 +493,31 @@ void NavCrowd::keepToPath(Slot& s, float dt) {
     pos = pos + push;
     // Along the mesh, sliding along its edges.
     const float to[3] = {pos.x, pos.y, pos.z};
-    agent->corridor.movePosition(to, mesh_.detourQuery(), &mesh_.detourFilter());
+    if (!stepWithinFirstPolygon(agent->corridor, to))
+        agent->corridor.movePosition(to, mesh_.detourQuery(), &mesh_.detourFilter());
     dtVcopy(agent->npos, agent->corridor.getPos());
     const float v[3] = {velocity.x, velocity.y, velocity.z};
     const float d[3] = {desired.x, desired.y, desired.z};
     dtVcopy(agent->vel, v);
     dtVcopy(agent->dvel, d);
     dtVcopy(agent->nvel, d);
+}
+
+bool NavCrowd::stepWithinFirstPolygon(dtPathCorridor& corridor, const float* to) const {
+    const dtPolyRef ref = corridor.getFirstPoly();
+    if (ref == 0 || !dtVisfinite(corridor.getPos())) return false;
+    // A path that comes back to its first polygon would be cut short there by the move.
+    const dtPolyRef* path = corridor.getPath();
+    for (int i = 1; i < corridor.getPathCount(); ++i)
+        if (path[i] == ref) return false;
+    // The corridor keeps its position in the array getPos() shows; only the move itself writes it.
+    float* at = const_cast<float*>(corridor.getPos());
+    float height = at[1];
+    if (!mesh_.heightOver(ref, to, height)) return false;
+    at[0] = to[0];
+    at[1] = height;
+    at[2] = to[2];
+    return true;
 }
 
 Vec3 NavCrowd::giveWay(const dtCrowdAgent& self, Vec3 desired) const {
@@ -523,11 +548,6 @@ Vec3 NavCrowd::giveWay(const dtCrowdAgent& self, Vec3 desired) const {
     return length > speed ? wanted * (speed / length) : wanted;
 }
 
-bool NavCrowd::stepsNext(int id) const {
-    const Slot* s = slot(id);
-    return s && (!s->lowRate || turnComesNext());
-}
-
 template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     // Detour steps only walking agents but lets every active one block the others: the ones sitting
     // this step out pass for being on an off-mesh link until it is done. So do the ones at rest (no
@@ -537,11 +557,13 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
     // nothing at all: it is left out.
     held_.clear();
     walked_.clear();
+    present_.clear();
     bool detourWork = false, keepersWalk = false;
     for (std::size_t i = 0; i < slotsInUse_; ++i) {
         Slot& s = slots_[i];
         if (!s.used || s.crowdIndex < 0) continue;
-        dtCrowdAgent* agent = crowd_->getEditableAgent(s.crowdIndex);
+        dtCrowdAgent* agent = this->agent(s.crowdIndex);
+        present_.push_back(agent);
         if (agent->state != DT_CROWDAGENT_STATE_WALKING) {
             detourWork |= agent->state == DT_CROWDAGENT_STATE_OFFMESH;
             continue;
@@ -563,14 +585,15 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
         agent->state = DT_CROWDAGENT_STATE_OFFMESH;
         held_.push_back(s.crowdIndex);
     }
+    if (avoidedIndex_ >= 0) present_.push_back(agent(avoidedIndex_));
     // The avoided body only ever stands where it is put.
-    if (avoidedIndex_ >= 0 && crowd_->getAgent(avoidedIndex_)->state == DT_CROWDAGENT_STATE_WALKING) {
-        crowd_->getEditableAgent(avoidedIndex_)->state = DT_CROWDAGENT_STATE_OFFMESH;
+    if (avoidedIndex_ >= 0 && agent(avoidedIndex_)->state == DT_CROWDAGENT_STATE_WALKING) {
+        agent(avoidedIndex_)->state = DT_CROWDAGENT_STATE_OFFMESH;
         held_.push_back(avoidedIndex_);
     }
     if (detourWork) crowd_->update(dt, nullptr);
     for (int index : held_)
-        crowd_->getEditableAgent(index)->state = DT_CROWDAGENT_STATE_WALKING;
+        agent(index)->state = DT_CROWDAGENT_STATE_WALKING;
     // Walking keepers look for their neighbours in the grid, in a large crowd.
     gridFilled_ = keepersWalk && agentCount_ > smallCrowd;
     if (gridFilled_) fillGrid();
@@ -586,7 +609,7 @@ template <class Stepped> void NavCrowd::step(float dt, Stepped stepped) {
 
 void NavCrowd::noteArrival(Slot& s) {
     if (!s.moving) return;
-    const dtCrowdAgent* agent = crowd_->getAgent(s.crowdIndex);
+    const dtCrowdAgent* agent = this->agent(s.crowdIndex);
     if (agent->targetState == DT_CROWDAGENT_TARGET_FAILED) {
         setMoving(s, false);
         return;

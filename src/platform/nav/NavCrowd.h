@@ -8,6 +8,7 @@
 #include "platform/math/Vector.h"
 
 class dtCrowd;
+class dtPathCorridor;
 class dtProximityGrid;
 struct dtCrowdAgent;
 
@@ -82,6 +83,8 @@ class NavCrowd {
     float remainingDistance(int id) const;
     Vec3 position(int id) const;
     Vec3 velocity(int id) const;
+    // Both of the above for an agent standing on the mesh (false for any other).
+    bool motion(int id, Vec3& position, Vec3& velocity) const;
 
     int capacity() const { return static_cast<int>(slots_.size()); }
     int agentCount() const { return agentCount_; }
@@ -102,7 +105,13 @@ class NavCrowd {
     static constexpr int lowRateStride = 8;
     void setLowRate(int id, bool low);
     bool isLowRate(int id) const; // stepped at the low rate now
-    bool stepsNext(int id) const; // walked (if it walks) by the next update: at full rate or on its turn
+    // Walked (if it walks) by the next update: at full rate or on its turn. Asked of every car and its
+    // wheels each frame.
+    bool stepsNext(int id) const {
+        const bool known = id >= 0 && id < capacity() && slots_[static_cast<std::size_t>(id)].used;
+        const Slot* s = known ? &slots_[static_cast<std::size_t>(id)] : slot(id);
+        return s && (!s->lowRate || turnComesNext());
+    }
     // Whether the next update is the low-rate turn, the one that reads what setLowRate asked last.
     bool turnComesNext() const { return updates_ % lowRateStride == 0; }
 
@@ -137,6 +146,10 @@ class NavCrowd {
     // One step of `dt` of a path keeper, after the crowd's own step (so it sees where the others went).
     void keepToPath(Slot& s, float dt);
     void refreshCorners(Slot& s);
+    // The corridor's move to `to` when it ends on the polygon it starts on, most steps: the outcome of
+    // movePosition (the point at the polygon's height, the path as it was) without its search of the
+    // polygons around. False, changing nothing, for any other step.
+    bool stepWithinFirstPolygon(dtPathCorridor& corridor, const float* to) const;
     // `desired` turned aside for the agents near `self` and in its way.
     Vec3 giveWay(const dtCrowdAgent& self, Vec3 desired) const;
     // Calls `visit` with each agent of the neighbour grid within `range` of `self` (across the ground)
@@ -161,8 +174,13 @@ class NavCrowd {
     int avoidedIndex_ = -1;      // Detour's index of the avoided body once it is placed
     std::size_t slotsInUse_ = 0; // no agent at or past this slot was ever added: the arrival walk stops here
     std::uint64_t updates_ = 0;
-    float lowRateTime_ = 0;   // the time since the low-rate agents last stepped
-    std::vector<int> held_;   // Detour indices standing out the current step
+    float lowRateTime_ = 0;             // the time since the low-rate agents last stepped
+    std::vector<dtCrowdAgent*> agents_; // Detour's agents by their index, the avoided body's place too
+    dtCrowdAgent* agent(int index) const { return agents_[static_cast<std::size_t>(index)]; }
+    std::vector<int> held_; // Detour indices standing out the current step
+    // Every agent of the crowd in the current step, by id (the avoided body last): whom keepers in a
+    // small crowd look at.
+    std::vector<const dtCrowdAgent*> present_;
     std::vector<int> walked_; // agent ids walked by the current step
     // Corner buffers for path lengths, sized to the longest corridor once.
     std::unique_ptr<float[]> cornerVerts_;

@@ -1,6 +1,7 @@
 #include "platform/nav/NavMesh.h"
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -52,7 +53,50 @@ std::unique_ptr<NavMesh> NavMesh::adopt(dtNavMesh* mesh) {
     result->filter_ = std::make_unique<dtQueryFilter>();
     result->pathPolygons_ = std::make_unique<unsigned int[]>(maxPathPolygons);
     result->pathCorners_ = std::make_unique<float[]>(maxPathPolygons * 3);
+    result->noteFlatPolygons();
     return result;
+}
+
+void NavMesh::noteFlatPolygons() {
+    const dtNavMesh* mesh = mesh_;
+    tileFirstPolygon_.assign(static_cast<std::size_t>(mesh->getMaxTiles()), 0);
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh->getTile(i);
+        tileFirstPolygon_[static_cast<std::size_t>(i)] = flatHeights_.size();
+        if (!tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            const dtPolyDetail& detail = tile->detailMeshes[p];
+            const float y = tile->verts[poly.verts[0] * 3 + 1];
+            bool flat = poly.getType() == DT_POLYTYPE_GROUND;
+            for (int v = 1; v < poly.vertCount; ++v)
+                flat &= tile->verts[poly.verts[v] * 3 + 1] == y;
+            for (unsigned v = 0; v < detail.vertCount; ++v)
+                flat &= tile->detailVerts[(detail.vertBase + v) * 3 + 1] == y;
+            // Detour interpolates a height as y plus a zero, which leaves any y but -0 as it is.
+            flat &= !(y == 0 && std::signbit(y));
+            flatHeights_.push_back(flat ? y : NAN);
+        }
+    }
+}
+
+bool NavMesh::heightOver(dtPolyRef ref, const float* point, float& height) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh_->getTileAndPolyByRef(ref, &tile, &poly)) ||
+        poly->getType() != DT_POLYTYPE_GROUND || !dtVisfinite(point))
+        return false;
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < poly->vertCount; ++i)
+        dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    if (!dtPointInPolygon(point, verts, poly->vertCount)) return false;
+    const float flat =
+        flatHeights_[tileFirstPolygon_[mesh_->decodePolyIdTile(ref)] + mesh_->decodePolyIdPoly(ref)];
+    if (!std::isnan(flat)) {
+        height = flat;
+        return true;
+    }
+    return dtStatusSucceed(query_->getPolyHeight(ref, point, &height));
 }
 
 NavMesh::~NavMesh() {

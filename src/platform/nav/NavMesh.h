@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/math/Vector.h"
 
@@ -49,6 +50,10 @@ class NavMesh {
     // A point on the mesh chosen uniformly by area; `random01` gives numbers in [0, 1).
     std::optional<Vec3> randomPoint(const std::function<float()>& random01) const;
 
+    // Over polygon `ref` (seen from above), `point`'s height on the mesh there, as Detour's getPolyHeight
+    // gives it to the bit (on a flat polygon read from a table); false, `height` untouched, elsewhere.
+    bool heightOver(unsigned int ref, const float* point, float& height) const;
+
     int tileCount() const;
     int polygonCount() const;
 
@@ -66,12 +71,17 @@ class NavMesh {
   private:
     NavMesh() = default;
     unsigned int nearestPolygon(Vec3 point, Vec3 extent, float* nearest) const;
+    void noteFlatPolygons();
 
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
     std::unique_ptr<unsigned int[]> pathPolygons_; // maxPathPolygons refs, reused by every query
     std::unique_ptr<float[]> pathCorners_;         // 3 floats per corner, same capacity
+    // Each polygon's height where all of it (its detail too) lies at one height, NaN where it does not;
+    // a tile's polygons from tileFirstPolygon_[its index] on.
+    std::vector<float> flatHeights_;
+    std::vector<std::size_t> tileFirstPolygon_;
 };
 
 } // namespace gw

@@ -198,30 +198,42 @@ void NavSystem::beforeUpdate(float dt) {
     const bool turn = crowd_->turnComesNext();
     for (NavAgent* agent : agents_) {
         if (agent->crowdId_ < 0) continue;
-        if (agent->isActiveAndEnabled() && crowd_->isOnMesh(agent->crowdId_)) follow(*agent, dt);
+        Vec3 at, velocity;
+        if (agent->isActiveAndEnabled() && crowd_->motion(agent->crowdId_, at, velocity))
+            follow(*agent, at, velocity, dt);
         if (turn)
             crowd_->setLowRate(agent->crowdId_, !foci_.empty() && !watched(agent->transform().position()));
     }
 }
 
-void NavSystem::follow(NavAgent& agent, float dt) {
+void NavSystem::follow(NavAgent& agent, Vec3 at, Vec3 velocity, float dt) {
     Transform& transform = agent.transform();
     // Most agents stand, or sit a low-rate step out: the object is where its agent is already.
-    const Vec3 at = crowd_->position(agent.crowdId_);
     if (!(transform.position() == at)) transform.setPosition(at);
     if (!agent.updateRotation_) return;
-    const Vec3 velocity = crowd_->velocity(agent.crowdId_);
     // Below a crawl the direction is noise (braking, jostling): keep the heading.
     if (velocity.x * velocity.x + velocity.z * velocity.z < 0.01f) return;
-    const float heading = std::atan2(velocity.x, velocity.z) * math::kRad2Deg;
+    // An agent sitting a step out keeps its velocity, and with it its heading.
+    if (!(velocity.x == agent.headedX_ && velocity.z == agent.headedZ_)) {
+        agent.heading_ = std::atan2(velocity.x, velocity.z) * math::kRad2Deg;
+        agent.headedX_ = velocity.x;
+        agent.headedZ_ = velocity.z;
+    }
+    const float heading = agent.heading_;
     const Quat held = transform.rotation();
-    if (!(held == agent.turned_)) agent.turnedAngles_ = held.eulerAngles(); // turned by something else
+    const bool ours = held == agent.turned_;
+    if (!ours) agent.turnedAngles_ = held.eulerAngles(); // turned by something else
     Vec3& angles = agent.turnedAngles_;
     // Within a hair of the heading it is facing its way: it stays as it is.
-    if (std::fabs(math::deltaAngle(angles.y, heading)) <= headingTolerance && held == agent.turned_) return;
+    if (ours && heading == agent.facedHeading_) return;
+    if (ours && std::fabs(math::deltaAngle(angles.y, heading)) <= headingTolerance) {
+        agent.facedHeading_ = heading;
+        return;
+    }
     angles.y = math::repeatAngle(math::moveTowardsAngle(angles.y, heading, agent.angularSpeed_ * dt));
     transform.setRotation(Quat::euler(angles.x, angles.y, angles.z));
     agent.turned_ = transform.rotation();
+    agent.facedHeading_ = NAN;
 }
 
 } // namespace gw

@@ -81,8 +81,8 @@ class NavSystem : public EngineSystem {
     void install(MadeMesh made, MeshSource source);
     void finishBackgroundBuild();
     // The object to its agent's place, and turned towards its way.
-    void follow(NavAgent& agent, float dt);
-    static constexpr float headingTolerance = 0.05f; // degrees
+    void follow(NavAgent& agent, Vec3 at, Vec3 velocity, float dt); // the agent's position and velocity
+    static constexpr float headingTolerance = 0.05f;                // degrees
 
     std::string cacheFolder_;
     NavBuildSettings settings_;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <DetourNavMeshQuery.h>
+
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -85,6 +89,54 @@ TEST(NavMesh, RandomPointsLieOnTheMeshAndFollowTheSource) {
         const bool insideBuilding = std::abs(point->x) < 5 && std::abs(point->z) < 5 && point->y < 3;
         EXPECT_FALSE(insideBuilding) << point->x << "," << point->y << "," << point->z;
     }
+}
+
+// The crowd reads heights under its walkers from heightOver; it must be Detour's own answer to the bit, on
+// the flat ground and roof (from its table) and up the ramp, on every tile, and say so when off the polygon.
+TEST(NavMesh, HeightOverAPolygonIsDetoursOwnToTheBit) {
+    NavBuildSettings settings;
+    settings.tileSize = 32; // many tiles: polygons of every tile are looked up
+    const auto mesh = NavMeshBuilder(settings).build(test::buildingScene(true));
+    ASSERT_TRUE(mesh);
+    dtNavMeshQuery* query = mesh->detourQuery();
+    const float extent[3] = {0.5f, 0.5f, 0.5f};
+    const auto polygonAt = [&](const float* p) {
+        dtPolyRef ref = 0;
+        float nearest[3];
+        query->findNearestPoly(p, extent, &mesh->detourFilter(), &ref, nearest);
+        return ref;
+    };
+    int over = 0, sloped = 0, beside = 0;
+    for (float x = -29.3f; x < 29.5f; x += 0.7f) {
+        for (float z = -29.1f; z < 29.5f; z += 0.9f) {
+            // On the roof, on the ramp (climbing from x = 22 to 10 along z = 0) or on the ground.
+            const bool onRoof = std::abs(x) < 4.8f && std::abs(z) < 4.8f;
+            const bool onRamp = x > 5 && x < 17 && std::abs(z) < 1.5f;
+            const float y = onRoof ? 4.1f : onRamp ? 4.1f * (17 - x) / 12 : 0;
+            const float point[3] = {x, y, z};
+            const float apart[3] = {x + 2.1f, y, z - 1.3f};
+            const dtPolyRef ref = polygonAt(point), other = polygonAt(apart);
+            if (ref == 0) continue;
+            for (dtPolyRef asked : {ref, other}) {
+                float mine = -7, detours = -7;
+                const bool found = mesh->heightOver(asked, point, mine);
+                const bool detourFound = dtStatusSucceed(query->getPolyHeight(asked, point, &detours));
+                ASSERT_EQ(found, detourFound) << x << "," << z;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(mine), std::bit_cast<std::uint32_t>(detours))
+                    << x << "," << z << ": " << mine << " against " << detours;
+                over += found;
+                beside += !found;
+                sloped += found && mine > 0.5f && mine < 3.5f;
+            }
+        }
+    }
+    EXPECT_GT(over, 2000);
+    EXPECT_GT(sloped, 20) << "points up the ramp";
+    EXPECT_GT(beside, 100) << "points beside the polygon asked";
+    const float nowhere[3] = {1e9f, 0, 0};
+    float untouched = 3;
+    EXPECT_FALSE(mesh->heightOver(0, nowhere, untouched));
+    EXPECT_EQ(untouched, 3);
 }
 
 TEST(NavMesh, WorkerCountDoesNotChangeTheMesh) {
