@@ -234,10 +234,16 @@ void NavCrowd::planPath(Slot& s, dtPolyRef ref, const float* target) {
 bool NavCrowd::setDestination(int id, Vec3 destination) {
     Slot* s = slot(id);
     if (!s || s->crowdIndex < 0) return false;
+    // Asked again for the destination it is on its way to (a patrol asks every few tenths of a second):
+    // it keeps the path it has.
+    if (s->moving && !s->stopped && destination == s->asked &&
+        agent(s->crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID)
+        return true;
     const Vec3 previous = s->destination;
     s->destination = destination;
     if (requestMove(*s)) {
         s->hasDestination = true;
+        s->asked = destination;
         return true;
     }
     s->destination = previous;

@@ -58,6 +58,7 @@ class NavCrowd {
 
     // Heads for the mesh point nearest `destination` (kept while stopped, moving on resume). False,
     // changing nothing, when the agent is disabled or off the mesh or no mesh is near `destination`.
+    // Asked again for the destination it is on its way to along a found path, it keeps that path.
     bool setDestination(int id, Vec3 destination);
     bool hasDestination(int id) const;
     Vec3 destination(int id) const;
@@ -132,6 +133,7 @@ class NavCrowd {
         int crowdIndex = -1;  // Detour's index while enabled
         Vec3 position;        // where a disabled agent waits
         Vec3 destination;
+        Vec3 asked; // the destination as last asked for, before it was put on the mesh
         NavAgentParams params;
     };
 

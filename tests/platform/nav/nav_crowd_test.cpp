@@ -276,6 +276,38 @@ TEST_P(NavCrowdWalkTest, StopBrakesAndKeepsTheDestinationResumeArrives) {
     EXPECT_LT(run(30, [&] { return distance(crowd->position(id), {15, 0, -15}) < 0.3f; }), 30);
 }
 
+// A patrol asks for its waypoint again and again on the way: the path found for it is kept (the crowd
+// does not search anew, so its own agents do not go back to waiting for one). Asked again once it has
+// arrived, or asked for somewhere else, it sets out afresh.
+TEST_P(NavCrowdWalkTest, TheDestinationAskedAgainOnTheWayKeepsItsPath) {
+    const int id = crowd->addAgent({-15, 0, -12}, walker());
+    const Vec3 there{15, 0, -12}, after{15, 0, 12};
+    ASSERT_TRUE(crowd->setDestination(id, there));
+    run(1, [] { return false; });
+    ASSERT_TRUE(crowd->hasPath(id));
+    const Vec3 from = crowd->position(id);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(crowd->setDestination(id, there));
+        EXPECT_TRUE(crowd->hasPath(id));
+        EXPECT_FALSE(crowd->pathPending(id));
+        run(0.3f, [] { return false; });
+    }
+    EXPECT_GT(distance(crowd->position(id), from), 3) << "walks on meanwhile";
+
+    ASSERT_TRUE(crowd->setDestination(id, after));
+    EXPECT_EQ(crowd->pathPending(id), !keeps()) << "somewhere else is searched for";
+    bool sawPath = false;
+    EXPECT_LT(run(30,
+                  [&] {
+                      sawPath |= crowd->hasPath(id);
+                      return sawPath && !crowd->hasPath(id);
+                  }),
+              30);
+    EXPECT_LT(distance(crowd->position(id), after), 0.3f);
+    ASSERT_TRUE(crowd->setDestination(id, after));
+    EXPECT_TRUE(crowd->hasPath(id) || crowd->pathPending(id)) << "arrived, it sets out again";
+}
+
 TEST_P(NavCrowdWalkTest, RemainingDistanceFollowsThePathAndStopsShort) {
     NavAgentParams params = walker();
     params.stoppingDistance = 2;
