@@ -375,6 +375,8 @@ GlRenderer::~GlRenderer() {
         release(m);
     for (auto& [key, m] : capsules_)
         release(m);
+    for (auto& [key, m] : rounds_)
+        release(m);
     for (auto& [key, m] : triangleMeshes_)
         release(m.gpu);
     for (CellMesh& m : cellMeshes_) {
@@ -781,7 +783,7 @@ GLuint GlRenderer::textureOf(const std::shared_ptr<Texture>& texture) {
     return colorTextureOf(texture);
 }
 
-const GlRenderer::GpuMesh* GlRenderer::meshFor(const Renderer& renderer) {
+const GlRenderer::GpuMesh* GlRenderer::meshFor(const Renderer& renderer, const Mat4& localToWorld) {
     const Mesh& mesh = renderer.mesh();
     if (mesh.kind == PrimitiveKind::Triangles) {
         TriangleMesh& entry = triangleMeshes_[&renderer];
@@ -796,12 +798,16 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const Renderer& renderer) {
         entry.lastUsed = frame_;
         return &entry.gpu;
     }
+    const int segments = segmentsFor(mesh, localToWorld);
     if (bakesSize(mesh.kind)) {
-        GpuMesh& m = capsules_[{mesh.size.x, mesh.size.y, mesh.size.z}];
-        if (!m.vao) m = upload(buildPrimitive(mesh.kind, mesh.size));
+        GpuMesh& m = capsules_[{mesh.size.x, mesh.size.y, mesh.size.z, segments}];
+        if (!m.vao) m = upload(buildPrimitive(mesh.kind, mesh.size, segments));
         return &m;
     }
-    return &primitives_[static_cast<int>(mesh.kind)];
+    if (segments == kRoundSegments) return &primitives_[static_cast<int>(mesh.kind)];
+    GpuMesh& m = rounds_[{mesh.kind, segments}];
+    if (!m.vao) m = upload(buildPrimitive(mesh.kind, Vec3::one(), segments));
+    return &m;
 }
 
 // The sky's gradient and clouds into its map, once.
@@ -904,7 +910,7 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
                 .push_back({(at - eye).length(), i, item.firstMaterial});
             continue;
         }
-        const GpuMesh* gpu = meshFor(*renderer);
+        const GpuMesh* gpu = meshFor(*renderer, item.localToWorld);
         if (!gpu || gpu->indexCount == 0) continue;
         const Mat4 model = modelOf(item);
         if (!inView({model.at(0, 3), model.at(1, 3), model.at(2, 3)}, gpu->radius * largestScale(model),
@@ -1016,7 +1022,7 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
             continue;
         }
         const Mesh& mesh = renderer->mesh();
-        const GpuMesh* gpu = meshFor(*renderer);
+        const GpuMesh* gpu = meshFor(*renderer, item.localToWorld);
         const Mat4 model = modelOf(item);
         const Material& material = *materials[record.material];
         const bool particle = &material.shader() == particleShader_;
@@ -1183,7 +1189,7 @@ void GlRenderer::drawShadows(const RenderSystem& system, const RenderPass& pass)
             if (&material.shader() == particleShader_ || &material.shader() == mirrorShader_) continue;
             if (material.isSet("_Color", ShaderPropertyType::Color) && material.getColor("_Color").a < 0.999f)
                 continue;
-            const GpuMesh* gpu = meshFor(*renderer);
+            const GpuMesh* gpu = meshFor(*renderer, item.localToWorld);
             if (!gpu || gpu->indexCount == 0) continue;
             const Mat4 model = modelOf(item);
             // Left out when wholly to one side of the cascade's square.

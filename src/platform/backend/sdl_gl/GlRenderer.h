@@ -180,7 +180,9 @@ class GlRenderer : public RenderBackend {
     int pictureLayer(const Material& material);
     void buildPictures();
     static void release(GpuMesh& mesh);
-    const GpuMesh* meshFor(const Renderer& renderer);
+    // The renderer's mesh on the GPU, round primitives with the segments their size placed by
+    // `localToWorld` calls for.
+    const GpuMesh* meshFor(const Renderer& renderer, const Mat4& localToWorld);
     Target* targetFor(const std::shared_ptr<RenderTexture>& texture);
     GLuint colorTextureOf(const std::shared_ptr<Texture>& texture);
     GLuint textureOf(const std::shared_ptr<Texture>& texture);
@@ -223,8 +225,9 @@ class GlRenderer : public RenderBackend {
     LitPrograms* shading_ = nullptr;                                // the current pass's
     Program sky_, skyBake_, lines_, depth_, double_;
     GLuint skyMap_ = 0;     ///< the sky's gradient and clouds by azimuth and elevation, drawn once
-    GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad
-    std::map<std::tuple<float, float, float>, GpuMesh> capsules_;
+    GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad; round ones at full detail (the sky's dome)
+    std::map<std::pair<PrimitiveKind, int>, GpuMesh> rounds_;          // round primitives by segments, fewer
+    std::map<std::tuple<float, float, float, int>, GpuMesh> capsules_; // by size and segments
     std::unordered_map<const Renderer*, TriangleMesh> triangleMeshes_;
     std::unique_ptr<StaticBatches> batches_;
     // By cell, as of the version beside it: its surfaces, and its casters' bare positions.

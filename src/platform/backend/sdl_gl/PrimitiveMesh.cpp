@@ -9,9 +9,6 @@ namespace gw::gl {
 
 namespace {
 
-constexpr int kSegments = 24; // around the Y axis
-constexpr int kRings = 16;    // pole to pole on a sphere
-
 std::uint32_t addVertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv = {0, 0}) {
     m.vertices.push_back({p, n, uv});
     return static_cast<std::uint32_t>(m.vertices.size() - 1);
@@ -44,23 +41,25 @@ void buildCube(MeshData& m) {
 
 Vec3 around(float angle) { return {std::cos(angle), 0, std::sin(angle)}; }
 
-// A ring-by-ring surface of revolution about Y: profile(i) gives the radius and height of ring i and
-// the profile normal's (radial, vertical) parts. Outward is the normal of each vertex.
-template <class Profile> void buildRevolution(MeshData& m, int rings, Profile profile) {
+// A ring-by-ring surface of revolution about Y, `segments` round: profile(i) gives the radius and
+// height of ring i and the profile normal's (radial, vertical) parts. Outward is the normal of each
+// vertex.
+template <class Profile> void buildRevolution(MeshData& m, int segments, int rings, Profile profile) {
     const auto first = static_cast<std::uint32_t>(m.vertices.size());
+    const auto round = static_cast<float>(segments);
     for (int i = 0; i <= rings; ++i) {
         float radius = 0, height = 0, nr = 0, ny = 0;
         profile(i, radius, height, nr, ny);
-        for (int s = 0; s <= kSegments; ++s) {
-            const Vec3 dir = around(2.0f * math::kPi * static_cast<float>(s) / kSegments);
-            addVertex(m, dir * radius + Vec3{0, height, 0}, (dir * nr + Vec3{0, ny, 0}).normalized(),
-                      {static_cast<float>(s) / kSegments,
-                       1.0f - static_cast<float>(i) / static_cast<float>(rings)});
+        for (int s = 0; s <= segments; ++s) {
+            const Vec3 dir = around(2.0f * math::kPi * static_cast<float>(s) / round);
+            addVertex(
+                m, dir * radius + Vec3{0, height, 0}, (dir * nr + Vec3{0, ny, 0}).normalized(),
+                {static_cast<float>(s) / round, 1.0f - static_cast<float>(i) / static_cast<float>(rings)});
         }
     }
-    const std::uint32_t row = kSegments + 1;
+    const auto row = static_cast<std::uint32_t>(segments + 1);
     for (int i = 0; i < rings; ++i)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             const std::uint32_t a =
                 first + static_cast<std::uint32_t>(i) * row + static_cast<std::uint32_t>(s);
             const std::uint32_t b = a + 1, c = a + row, d = a + row + 1;
@@ -74,36 +73,37 @@ template <class Profile> void buildRevolution(MeshData& m, int rings, Profile pr
         }
 }
 
-void addDisc(MeshData& m, float height, float radius, Vec3 normal) {
+void addDisc(MeshData& m, int segments, float height, float radius, Vec3 normal) {
     const std::uint32_t centre = addVertex(m, {0, height, 0}, normal, {0.5f, 0.5f});
     const auto first = static_cast<std::uint32_t>(m.vertices.size());
-    for (int s = 0; s <= kSegments; ++s) {
-        const Vec3 dir = around(2.0f * math::kPi * static_cast<float>(s) / kSegments);
+    for (int s = 0; s <= segments; ++s) {
+        const Vec3 dir = around(2.0f * math::kPi * static_cast<float>(s) / static_cast<float>(segments));
         addVertex(m, dir * radius + Vec3{0, height, 0}, normal, {0.5f + dir.x * 0.5f, 0.5f - dir.z * 0.5f});
     }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s)
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
         addTriangle(m, centre, first + s, first + s + 1, normal);
 }
 
-void buildCylinder(MeshData& m) {
-    buildRevolution(m, 1, [](int i, float& r, float& h, float& nr, float& ny) {
+void buildCylinder(MeshData& m, int segments) {
+    buildRevolution(m, segments, 1, [](int i, float& r, float& h, float& nr, float& ny) {
         r = 0.5f;
         h = i == 0 ? -0.5f : 0.5f;
         nr = 1;
         ny = 0;
     });
-    addDisc(m, 0.5f, 0.5f, Vec3::up());
-    addDisc(m, -0.5f, 0.5f, Vec3::down());
+    addDisc(m, segments, 0.5f, 0.5f, Vec3::up());
+    addDisc(m, segments, -0.5f, 0.5f, Vec3::down());
 }
 
 // A capsule of `radius` whose caps' centres sit `half` above and below the origin (a sphere when 0).
-void buildCapsule(MeshData& m, float radius, float half) {
-    const int capRings = kRings / 2;
-    buildRevolution(m, kRings + 1, [&](int i, float& r, float& h, float& nr, float& ny) {
+void buildCapsule(MeshData& m, int segments, float radius, float half) {
+    const int rings = std::max(2, (segments * 2 / 3 + 1) / 2 * 2); // even: the caps share them
+    const int capRings = rings / 2;
+    buildRevolution(m, segments, rings + 1, [&](int i, float& r, float& h, float& nr, float& ny) {
         // Rings 0..capRings: lower cap from the pole; capRings+1..: upper cap to the pole.
         const bool upper = i > capRings;
         const int k = upper ? i - 1 : i;
-        const float polar = -0.5f * math::kPi + math::kPi * static_cast<float>(k) / kRings;
+        const float polar = -0.5f * math::kPi + math::kPi * static_cast<float>(k) / static_cast<float>(rings);
         nr = std::cos(polar);
         ny = std::sin(polar);
         r = radius * nr;
@@ -116,19 +116,33 @@ void buildCapsule(MeshData& m, float radius, float half) {
 
 bool bakesSize(PrimitiveKind kind) { return kind == PrimitiveKind::Capsule; }
 
-MeshData buildPrimitive(PrimitiveKind kind, Vec3 size) {
+int segmentsFor(PrimitiveKind kind, float width) {
+    if (kind != PrimitiveKind::Sphere && kind != PrimitiveKind::Cylinder && kind != PrimitiveKind::Capsule)
+        return kRoundSegments;
+    return width <= 4 ? 12 : width <= 8 ? 16 : kRoundSegments;
+}
+
+int segmentsFor(const Mesh& mesh, const Mat4& localToWorld) {
+    const auto across = [&](int c) {
+        return Vec3{localToWorld.at(0, c), localToWorld.at(1, c), localToWorld.at(2, c)}.length();
+    };
+    return segmentsFor(mesh.kind, std::max(across(0) * mesh.size.x, across(2) * mesh.size.z));
+}
+
+MeshData buildPrimitive(PrimitiveKind kind, Vec3 size, int segments) {
+    segments = std::max(segments, 3);
     MeshData m;
     switch (kind) {
     case PrimitiveKind::Cube:
         buildCube(m);
         break;
     case PrimitiveKind::Sphere:
-        buildCapsule(m, 0.5f, 0);
+        buildCapsule(m, segments, 0.5f, 0);
         break;
     case PrimitiveKind::Capsule: {
         const float radius = 0.5f * std::max(0.0f, std::max(size.x, size.z));
         const float half = std::max(0.0f, 0.5f * size.y - radius);
-        buildCapsule(m, radius, half);
+        buildCapsule(m, segments, radius, half);
         // A capsule thinner in one direction than the other is squeezed, like any scaled primitive.
         const float sx = size.x / std::max(size.x, size.z), sz = size.z / std::max(size.x, size.z);
         if (std::isfinite(sx) && std::isfinite(sz) && (sx != 1 || sz != 1))
@@ -139,7 +153,7 @@ MeshData buildPrimitive(PrimitiveKind kind, Vec3 size) {
         break;
     }
     case PrimitiveKind::Cylinder:
-        buildCylinder(m);
+        buildCylinder(m, segments);
         break;
     case PrimitiveKind::Plane:
         addQuad(m, Vec3::zero(), {0.5f, 0, 0}, {0, 0, 0.5f}, Vec3::up());

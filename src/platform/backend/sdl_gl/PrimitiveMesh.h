@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math/Matrix.h"
 #include "platform/math/Vector.h"
 #include "platform/render/Renderer.h"
 
@@ -30,9 +31,20 @@ struct MeshData {
 // caps): those are built at their size and drawn unscaled; the rest are built at size 1 and scaled.
 bool bakesSize(PrimitiveKind kind);
 
-// A primitive centred on the origin with `size` as its full extents (used only when bakesSize).
-// Triangles gives an empty mesh: use buildTriangleMesh.
-MeshData buildPrimitive(PrimitiveKind kind, Vec3 size = Vec3::one());
+// Segments round the axis of the round primitives (spheres, cylinders, capsules) at full detail; a
+// sphere has two thirds as many rings from pole to pole.
+constexpr int kRoundSegments = 24;
+
+// The segments a round piece `width` metres across is built with (kRoundSegments for the other
+// kinds): a tree's crown or a column is met a few metres off at the nearest and seen among many
+// like it, where a dozen segments keep it round; a wide round piece (a fountain, a tower) gets more.
+int segmentsFor(PrimitiveKind kind, float width);
+// The same for a renderer's mesh placed by its object's `localToWorld` (the width across its axis).
+int segmentsFor(const Mesh& mesh, const Mat4& localToWorld);
+
+// A primitive centred on the origin with `size` as its full extents (used only when bakesSize), round
+// ones with `segments` round their axis. Triangles gives an empty mesh: use buildTriangleMesh.
+MeshData buildPrimitive(PrimitiveKind kind, Vec3 size = Vec3::one(), int segments = kRoundSegments);
 
 // A game-supplied triangle mesh. With normals for every vertex it keeps its shared vertices (smooth
 // shading); without, it is flat shaded: each triangle gets its own three vertices and its face normal.

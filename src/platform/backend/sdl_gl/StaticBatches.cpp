@@ -197,11 +197,12 @@ void StaticBatches::place(const std::vector<Member*>& pieces) {
     for (Member* m : pieces) {
         const Mesh& mesh = m->renderer->mesh();
         const bool cube = mesh.kind == PrimitiveKind::Cube;
+        const int segments = segmentsFor(mesh, m->localToWorld);
         jobs.push_back({m,
                         cube                                    ? unitCube
                         : mesh.kind == PrimitiveKind::Triangles ? buildTriangleMesh(mesh)
-                        : bakesSize(mesh.kind)                  ? buildPrimitive(mesh.kind, mesh.size)
-                                                                : buildPrimitive(mesh.kind),
+                        : bakesSize(mesh.kind) ? buildPrimitive(mesh.kind, mesh.size, segments)
+                                               : buildPrimitive(mesh.kind, Vec3::one(), segments),
                         cube, modelOf(m->localToWorld, mesh),
                         scaledPrimitive(mesh.kind) ? mesh.size : Vec3::one(), tileOf(*m->material),
                         toLinear(colourOf(*m->material))});

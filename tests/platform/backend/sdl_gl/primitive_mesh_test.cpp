@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/backend/sdl_gl/PrimitiveMesh.h"
 
@@ -11,6 +12,7 @@ struct PrimitiveCase {
     PrimitiveKind kind;
     Vec3 size;
     Vec3 extents; ///< half of what the mesh should span
+    int segments = kRoundSegments;
 };
 
 // Every triangle is wound so that its outside runs counter-clockwise on screen (the GL front face):
@@ -25,10 +27,15 @@ TEST(PrimitiveMesh, EveryPrimitiveIsClosedOverItsSizeAndWoundOutward) {
         {PrimitiveKind::Capsule, {1, 2, 1}, {0.5f, 1, 0.5f}},
         {PrimitiveKind::Capsule, {0.6f, 3, 0.6f}, {0.3f, 1.5f, 0.3f}},
         {PrimitiveKind::Capsule, {2, 1, 2}, {1, 1, 1}}, // shorter than wide: a sphere of the width
+        // Round ones with fewer segments (small pieces of the city) keep their extents and winding.
+        {PrimitiveKind::Sphere, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, 12},
+        {PrimitiveKind::Sphere, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, 16},
+        {PrimitiveKind::Cylinder, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, 12},
+        {PrimitiveKind::Capsule, {0.6f, 3, 0.6f}, {0.3f, 1.5f, 0.3f}, 12},
     };
     for (const PrimitiveCase& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.kind));
-        const MeshData m = buildPrimitive(c.kind, c.size);
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " with " + std::to_string(c.segments));
+        const MeshData m = buildPrimitive(c.kind, c.size, c.segments);
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
         Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
@@ -53,6 +60,24 @@ TEST(PrimitiveMesh, EveryPrimitiveIsClosedOverItsSizeAndWoundOutward) {
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// A tree's crown or a column (a few metres across, as the object's scale makes it) is built with a
+// fraction of the full detail's triangles; a wide round piece keeps more, and so does the full detail.
+TEST(PrimitiveMesh, SmallRoundPiecesAreBuiltWithFewerSegments) {
+    const auto triangles = [](PrimitiveKind kind, Vec3 size, const Mat4& placed) {
+        Mesh mesh = Mesh::primitive(kind, size);
+        return buildPrimitive(kind, Vec3::one(), segmentsFor(mesh, placed)).indices.size() / 3;
+    };
+    const std::size_t full = buildPrimitive(PrimitiveKind::Sphere).indices.size() / 3;
+    const std::size_t crown = triangles(PrimitiveKind::Sphere, {3.2f, 3.2f, 3.2f}, Mat4::identity());
+    EXPECT_LT(crown * 3, full);
+    // The object's scale counts: the same sphere scaled up five times is a wide piece.
+    EXPECT_GT(triangles(PrimitiveKind::Sphere, {3.2f, 3.2f, 3.2f}, Mat4::scaling({5, 5, 5})), crown);
+    // A column is thin across its axis, however tall.
+    const std::size_t column = triangles(PrimitiveKind::Cylinder, {0.8f, 8.5f, 0.8f}, Mat4::identity());
+    EXPECT_LT(column, buildPrimitive(PrimitiveKind::Cylinder).indices.size() / 3);
+    EXPECT_EQ(segmentsFor(PrimitiveKind::Cube, 0.5f), kRoundSegments);
 }
 
 TEST(PrimitiveMesh, OnlyTheCapsuleIsBuiltAtItsSize) {
