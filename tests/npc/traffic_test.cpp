@@ -11,6 +11,7 @@
 #include "platform/nav/NavFocus.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/RenderSystem.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -298,7 +299,8 @@ TEST_F(TrafficTest, ABadRouteLogsAndLeavesTheCarParked) {
     }
 }
 
-TEST_F(TrafficTest, AWheelSpinsAboutItsOwnXAxisWithGameTime) {
+TEST_F(TrafficTest, AWheelSpinsAboutItsOwnXAxisWithGameTimeWhileFramesAreDrawn) {
+    gw::RenderSystem& render = engine.system<gw::RenderSystem>();
     gw::Object& wheel = create("Wheel");
     wheel.transform().setRotation(gw::Quat::euler(0, 90, 0));
     wheel.addComponent<WheelRotation>();
@@ -310,6 +312,15 @@ TEST_F(TrafficTest, AWheelSpinsAboutItsOwnXAxisWithGameTime) {
     const gw::Quat q = wheel.transform().rotation();
     stepFrames(1, 0.02f);
     EXPECT_LT(gw::angleBetween(wheel.transform().rotation(), q * gw::Quat::euler(q.x + 10, 0, 0)), 0.01f);
+    // A run that draws nothing (headless) leaves the wheel as it is; drawn again, it spins on.
+    render.setRecordWithoutBackend(false);
+    const gw::Quat still = wheel.transform().rotation();
+    stepFrames(3, 0.02f);
+    EXPECT_EQ(wheel.transform().rotation(), still);
+    render.setRecordWithoutBackend(true);
+    stepFrames(1, 0.02f);
+    EXPECT_LT(gw::angleBetween(wheel.transform().rotation(), still * gw::Quat::euler(still.x + 10, 0, 0)),
+              0.01f);
 }
 
 // On a car the crowd moves at its low rate (nobody watches from near), the wheels spin when the car

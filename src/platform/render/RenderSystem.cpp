@@ -71,7 +71,7 @@ void RenderSystem::renderCamera(Camera& camera) {
                    camera.name() + "\" not drawn");
         return;
     }
-    const bool records = backend_ || recordWithoutBackend_;
+    const bool records = drawsPictures();
     Camera* outer = current_;
     current_ = &camera;
     const std::size_t level = static_cast<std::size_t>(nesting_++);

@@ -122,6 +122,9 @@ class RenderSystem : public EngineSystem {
     // Whether passes are recorded while no backend draws them (on by default: tests and tools read them).
     void setRecordWithoutBackend(bool record) { recordWithoutBackend_ = record; }
     bool recordsWithoutBackend() const { return recordWithoutBackend_; }
+    // Whether passes are drawn or recorded at all: false in a headless game run, where work that serves
+    // only the picture (a wheel's spin) need not be done.
+    bool drawsPictures() const { return backend_ || recordWithoutBackend_; }
 
   private:
     friend class Camera;
