@@ -4,6 +4,11 @@
 
 void ClockAnimator::update() {
     const gw::LocalDateTime now = engine().app().now();
+    if (now.hour == shown_.hour && now.minute == shown_.minute && now.second == shown_.second &&
+        analog == shownAnalog_)
+        return;
+    shown_ = now;
+    shownAnalog_ = analog;
     const float h = static_cast<float>(now.hour);
     const float m = static_cast<float>(now.minute);
     const float s = static_cast<float>(now.second);

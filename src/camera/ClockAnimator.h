@@ -1,5 +1,6 @@
 #pragma once
 // Clock hands following the device's local time: sweeping when analog, jumping otherwise.
+#include "platform/core/AppServices.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 
@@ -12,4 +13,9 @@ class ClockAnimator : public gw::Behaviour {
 
     const char* typeName() const override { return "ClockAnimator"; }
     void update() override;
+
+  private:
+    // What the hands show: they are turned only when it changes (once a second).
+    gw::LocalDateTime shown_{.hour = -1};
+    bool shownAnalog_ = false;
 };

@@ -48,10 +48,15 @@ bool AppServices::openLink(std::string_view url) {
 
 LocalDateTime AppServices::now() const {
     if (clockOverride_) return clockOverride_();
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    const std::time_t t = std::time(nullptr);
+    if (t != readAt_) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        read_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                 local.tm_hour,        local.tm_min,     local.tm_sec};
+        readAt_ = t;
+    }
+    return read_;
 }
 
 } // namespace gw

@@ -35,6 +35,9 @@ class AppServices {
     bool quitRequested_ = false;
     std::vector<std::string> opened_;
     std::function<LocalDateTime()> clockOverride_;
+    // The wall clock read every frame changes once a second: the calendar is worked out once for each.
+    mutable std::time_t readAt_ = -1;
+    mutable LocalDateTime read_;
 };
 
 } // namespace gw
