@@ -117,8 +117,9 @@ PlayerRig buildPlayer(Scene& scene, Vec3 start) {
     camera.setFarClipPlane(600);
     view.addComponent<AudioListener>();
     view.addComponent<NavFocus>(); // the crowd at full rate round the player and ahead of the camera
-    auto& control = view.addComponent<CameraControl>();
-    control.playerObj = *rig.player;
+    // The level player's own camera control (one per camera: a second would move the view again from
+    // where the first left it, doubling its sway and roll).
+    auto& control = *view.getComponent<CameraControl>();
     control.weaponObj = *rig.weaponHolder;
     control.clipMask = kCameraClipMask;
     return rig;
