@@ -229,8 +229,49 @@ void walkBroadphase(PhysicsWorld::Impl& impl, const btVector3& from, const btVec
     }
 }
 
+// Exact ray entry into a capsule: the points within `radius` of the segment from (0, -half, 0) to
+// (0, half, 0) in the body's frame (a sphere is one of no length). Bullet's iterative cast stops within a
+// centimetre of the surface and costs ~30x more. False when the ray misses, ends first, or starts inside.
+bool rayEntersRounded(const btCollisionObject& object, btScalar half, btScalar radius, const btVector3& from,
+                      const btVector3& to, btScalar& fraction, btVector3& normal) {
+    const btTransform& pose = object.getWorldTransform();
+    const btVector3 origin = pose.invXform(from);
+    const btVector3 delta = pose.getBasis().transpose() * (to - from);
+    const btScalar r2 = radius * radius;
+    auto axisPoint = [&](const btVector3& p) { return btVector3(0, btClamped(p.y(), -half, half), 0); };
+    if ((origin - axisPoint(origin)).length2() <= r2) return false;
+    // The capsule is the side of its cylinder between the caps' centres and the two caps: the ray
+    // enters it where it first enters one of them.
+    btScalar enter = BT_LARGE_FLOAT;
+    const btScalar across = delta.x() * delta.x() + delta.z() * delta.z();
+    if (across > btScalar(1e-12)) {
+        const btScalar b = origin.x() * delta.x() + origin.z() * delta.z();
+        const btScalar c = origin.x() * origin.x() + origin.z() * origin.z() - r2;
+        const btScalar disc = b * b - across * c;
+        if (disc < 0) return false; // passes the whole cylinder by
+        const btScalar t = (-b - btSqrt(disc)) / across;
+        if (t >= 0 && btFabs(origin.y() + t * delta.y()) <= half) enter = t;
+    }
+    const btScalar along = delta.length2();
+    for (const btScalar cap : {-half, half}) {
+        const btVector3 m = origin - btVector3(0, cap, 0);
+        const btScalar b = m.dot(delta), c = m.length2() - r2;
+        const btScalar disc = b * b - along * c;
+        if (disc < 0) continue;
+        const btScalar t = (-b - btSqrt(disc)) / along;
+        if (t >= 0 && t < enter) enter = t;
+        if (half == 0) break;
+    }
+    if (enter > 1) return false;
+    const btVector3 at = origin + delta * enter;
+    fraction = enter;
+    normal = pose.getBasis() * (at - axisPoint(at)).normalized();
+    return true;
+}
+
 // Walks the broadphase along a ray and hands each candidate's hit to a Bullet result callback, as
-// btCollisionWorld::rayTest does, with boxes answered by rayEntersBox.
+// btCollisionWorld::rayTest does, with boxes answered by rayEntersBox and capsules and spheres by
+// rayEntersRounded.
 struct RayWalk : btBroadphaseRayCallback {
     btVector3 from, to;
     btTransform fromPose, toPose;
@@ -260,6 +301,25 @@ struct RayWalk : btBroadphaseRayCallback {
             btScalar fraction;
             btVector3 normal;
             if (rayEntersBox(*object, *static_cast<const btBoxShape*>(shape), from, to, fraction, normal) &&
+                fraction <= result.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
+                result.addSingleResult(hit, true);
+            }
+            return true;
+        }
+        const int type = shape->getShapeType();
+        if (type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE) {
+            btScalar half = 0, radius;
+            if (type == CAPSULE_SHAPE_PROXYTYPE) {
+                const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                half = capsule->getHalfHeight();
+                radius = capsule->getRadius();
+            } else {
+                radius = static_cast<const btSphereShape*>(shape)->getRadius();
+            }
+            btScalar fraction;
+            btVector3 normal;
+            if (rayEntersRounded(*object, half, radius, from, to, fraction, normal) &&
                 fraction <= result.m_closestHitFraction) {
                 btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
                 result.addSingleResult(hit, true);

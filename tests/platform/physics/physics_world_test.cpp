@@ -220,6 +220,82 @@ TEST_F(PhysicsWorldTest, BoxRaysHitTheExactSurfaceFirst) {
     EXPECT_GT(hitsChecked, 80);
 }
 
+// Capsules and spheres too (people and their volumes, what sight and fire rays are aimed at): checked
+// against the shape itself and Bullet's own ray test as for boxes, turned and tilted every way.
+TEST_F(PhysicsWorldTest, CapsuleAndSphereRaysHitTheExactSurfaceFirst) {
+    struct Round {
+        Vec3 position;
+        Quat rotation;
+        float radius, half; // half: from the centre to a cap's centre, 0 for a sphere
+        PhysicsBodyId id;
+        Vec3 offAxis(Vec3 p) const {
+            const Vec3 l = rotation.inverse() * (p - position);
+            return rotation * (l - Vec3{0, std::clamp(l.y, -half, half), 0});
+        }
+        bool contains(Vec3 p) const { return offAxis(p).length() < radius; }
+    };
+    std::uint32_t seed = 7;
+    auto next = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    std::vector<Round> bodies;
+    for (int i = 0; i < 30; ++i) {
+        Round b{{next(-15, 15), next(-4, 4), next(-15, 15)},
+                Quat::euler(next(0, 360), next(0, 360), next(0, 360)),
+                next(0.2f, 1.5f),
+                0,
+                {}};
+        PhysicsBodyDesc d;
+        if (i % 3 == 0) {
+            d.shape = PhysicsShape::sphere(b.radius);
+        } else {
+            const float height = 2 * b.radius + next(0, 3); // caps included
+            d.shape = PhysicsShape::capsule(b.radius, height);
+            b.half = height / 2 - b.radius;
+        }
+        d.position = b.position;
+        d.rotation = b.rotation;
+        b.id = world.add(d);
+        bodies.push_back(b);
+    }
+    auto* bullet = static_cast<btCollisionWorld*>(world.nativeWorld());
+    int hitsChecked = 0, startsInside = 0;
+    for (int i = 0; i < 400; ++i) {
+        SCOPED_TRACE(testing::Message() << "ray " << i);
+        const Vec3 from{next(-18, 18), next(-5, 5), next(-18, 18)};
+        const Vec3 to{next(-18, 18), next(-5, 5), next(-18, 18)};
+        const Vec3 dir = (to - from).normalized();
+        RaycastHit hit;
+        const bool found = world.linecast(from, to, kAllLayers, hit);
+        const float reach = found ? hit.distance - 0.02f : distance(from, to);
+        for (const Round& b : bodies) {
+            if (b.contains(from)) {
+                ++startsInside;
+                continue;
+            }
+            for (float t = 0; t < reach; t += 0.02f)
+                ASSERT_FALSE(b.contains(from + dir * t)) << "entered a body unreported";
+        }
+
+        btCollisionWorld::ClosestRayResultCallback reference({from.x, from.y, from.z}, {to.x, to.y, to.z});
+        bullet->rayTest(reference.m_rayFromWorld, reference.m_rayToWorld, reference);
+        if (found && reference.hasHit() && hit.distance > 0.01f) {
+            EXPECT_NEAR(hit.distance, reference.m_closestHitFraction * distance(from, to), 0.05f);
+        }
+        if (!found) continue;
+        ++hitsChecked;
+        const Round& b =
+            *std::find_if(bodies.begin(), bodies.end(), [&](const Round& x) { return x.id == hit.body; });
+        EXPECT_FALSE(b.contains(from));
+        const Vec3 out = b.offAxis(hit.point);
+        EXPECT_NEAR(out.length(), b.radius, 1e-3f) << "on the surface";
+        EXPECT_NEAR(distance(hit.normal, out.normalized()), 0, 1e-3f);
+    }
+    EXPECT_GT(hitsChecked, 50);
+    EXPECT_GT(startsInside, 0) << "some rays start inside a body, which they do not report";
+}
+
 TEST_F(PhysicsWorldTest, LinecastStopsAtItsEnd) {
     box({0, 0, 5}, {1, 1, 0.5f});
     RaycastHit hit;
