@@ -16,6 +16,7 @@ void AnimationStateMachine::setGraph(std::shared_ptr<const AnimationGraph> graph
     values_.clear();
     current_ = -1;
     time_ = 0;
+    settledUntil_ = -1;
     if (!graph_) return;
     for (const auto& p : graph_->parameters()) {
         Value v;
@@ -57,7 +58,8 @@ int AnimationStateMachine::indexOf(std::string_view name, AnimationParameterType
 }
 
 void AnimationStateMachine::setInteger(std::string_view name, int value) {
-    if (const int i = indexOf(name, AnimationParameterType::Int, "set"); i >= 0) values_[i].intValue = value;
+    if (const int i = indexOf(name, AnimationParameterType::Int, "set"); i >= 0)
+        change(values_[i].intValue, value);
 }
 int AnimationStateMachine::getInteger(std::string_view name) const {
     const int i = indexOf(name, AnimationParameterType::Int, "get");
@@ -65,7 +67,7 @@ int AnimationStateMachine::getInteger(std::string_view name) const {
 }
 void AnimationStateMachine::setFloat(std::string_view name, float value) {
     if (const int i = indexOf(name, AnimationParameterType::Float, "set"); i >= 0)
-        values_[i].floatValue = value;
+        change(values_[i].floatValue, value);
 }
 float AnimationStateMachine::getFloat(std::string_view name) const {
     const int i = indexOf(name, AnimationParameterType::Float, "get");
@@ -73,7 +75,7 @@ float AnimationStateMachine::getFloat(std::string_view name) const {
 }
 void AnimationStateMachine::setBool(std::string_view name, bool value) {
     if (const int i = indexOf(name, AnimationParameterType::Bool, "set"); i >= 0)
-        values_[i].boolValue = value;
+        change(values_[i].boolValue, value);
 }
 bool AnimationStateMachine::getBool(std::string_view name) const {
     const int i = indexOf(name, AnimationParameterType::Bool, "get", true);
@@ -81,11 +83,11 @@ bool AnimationStateMachine::getBool(std::string_view name) const {
 }
 void AnimationStateMachine::setTrigger(std::string_view name) {
     if (const int i = indexOf(name, AnimationParameterType::Trigger, "set trigger"); i >= 0)
-        values_[i].boolValue = true;
+        change(values_[i].boolValue, true);
 }
 void AnimationStateMachine::resetTrigger(std::string_view name) {
     if (const int i = indexOf(name, AnimationParameterType::Trigger, "reset trigger"); i >= 0)
-        values_[i].boolValue = false;
+        change(values_[i].boolValue, false);
 }
 
 std::string_view AnimationStateMachine::currentStateName() const {
@@ -125,22 +127,32 @@ bool AnimationStateMachine::holds(const AnimationGraph::Transition& t) const {
 }
 
 int AnimationStateMachine::chooseTransition() {
+    if (time_ < settledUntil_) return -1;
     const AnimationGraph::Transition* chosen = nullptr;
+    // A transition that failed can only come to hold by a parameter's change or by reaching its exit time.
+    double nextExit = INFINITY;
+    auto fails = [&](const AnimationGraph::Transition& t) {
+        if (t.hasExitTime && t.exitTime > time_) nextExit = std::min(nextExit, double(t.exitTime));
+        return !holds(t);
+    };
     for (const auto& t : graph_->anyStateTransitions()) {
-        if ((t.to != current_ || t.canTransitionToSelf) && holds(t)) {
+        if ((t.to != current_ || t.canTransitionToSelf) && !fails(t)) {
             chosen = &t;
             break;
         }
     }
     if (!chosen) {
         for (const auto& t : graph_->transitionsFrom(graph_->states()[current_])) {
-            if (holds(t)) {
+            if (!fails(t)) {
                 chosen = &t;
                 break;
             }
         }
     }
-    if (!chosen) return -1;
+    if (!chosen) {
+        settledUntil_ = nextExit;
+        return -1;
+    }
     for (const auto& c : graph_->conditions(*chosen))
         if (graph_->parameters()[c.parameter].type == AnimationParameterType::Trigger)
             values_[c.parameter].boolValue = false;
@@ -150,6 +162,7 @@ int AnimationStateMachine::chooseTransition() {
 void AnimationStateMachine::enter(int state) {
     current_ = state;
     time_ = 0;
+    settledUntil_ = -1;
     freshState_ = true;
 }
 

@@ -7,11 +7,13 @@
 // tested), then the current state's time moves on by dt x speed and the events it passes fire,
 // once per pass of the state. Normalised time is time / length and keeps counting past 1 (1.5 is the
 // middle of a looping state's second pass); events of a non-looping state fire in its first pass only.
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/anim/AnimationGraph.h"
@@ -66,6 +68,16 @@ class AnimationStateMachine {
     int indexOf(std::string_view name, AnimationParameterType type, const char* action,
                 bool triggerReadsAsBool = false) const;
     bool holds(const AnimationGraph::Transition& transition) const;
+    // A parameter's new value; a change has the transitions looked at again.
+    template <class T> void change(T& held, T value) {
+        if constexpr (std::is_same_v<T, float>) {
+            if (std::bit_cast<std::uint32_t>(held) == std::bit_cast<std::uint32_t>(value)) return;
+        } else if (held == value) {
+            return;
+        }
+        held = value;
+        settledUntil_ = -1;
+    }
     int chooseTransition();
     void enter(int state);
     void fireEvents(const AnimationGraph::State& state, double from, double to, const EventCallback& onEvent);
@@ -75,6 +87,9 @@ class AnimationStateMachine {
     int current_ = -1;
     double time_ = 0;         // normalised; double so long-looping idles keep their precision
     bool freshState_ = false; // the state was just entered: events at 0 are still due
+    // While no parameter changes and the state is not left, no transition can hold before time_ reaches
+    // this: the last look found none, and the nearest exit time still ahead was this (-1: look again).
+    double settledUntil_ = -1;
     bool inCallback_ = false;
 };
 
