@@ -730,13 +730,18 @@ void GlRenderer::beginFrame(int width, int height, const QualitySettings& qualit
 
 GlRenderer::Target* GlRenderer::targetFor(const std::shared_ptr<RenderTexture>& texture) {
     Target& t = targets_[texture.get()];
-    const bool same = t.texture.lock() == texture && t.width == texture->width() &&
-                      t.height == texture->height() && t.depthBits == texture->depthBits();
+    // With the 3D view at half the window's size, what cameras draw into textures (a mirror's
+    // reflection) is drawn at half their size as well: it is seen through the view.
+    const int divisor = doubled_ ? 2 : 1;
+    const int width = std::max(1, texture->width() / divisor),
+              height = std::max(1, texture->height() / divisor);
+    const bool same = t.texture.lock() == texture && t.width == width && t.height == height &&
+                      t.depthBits == texture->depthBits();
     if (same && t.fbo) return &t;
     release(t);
     t.texture = texture;
-    t.width = texture->width();
-    t.height = texture->height();
+    t.width = width;
+    t.height = height;
     t.depthBits = texture->depthBits();
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);

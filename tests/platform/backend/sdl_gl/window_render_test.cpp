@@ -206,12 +206,17 @@ TEST_F(WindowRenderTest, AMirrorMaterialShowsItsRenderTextureThroughItsProjectio
     const Rgb before = at(0.5f, 0.5f);
     EXPECT_LT(before.g, 20) << "no reflection texture yet: black";
     mirror->setTexture("_ReflectionTex", texture);
-    draw();
-    const Rgb shown = at(0.5f, 0.5f);
-    EXPECT_GT(shown.g, 200);
-    EXPECT_LT(shown.r, 30);
-    EXPECT_TRUE(isBlue(at(0.02f, 0.02f))); // the screen camera's own background around the quad
-    EXPECT_EQ(window.renderer().passCount(), 2);
+    // At half the 3D resolution the texture is drawn at half its size too (and read the same way).
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        engine.system<RenderSystem>().quality().renderScale = scale;
+        draw();
+        const Rgb shown = at(0.5f, 0.5f);
+        EXPECT_GT(shown.g, 200);
+        EXPECT_LT(shown.r, 30);
+        EXPECT_TRUE(isBlue(at(0.02f, 0.02f))); // the screen camera's own background around the quad
+        EXPECT_EQ(window.renderer().passCount(), 2);
+    }
 }
 
 // What the renderer told an "about to draw" callback of the camera drawing it, frame by frame.
