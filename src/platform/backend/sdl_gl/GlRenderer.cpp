@@ -322,6 +322,14 @@ bool reachesSunView(const Mat4& view, Vec2 extent, Vec3 centre, float radius) {
     return !(t.x + rx < 0 || t.x - rx > 1 || t.y + ry < 0 || t.y - ry > 1);
 }
 
+// Whether a sphere comes within reach of one of the pass's point lights.
+bool reachedByPointLight(const FrameLighting& lighting, Vec3 centre, float radius) {
+    const float reach = radius + lighting.pointRange;
+    for (int i = 0; i < lighting.pointLights; ++i)
+        if ((lighting.pointPosition[i] - centre).sqrLength() < reach * reach) return true;
+    return false;
+}
+
 // Whether textures' pictures can be copied into other textures (GL 4.3's glCopyImageSubData).
 bool copiesImages() {
     static const bool copies = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
@@ -892,8 +900,9 @@ bool GlRenderer::inView(Vec3 centre, float radius, Vec3 eye) const {
 constexpr float kMergedDepthSpan = 16;
 
 // The pass's items in view, solid ones nearest first (what is hidden costs the rasterizer little) and
-// see-through ones farthest first.
-void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye) {
+// see-through ones farthest first; each marked by whether the pass's point lights reach it.
+void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye,
+                         const FrameLighting& lighting) {
     opaque_.clear();
     transparent_.clear();
     inFront_.clear();
@@ -923,7 +932,9 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
             ++culled_;
             continue;
         }
-        const float distance = (Vec3{model.at(0, 3), model.at(1, 3), model.at(2, 3)} - eye).length();
+        const Vec3 centre{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+        const float distance = (centre - eye).length();
+        const bool flashLit = reachedByPointLight(lighting, centre, gpu->radius * largestScale(model));
         for (std::uint32_t k = item.firstMaterial;
              k < item.firstMaterial + item.materialCount && k < materials.size(); ++k) {
             const Material& material = *materials[k];
@@ -931,7 +942,10 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
             const Color color =
                 material.isSet(colorName, ShaderPropertyType::Color) ? material.getColor(colorName) : Color{};
             const bool inFront = renderer->drawnInFront() && !pass.target;
-            (inFront ? inFront_ : color.a < 0.999f ? transparent_ : opaque_).push_back({distance, i, k});
+            (inFront            ? inFront_
+             : color.a < 0.999f ? transparent_
+                                : opaque_)
+                .push_back({distance, i, k, false, 0, 0, flashLit});
         }
     }
     ranges_.clear();
@@ -952,21 +966,31 @@ void GlRenderer::collect(const RenderSystem& system, const RenderPass& pass, Vec
                     cell, group.firstPiece, group.firstPiece + group.pieceCount,
                     [&](Vec3 centre, float radius) { return inView(centre, radius, eye); }, pieces_);
                 if (pieces_.empty()) continue;
-                StaticBatches::nearestFirst(cell, pieces_, eye);
-                // A draw for each stretch of distance, so pieces far apart (the large cell's) take their
-                // turn among the other cells' as single pieces would.
-                std::size_t from = 0;
-                while (from < pieces_.size()) {
-                    const float nearest = (cell.pieces[pieces_[from]].centre - eye).length();
-                    std::size_t to = from + 1;
-                    while (to < pieces_.size() &&
-                           (cell.pieces[pieces_[to]].centre - eye).length() < nearest + kMergedDepthSpan)
-                        ++to;
-                    const auto first = static_cast<std::uint32_t>(ranges_.size());
-                    StaticBatches::join(cell, std::span(pieces_).subspan(from, to - from), false, ranges_);
-                    opaque_.push_back(
-                        {nearest, c, g, true, first, static_cast<std::uint32_t>(ranges_.size()) - first});
-                    from = to;
+                // Those a flash lights, then the rest, each nearest first.
+                const auto unlit =
+                    std::stable_partition(pieces_.begin(), pieces_.end(), [&](std::uint32_t k) {
+                        return reachedByPointLight(lighting, cell.pieces[k].centre, cell.pieces[k].radius);
+                    });
+                const auto lit = static_cast<std::size_t>(unlit - pieces_.begin());
+                for (const bool flashLit : {true, false}) {
+                    const std::span<std::uint32_t> part =
+                        flashLit ? std::span(pieces_).first(lit) : std::span(pieces_).subspan(lit);
+                    StaticBatches::nearestFirst(cell, part, eye);
+                    // A draw for each stretch of distance, so pieces far apart (the large cell's) take
+                    // their turn among the other cells' as single pieces would.
+                    std::size_t from = 0;
+                    while (from < part.size()) {
+                        const float nearest = (cell.pieces[part[from]].centre - eye).length();
+                        std::size_t to = from + 1;
+                        while (to < part.size() &&
+                               (cell.pieces[part[to]].centre - eye).length() < nearest + kMergedDepthSpan)
+                            ++to;
+                        const auto first = static_cast<std::uint32_t>(ranges_.size());
+                        StaticBatches::join(cell, part.subspan(from, to - from), false, ranges_);
+                        opaque_.push_back({nearest, c, g, true, first,
+                                           static_cast<std::uint32_t>(ranges_.size()) - first, flashLit});
+                        from = to;
+                    }
                 }
             }
         }
@@ -991,7 +1015,8 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         if (record.merged) {
             // World-space triangles with their texture coordinates laid out when merged.
             const StaticBatches::Group& group = batches_->cells()[record.item].groups[record.material];
-            const Program& p = group.material ? shading_->lit : shading_->merged;
+            const LitPrograms& set = record.flashLit ? *shading_ : *flashless_;
+            const Program& p = group.material ? set.lit : set.merged;
             if (current != &p) {
                 glUseProgram(p.id);
                 current = &p;
@@ -1032,7 +1057,8 @@ void GlRenderer::drawRecords(const RenderSystem& system, const RenderPass& pass,
         const Material& material = *materials[record.material];
         const bool particle = &material.shader() == particleShader_;
         const bool isMirror = &material.shader() == mirrorShader_;
-        const Program& p = isMirror ? shading_->mirror : shading_->lit;
+        const LitPrograms& set = record.flashLit ? *shading_ : *flashless_;
+        const Program& p = isMirror ? set.mirror : set.lit;
         if (current != &p) {
             glUseProgram(p.id);
             current = &p;
@@ -1436,14 +1462,19 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     }
     glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
     glBindTexture(GL_TEXTURE_2D, lighting.shadowCascades > 0 ? shadowTexture_ : noShadowTexture_);
-    // Built for the pass's shadows and point lights: a pass without them pays for no lookup.
+    // Built for the pass's shadows and point lights: a pass without them pays for no lookup, nor does
+    // what lies beyond the flashes' reach.
     shading_ = litPrograms(lighting.shadowCascades, lighting.shadowTaps, lighting.pointLights > 0);
     if (!shading_) return;
-    for (const Program* p : {&shading_->lit, &shading_->mirror, &shading_->merged}) {
-        glUseProgram(p->id);
-        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
-        p->lighting.set(lighting);
-    }
+    flashless_ = lighting.pointLights > 0 ? litPrograms(lighting.shadowCascades, lighting.shadowTaps, false)
+                                          : shading_;
+    if (!flashless_) return;
+    for (const LitPrograms* set : {shading_, flashless_})
+        for (const Program* p : {&set->lit, &set->mirror, &set->merged}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
+            p->lighting.set(lighting);
+        }
     skinnedView_ = {viewProj, lighting, false};
     if (depth)
         glEnable(GL_DEPTH_TEST);
@@ -1453,7 +1484,7 @@ void GlRenderer::drawPass(const RenderSystem& system, const RenderPass& pass) {
     glCullFace(GL_BACK);
     glFrontFace(pass.invertCulling ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
-    collect(system, pass, eye);
+    collect(system, pass, eye, lighting);
     drawRecords(system, pass, opaque_);
     if (sky) {
         drawSky(pass, pass.sky.get());

@@ -156,6 +156,7 @@ class GlRenderer : public RenderBackend {
         std::uint32_t item, material; ///< merged: the cell's and the group's index
         bool merged = false;
         std::uint32_t firstRange = 0, rangeCount = 0;
+        bool flashLit = false; ///< within reach of a muzzle flash's light (else drawn without them)
     };
 
     // The lit programs built for one shadow setup (lightingDefines).
@@ -208,7 +209,7 @@ class GlRenderer : public RenderBackend {
     void drawSky(const RenderPass& pass, const Material* sky);
     void bakeSky();
     Mat4 modelOf(const DrawItem& item) const;
-    void collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye);
+    void collect(const RenderSystem& system, const RenderPass& pass, Vec3 eye, const FrameLighting& lighting);
     bool isMerged(std::uint32_t item) const { return staticBatching_ && batches_ && batches_->merged(item); }
     void uploadCells();
     // Draws the stretches of the bound vertex array's indices in one call; the triangles drawn.
@@ -223,6 +224,9 @@ class GlRenderer : public RenderBackend {
     SkinnedMeshDraw::View skinnedView_; ///< the current colour pass's, for the characters it draws
     std::map<std::tuple<int, int, bool>, LitPrograms> litPrograms_; // by cascades, taps, point lights
     LitPrograms* shading_ = nullptr;                                // the current pass's
+    // The current pass's without the point lights, for what no flash reaches: the same light there at
+    // much less cost a pixel.
+    LitPrograms* flashless_ = nullptr;
     Program sky_, skyBake_, lines_, depth_, double_;
     GLuint skyMap_ = 0;     ///< the sky's gradient and clouds by azimuth and elevation, drawn once
     GpuMesh primitives_[6]; // by PrimitiveKind, Cube..Quad; round ones at full detail (the sky's dome)

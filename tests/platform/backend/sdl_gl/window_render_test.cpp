@@ -596,5 +596,28 @@ TEST_F(WindowRenderTest, AMuzzleFlashLightsItsSurroundingsFromMediumUp) {
     }
 }
 
+// A flash lights what its light reaches though the piece's middle lies beyond it (a wall wider than the
+// reach, its near end beside the flash), drawn on its own or merged with the city.
+TEST_F(WindowRenderTest, AFlashLightsAPieceItReachesThoughItsMiddleLiesFarther) {
+    makeCamera({0, 0, -3}, {0, 0, 0});
+    Renderer& wall =
+        makeMesh(PrimitiveKind::Quad, {8, 0, 0}, {20, 8, 1}, colored("Standard", {0.45f, 0.45f, 0.45f, 1}));
+    engine.system<RenderSystem>().quality().level = QualityLevel::Medium;
+    EffectsSystem& fx = engine.system<EffectsSystem>();
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged" : "on its own");
+        wall.setStatic(merged);
+        draw(8);
+        const Rgb dark = at(0.5f, 0.5f);
+        fx.shot({-1, 0, -0.6f}, {-1, 0, 5}, false);
+        draw();
+        const Rgb flashed = at(0.5f, 0.5f);
+        EXPECT_GT((flashed.r + flashed.g + flashed.b) - (dark.r + dark.g + dark.b), 45);
+        if (merged) {
+            EXPECT_GT(window.renderer().staticBatches()->vertexCount(), 0u) << "the wall is merged";
+        }
+    }
+}
+
 } // namespace
 } // namespace gw::gl
