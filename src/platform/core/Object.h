@@ -1,15 +1,63 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a transform and its components.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
 namespace gw {
+
+namespace detail {
+
+// Where a component of each kind (its most derived type) holds its T, or that it holds none: learnt with
+// one dynamic cast per kind and kept, since a kind's layout never changes. A look-up by type that meets
+// other kinds of component every frame then costs a probe of this table instead of a failed cast each.
+// One table per thread: nothing is shared.
+template <class T> class ComponentCast {
+  public:
+    static T* of(Component& c) {
+        const std::type_info* kind = &typeid(c);
+        Table& table = table_;
+        std::size_t i = (reinterpret_cast<std::uintptr_t>(kind) >> 4) & (kSlots - 1);
+        for (std::size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) & (kSlots - 1)) {
+            Slot& slot = table.slots[i];
+            if (slot.kind == kind)
+                return slot.offset == kNotA ? nullptr
+                                            : reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + slot.offset);
+            if (slot.kind) continue;
+            T* t = dynamic_cast<T*>(&c);
+            if (table.used + 1 < kSlots) { // keep a free slot, so a probe for an unknown kind ends
+                slot.kind = kind;
+                slot.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(&c) : kNotA;
+                ++table.used;
+            }
+            return t;
+        }
+        return dynamic_cast<T*>(&c);
+    }
+
+  private:
+    static constexpr std::size_t kSlots = 64;
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    struct Slot {
+        const std::type_info* kind = nullptr;
+        std::ptrdiff_t offset = 0;
+    };
+    struct Table {
+        Slot slots[kSlots];
+        std::size_t used = 0;
+    };
+    static thread_local inline Table table_;
+};
+
+} // namespace detail
 
 class Scene;
 class Engine;
@@ -96,7 +144,7 @@ class Object {
     template <class T> static T* as(Component& c) {
         if constexpr (std::is_base_of_v<Behaviour, T>)
             if (!c.behaviour_) return nullptr;
-        return dynamic_cast<T*>(&c);
+        return detail::ComponentCast<T>::of(c);
     }
     friend class Scene;
     friend class Engine;

@@ -1,6 +1,9 @@
 // The callback order of the frame loop, recorded by a behaviour that writes down every callback.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "support/EngineFixture.h"
 
 namespace gw {
@@ -276,6 +279,47 @@ TEST_F(LifecycleTest, FindByNameTagAndType) {
     std::vector<Behaviour*> behaviours;
     mixed.getComponents<Behaviour>(behaviours);
     EXPECT_EQ(behaviours, std::vector<Behaviour*>{&recorder});
+}
+
+// Look-ups by type learn once per kind of component where it holds the type asked for: an interface held
+// second (not at the component's own address), a kind that is not one, a derived kind met after its
+// base, and more kinds than the table keeps must all keep answering as a dynamic cast does, every time.
+struct Aim {
+    virtual ~Aim() = default;
+    int aim = 7;
+};
+struct Gun : Behaviour, Aim {};
+struct Rifle : Gun {};
+template <int N> struct Kind : Component {};
+
+template <int... N> void addKinds(Object& o, std::integer_sequence<int, N...>) {
+    (o.addComponent<Kind<N>>(), ...);
+}
+
+TEST_F(LifecycleTest, TypeLookUpsKeepAnsweringAsACastDoes) {
+    Object& many = create("Many");
+    addKinds(many, std::make_integer_sequence<int, 80>{}); // more kinds than a table holds
+    Gun& gun = many.addComponent<Gun>();
+    Object& one = create("One");
+    Rifle& rifle = one.addComponent<Rifle>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(many.getComponent<Aim>(), static_cast<Aim*>(&gun));
+        EXPECT_NE(static_cast<void*>(many.getComponent<Aim>()), static_cast<void*>(&gun));
+        EXPECT_EQ(many.getComponent<Aim>()->aim, 7);
+        EXPECT_EQ(many.getComponent<Rifle>(), nullptr);
+        EXPECT_EQ(many.getComponent<Gun>(), &gun);
+        EXPECT_EQ(many.getComponent<Kind<0>>(), dynamic_cast<Kind<0>*>(many.components()[0].get()));
+        EXPECT_EQ(many.getComponent<Kind<79>>(), dynamic_cast<Kind<79>*>(many.components()[79].get()));
+        EXPECT_NE(many.getComponent<Kind<79>>(), nullptr);
+        EXPECT_EQ(one.getComponent<Aim>(), static_cast<Aim*>(&rifle));
+        EXPECT_EQ(one.getComponent<Gun>(), &rifle);
+        EXPECT_EQ(one.getComponent<Kind<3>>(), nullptr);
+        std::vector<Aim*> aims;
+        many.getComponents<Aim>(aims);
+        one.getComponents<Aim>(aims);
+        EXPECT_EQ(aims, (std::vector<Aim*>{&gun, &rifle}));
+    }
 }
 
 } // namespace
