@@ -10,7 +10,7 @@ namespace gw {
 Behaviour::~Behaviour() {
     if (!Engine::hasCurrent()) return;
     Engine& e = Engine::current();
-    e.routines().stopAll(this);
+    if (scheduled_) e.routines().stopAll(this);
     if (registered_) e.forgetBehaviour(*this);
     if (startPending_)
         std::replace(e.firstRuns_.begin(), e.firstRuns_.end(), this, static_cast<Behaviour*>(nullptr));
@@ -21,6 +21,7 @@ RoutineId Behaviour::startRoutine(Routine routine, std::string_view name) {
         Log::error("routine '" + std::string(name) + "' not started: '" + object().name() + "' is inactive");
         return {};
     }
+    scheduled_ = true;
     return engine().routines().start(std::move(routine), this, name);
 }
 
@@ -48,6 +49,7 @@ void Behaviour::invokeRepeating(std::string_view method, float delaySeconds, flo
         return;
     }
     Engine& e = engine();
+    scheduled_ = true;
     e.calls_.push_back(
         {Handle<Behaviour>(this), index, e.time().time + delaySeconds, std::max(0.0f, periodSeconds), false});
 }

@@ -84,6 +84,8 @@ class Behaviour : public Component {
     std::vector<NamedCall> calls_;
     bool startPending_ = false;
     bool registered_ = false;
+    // Ever started a routine or scheduled a named call: only then has its end anything to stop or cancel.
+    bool scheduled_ = false;
     std::size_t updateSlot_ = 0; // index in the engine's behaviour list while registered
 };
 

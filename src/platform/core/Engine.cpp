@@ -330,7 +330,7 @@ void Engine::endObject(Object& o) {
     for (auto& owned : o.components_) {
         Component& c = *owned;
         if (running) disable(c);
-        if (auto* b = Behaviour::of(c)) {
+        if (auto* b = Behaviour::of(c); b && b->scheduled_) {
             routines_.stopAll(b);
             b->cancelInvoke();
         }
@@ -365,7 +365,7 @@ void Engine::destroyPending() {
             bool running = o.scene().isRunning();
             c->setDestroyed(false); // let the callbacks run, then mark for good
             if (running) disable(*c);
-            if (auto* b = Behaviour::of(*c)) {
+            if (auto* b = Behaviour::of(*c); b && b->scheduled_) {
                 routines_.stopAll(b);
                 b->cancelInvoke();
             }

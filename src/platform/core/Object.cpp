@@ -63,6 +63,7 @@ void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     component->transform_ = &transform_;
     Component& c = *component;
+    if (components_.empty()) components_.reserve(4);
     components_.push_back(std::move(component));
     if (scene_->isRunning() && activeInHierarchy_ && !destroyed_) engine().wakeAndEnable(c);
 }
