@@ -1,7 +1,9 @@
 #include "platform/nav/NavSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 #include "platform/core/Engine.h"
@@ -49,6 +51,8 @@ std::vector<std::uint32_t> sourceOf(const std::vector<const Collider*>& collider
         collider->appendNavSource(source);
     return source;
 }
+
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 } // namespace
 
@@ -214,7 +218,8 @@ void NavSystem::follow(NavAgent& agent, Vec3 at, Vec3 velocity, float dt) {
     // Below a crawl the direction is noise (braking, jostling): keep the heading.
     if (velocity.x * velocity.x + velocity.z * velocity.z < 0.01f) return;
     // An agent sitting a step out keeps its velocity, and with it its heading.
-    if (!(velocity.x == agent.headedX_ && velocity.z == agent.headedZ_)) {
+    // (Compared to the bit: -0 and +0 give headings 360 degrees apart.)
+    if (!sameBits(velocity.x, agent.headedX_) || !sameBits(velocity.z, agent.headedZ_)) {
         agent.heading_ = std::atan2(velocity.x, velocity.z) * math::kRad2Deg;
         agent.headedX_ = velocity.x;
         agent.headedZ_ = velocity.z;
@@ -225,7 +230,7 @@ void NavSystem::follow(NavAgent& agent, Vec3 at, Vec3 velocity, float dt) {
     if (!ours) agent.turnedAngles_ = held.eulerAngles(); // turned by something else
     Vec3& angles = agent.turnedAngles_;
     // Within a hair of the heading it is facing its way: it stays as it is.
-    if (ours && heading == agent.facedHeading_) return;
+    if (ours && sameBits(heading, agent.facedHeading_)) return;
     if (ours && std::fabs(math::deltaAngle(angles.y, heading)) <= headingTolerance) {
         agent.facedHeading_ = heading;
         return;
