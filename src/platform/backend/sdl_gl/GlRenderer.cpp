@@ -354,8 +354,8 @@ QualityProfile qualityProfile(QualityLevel level) {
         p.effects = 0.4f;
         // The haze closes in and the far city is left out (its many small pieces cost the rasterizer
         // most per pixel); the fog hides the cut.
-        p.fogStart = 45;
-        p.fogEnd = 170;
+        p.fogStart = 35;
+        p.fogEnd = 120;
         p.fogCuts = true;
         break;
     case QualityLevel::Medium:
