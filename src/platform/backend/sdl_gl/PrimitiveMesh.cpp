@@ -116,9 +116,10 @@ void buildCapsule(MeshData& m, int segments, float radius, float half) {
 
 bool bakesSize(PrimitiveKind kind) { return kind == PrimitiveKind::Capsule; }
 
-int segmentsFor(PrimitiveKind kind, float width) {
+int segmentsFor(PrimitiveKind kind, float width, float height) {
     if (kind != PrimitiveKind::Sphere && kind != PrimitiveKind::Cylinder && kind != PrimitiveKind::Capsule)
         return kRoundSegments;
+    if (kind == PrimitiveKind::Cylinder && height < 0.25f * width) return kRoundSegments;
     return width <= 4 ? 12 : width <= 8 ? 16 : kRoundSegments;
 }
 
@@ -126,7 +127,8 @@ int segmentsFor(const Mesh& mesh, const Mat4& localToWorld) {
     const auto across = [&](int c) {
         return Vec3{localToWorld.at(0, c), localToWorld.at(1, c), localToWorld.at(2, c)}.length();
     };
-    return segmentsFor(mesh.kind, std::max(across(0) * mesh.size.x, across(2) * mesh.size.z));
+    return segmentsFor(mesh.kind, std::max(across(0) * mesh.size.x, across(2) * mesh.size.z),
+                       across(1) * mesh.size.y);
 }
 
 MeshData buildPrimitive(PrimitiveKind kind, Vec3 size, int segments) {

@@ -37,8 +37,10 @@ constexpr int kRoundSegments = 24;
 
 // The segments a round piece `width` metres across is built with (kRoundSegments for the other
 // kinds): a tree's crown or a column is met a few metres off at the nearest and seen among many
-// like it, where a dozen segments keep it round; a wide round piece (a fountain, a tower) gets more.
-int segmentsFor(PrimitiveKind kind, float width);
+// like it, where a dozen segments keep it round; a wide round piece (a fountain, a tower) gets more, and
+// a disc (a cylinder less than a quarter as tall as it is wide: a clock's face), whose round edge is what
+// is looked at, keeps them all.
+int segmentsFor(PrimitiveKind kind, float width, float height);
 // The same for a renderer's mesh placed by its object's `localToWorld` (the width across its axis).
 int segmentsFor(const Mesh& mesh, const Mat4& localToWorld);
 

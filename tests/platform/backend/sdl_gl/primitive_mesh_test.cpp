@@ -63,7 +63,7 @@ TEST(PrimitiveMesh, EveryPrimitiveIsClosedOverItsSizeAndWoundOutward) {
 }
 
 // A tree's crown or a column (a few metres across, as the object's scale makes it) is built with a
-// fraction of the full detail's triangles; a wide round piece keeps more, and so does the full detail.
+// fraction of the full detail's triangles; a wide round piece keeps more, and so does a disc.
 TEST(PrimitiveMesh, SmallRoundPiecesAreBuiltWithFewerSegments) {
     const auto triangles = [](PrimitiveKind kind, Vec3 size, const Mat4& placed) {
         Mesh mesh = Mesh::primitive(kind, size);
@@ -77,7 +77,10 @@ TEST(PrimitiveMesh, SmallRoundPiecesAreBuiltWithFewerSegments) {
     // A column is thin across its axis, however tall.
     const std::size_t column = triangles(PrimitiveKind::Cylinder, {0.8f, 8.5f, 0.8f}, Mat4::identity());
     EXPECT_LT(column, buildPrimitive(PrimitiveKind::Cylinder).indices.size() / 3);
-    EXPECT_EQ(segmentsFor(PrimitiveKind::Cube, 0.5f), kRoundSegments);
+    // A clock's face is a disc: its round edge is what is seen.
+    EXPECT_EQ(segmentsFor(Mesh::primitive(PrimitiveKind::Cylinder, {3.2f, 0.12f, 3.2f}), Mat4::identity()),
+              kRoundSegments);
+    EXPECT_EQ(segmentsFor(PrimitiveKind::Cube, 0.5f, 0.5f), kRoundSegments);
 }
 
 TEST(PrimitiveMesh, OnlyTheCapsuleIsBuiltAtItsSize) {
