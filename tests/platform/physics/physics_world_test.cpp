@@ -17,6 +17,15 @@ namespace {
 
 constexpr float kTol = 1e-3f;
 
+// The randomised cases' numbers: the same every run.
+struct RandomFloats {
+    std::uint32_t seed;
+    float operator()(float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    }
+};
+
 class PhysicsWorldTest : public ::testing::Test {
   protected:
     PhysicsBodyId box(Vec3 at, Vec3 half, int layer = 0, bool trigger = false, bool isStatic = true) {
@@ -43,6 +52,18 @@ class PhysicsWorldTest : public ::testing::Test {
             PhysicsShape::mesh({{-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}}, {0, 1, 2, 0, 2, 3});
         d.isStatic = true;
         return world.add(d);
+    }
+
+    // Bullet's own ray test agrees with a hit within its few-cm tolerance. A ray that starts within a
+    // centimetre of a surface is where Bullet's answer differs between builds (it may or may not count
+    // that body): only clear starts are compared.
+    void expectBulletAgrees(Vec3 from, Vec3 to, bool found, const RaycastHit& hit) {
+        auto* bullet = static_cast<btCollisionWorld*>(world.nativeWorld());
+        btCollisionWorld::ClosestRayResultCallback reference({from.x, from.y, from.z}, {to.x, to.y, to.z});
+        bullet->rayTest(reference.m_rayFromWorld, reference.m_rayToWorld, reference);
+        if (found && reference.hasHit() && hit.distance > 0.01f) {
+            EXPECT_NEAR(hit.distance, reference.m_closestHitFraction * distance(from, to), 0.05f);
+        }
     }
 
     test::LogCapture log;
@@ -157,11 +178,7 @@ TEST_F(PhysicsWorldTest, BoxRaysHitTheExactSurfaceFirst) {
             return std::fabs(l.x) < half.x && std::fabs(l.y) < half.y && std::fabs(l.z) < half.z;
         }
     };
-    std::uint32_t seed = 99;
-    auto next = [&](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-    };
+    RandomFloats next{99};
     std::vector<Box> boxes;
     for (int i = 0; i < 30; ++i) {
         Box b{{next(-15, 15), next(-4, 4), next(-15, 15)},
@@ -175,7 +192,6 @@ TEST_F(PhysicsWorldTest, BoxRaysHitTheExactSurfaceFirst) {
         b.id = world.add(d);
         boxes.push_back(b);
     }
-    auto* bullet = static_cast<btCollisionWorld*>(world.nativeWorld());
     int hitsChecked = 0;
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(testing::Message() << "ray " << i);
@@ -195,13 +211,7 @@ TEST_F(PhysicsWorldTest, BoxRaysHitTheExactSurfaceFirst) {
             for (const Box* b : near)
                 ASSERT_FALSE(b->contains(from + dir * t)) << "entered a box unreported";
 
-        btCollisionWorld::ClosestRayResultCallback reference({from.x, from.y, from.z}, {to.x, to.y, to.z});
-        bullet->rayTest(reference.m_rayFromWorld, reference.m_rayToWorld, reference);
-        // A ray that starts within a centimetre of a box's surface is where Bullet's own answer
-        // differs between builds (it may or may not count that box): compare only clear starts.
-        if (found && reference.hasHit() && hit.distance > 0.01f) {
-            EXPECT_NEAR(hit.distance, reference.m_closestHitFraction * distance(from, to), 0.05f);
-        }
+        expectBulletAgrees(from, to, found, hit);
         if (!found) continue;
         ++hitsChecked;
         const Box& b =
@@ -234,11 +244,7 @@ TEST_F(PhysicsWorldTest, CapsuleAndSphereRaysHitTheExactSurfaceFirst) {
         }
         bool contains(Vec3 p) const { return offAxis(p).length() < radius; }
     };
-    std::uint32_t seed = 7;
-    auto next = [&](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-    };
+    RandomFloats next{7};
     std::vector<Round> bodies;
     for (int i = 0; i < 30; ++i) {
         Round b{{next(-15, 15), next(-4, 4), next(-15, 15)},
@@ -259,7 +265,6 @@ TEST_F(PhysicsWorldTest, CapsuleAndSphereRaysHitTheExactSurfaceFirst) {
         b.id = world.add(d);
         bodies.push_back(b);
     }
-    auto* bullet = static_cast<btCollisionWorld*>(world.nativeWorld());
     int hitsChecked = 0, startsInside = 0;
     for (int i = 0; i < 400; ++i) {
         SCOPED_TRACE(testing::Message() << "ray " << i);
@@ -278,11 +283,7 @@ TEST_F(PhysicsWorldTest, CapsuleAndSphereRaysHitTheExactSurfaceFirst) {
                 ASSERT_FALSE(b.contains(from + dir * t)) << "entered a body unreported";
         }
 
-        btCollisionWorld::ClosestRayResultCallback reference({from.x, from.y, from.z}, {to.x, to.y, to.z});
-        bullet->rayTest(reference.m_rayFromWorld, reference.m_rayToWorld, reference);
-        if (found && reference.hasHit() && hit.distance > 0.01f) {
-            EXPECT_NEAR(hit.distance, reference.m_closestHitFraction * distance(from, to), 0.05f);
-        }
+        expectBulletAgrees(from, to, found, hit);
         if (!found) continue;
         ++hitsChecked;
         const Round& b =
@@ -421,11 +422,7 @@ TEST_F(PhysicsWorldTest, SphereCastsAgainstBoxesAgreeWithBulletsSweep) {
 // Casts through a crowded street stop looking once nothing farther can be nearer: the nearest hit in
 // the whole world must still be the nearest of what each body alone would report.
 TEST(PhysicsWorldCrowd, TheNearestHitIsTheNearestOfEachBodyAlone) {
-    std::uint32_t seed = 2024;
-    auto next = [&seed](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-    };
+    RandomFloats next{2024};
     PhysicsWorld all;
     std::vector<std::unique_ptr<PhysicsWorld>> alone;
     std::vector<PhysicsBodyId> ids, aloneIds;
@@ -472,9 +469,9 @@ TEST(PhysicsWorldCrowd, TheNearestHitIsTheNearestOfEachBodyAlone) {
                     if (b % 13 == 0) w.setEnabled(id, false);
                     if (b % 17 == 0) w.remove(id);
                 };
-                const std::uint32_t kept = seed;
+                const std::uint32_t kept = next.seed;
                 change(all, ids[b]);
-                seed = kept; // the same new place in both worlds
+                next.seed = kept; // the same new place in both worlds
                 change(*alone[b], aloneIds[b]);
             }
         }
